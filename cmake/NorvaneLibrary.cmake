@@ -1,0 +1,37 @@
+# norvane_library(<folder> [DEPENDS lib...] [PACKAGES imported-target...])
+# One static library per folder of the layout, built from every source in
+# that folder (subfolders included). Headers are included by path from the
+# project root, e.g. #include "platform/file.h".
+function(norvane_library folder)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PACKAGES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(target norvane_${folder})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} ${ARG_PACKAGES} Threads::Threads)
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPENDS} ${ARG_PACKAGES} Threads::Threads)
+  endif()
+endfunction()
+
+# norvane_test(<name> LIBS lib...) : one GoogleTest executable from every
+# source in tests/<name>/, registered with CTest test by test.
+function(norvane_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  set(target test_${name})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+      NORVANE_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
+      NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
