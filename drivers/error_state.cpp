@@ -1,0 +1,39 @@
+#include "drivers/error_state.h"
+
+#include "platform/os_error.h"
+#include "views/messages.h"
+
+namespace norvane::drivers {
+namespace {
+
+thread_local ErrorState current;
+
+// A posted 0 with no operating-system error behind it still reports a failure.
+int ResolveCode(int code) {
+  if (code != 0) return code;
+  const int os_error = platform::LastOsError();
+  return SystemError(os_error != 0 ? os_error : platform::kOsUnknown);
+}
+
+}  // namespace
+
+const ErrorState& CurrentError() { return current; }
+
+void ClearError() { current = ErrorState{}; }
+
+void PostError(int code, const std::string& file, const FileDeclaration* declaration) {
+  current = ErrorState{};
+  current.code = ResolveCode(code);
+  current.text = views::MessageText(current.code);
+  current.file = file;
+  current.file_declaration = declaration;
+}
+
+void PostFileSystemError(const std::string& file, const FileDeclaration* declaration,
+                         std::string file_error_code, std::string file_error) {
+  PostError(90, file, declaration);
+  current.file_error_code = std::move(file_error_code);
+  current.file_error = std::move(file_error);
+}
+
+}  // namespace norvane::drivers
