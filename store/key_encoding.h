@@ -1,0 +1,41 @@
+#pragma once
+// Key values as bytes whose plain (unsigned, first difference decides) order
+// is the key's declared order: numbers by value, text by the collating
+// order, descending components reversed. Each component encodes to exactly
+// its field's size, so an encoded key has a fixed length per key.
+
+#include <cstddef>
+
+#include "store/key_collation.h"
+#include "store/record_bytes.h"
+#include "store/record_layout.h"
+
+namespace norvane::store {
+
+// One field value of `value.size()` bytes encoded in key order. `text` gives
+// the collation for the text types (its NOCASE flag included).
+Bytes EncodeKeyField(FieldType type, BytesView value, bool descending, const TextOrder& text);
+
+class KeyEncoder {
+ public:
+  // `layout` and `tables` must outlive the encoder.
+  KeyEncoder(const TableLayout& layout, const CollationTables& tables, bool oem)
+      : layout_(layout), tables_(tables), oem_(oem) {}
+
+  // E: the components' encodings in declaration order.
+  Bytes Encode(const KeyDescription& key, BytesView image) const;
+  // The length of E for this key.
+  std::size_t EncodedLength(const KeyDescription& key) const;
+  // An OPT key whose every component is empty (strings and groups all
+  // blanks, CSTRING and PSTRING first byte 0, other types all bytes 0).
+  bool IsBlankForKey(const KeyDescription& key, BytesView image) const;
+
+ private:
+  BytesView FieldValue(const KeyComponent& component, BytesView image) const;
+
+  const TableLayout& layout_;
+  const CollationTables& tables_;
+  bool oem_;
+};
+
+}  // namespace norvane::store

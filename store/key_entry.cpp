@@ -1,0 +1,59 @@
+#include "store/key_entry.h"
+
+#include "drivers/consistency.h"
+
+namespace norvane::store {
+namespace {
+
+// Internal error number of a key entry too short for its kind.
+constexpr int kBadKeyEntry = 3341;
+
+constexpr std::size_t kRecordNumberSize = 4;
+
+}  // namespace
+
+Bytes KeyEntryPrefix(TableNumber table, std::uint8_t key_number) {
+  Bytes prefix = TablePrefix(table);
+  PutByte(prefix, key_number);
+  return prefix;
+}
+
+Bytes KeyEntrySearchKey(TableNumber table, std::uint8_t key_number, bool unique,
+                        BytesView encoded, RecordNumber record) {
+  Bytes key = KeyEntryPrefix(table, key_number);
+  key += encoded;
+  if (!unique) PutBig32(key, record);
+  return key;
+}
+
+Item MakeKeyEntry(TableNumber table, std::uint8_t key_number, bool unique,
+                  BytesView encoded, RecordNumber record) {
+  Bytes value;
+  if (unique) PutBig32(value, record);
+  return Item::Make(KeyEntrySearchKey(table, key_number, unique, encoded, record), value);
+}
+
+RecordNumber RecordOfEntry(const Item& entry, bool unique) {
+  if (unique) {
+    if (entry.value().size() != kRecordNumberSize) {
+      throw drivers::ConsistencyFailure(kBadKeyEntry);
+    }
+    return Big32(entry.value(), 0);
+  }
+  BytesView key = entry.key();
+  if (key.size() < kKeyEntryPrefixSize + kRecordNumberSize) {
+    throw drivers::ConsistencyFailure(kBadKeyEntry);
+  }
+  return Big32(key, key.size() - kRecordNumberSize);
+}
+
+BytesView EncodedValueOfEntry(const Item& entry, bool unique) {
+  std::size_t trailer = unique ? 0 : kRecordNumberSize;
+  BytesView key = entry.key();
+  if (key.size() < kKeyEntryPrefixSize + trailer) {
+    throw drivers::ConsistencyFailure(kBadKeyEntry);
+  }
+  return key.substr(kKeyEntryPrefixSize, key.size() - kKeyEntryPrefixSize - trailer);
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,36 @@
+#pragma once
+// Key entries in the tree. A unique key's entry is (table, key number, E)
+// with the record number as its value, so two records can never share E; a
+// DUP key's entry carries the record number at the end of its item key and
+// no value, so equal values are ordered by record number.
+
+#include <cstdint>
+
+#include "store/item.h"
+#include "store/record_bytes.h"
+#include "store/record_items.h"
+
+namespace norvane::store {
+
+inline constexpr std::size_t kKeyEntryPrefixSize = kTablePrefixSize + 1;
+inline constexpr RecordNumber kLowestRecord = 0;
+inline constexpr RecordNumber kHighestRecord = 0xFFFFFFFF;
+
+// The bytes every entry of one key starts with.
+Bytes KeyEntryPrefix(TableNumber table, std::uint8_t key_number);
+
+Item MakeKeyEntry(TableNumber table, std::uint8_t key_number, bool unique,
+                      BytesView encoded, RecordNumber record);
+
+// The item key to search for an entry: the exact entry of a unique key; for
+// a DUP key the given record number bounds the equal values (kLowestRecord
+// lands before all of them, kHighestRecord after).
+Bytes KeyEntrySearchKey(TableNumber table, std::uint8_t key_number, bool unique,
+                        BytesView encoded, RecordNumber record);
+
+// The parts of a stored entry. Entries that are too short throw
+// drivers::ConsistencyFailure.
+RecordNumber RecordOfEntry(const Item& entry, bool unique);
+BytesView EncodedValueOfEntry(const Item& entry, bool unique);
+
+}  // namespace norvane::store

@@ -1,0 +1,49 @@
+#include "store/memo_pieces.h"
+
+#include "drivers/consistency.h"
+
+namespace norvane::store {
+namespace {
+
+// Internal error number of BLOB pieces that disagree with their length.
+constexpr int kBadBlobPieces = 3311;
+
+}  // namespace
+
+BytesView StoredMemoText(BytesView buffer) {
+  std::size_t last = buffer.find_last_not_of(' ');
+  return last == BytesView::npos ? BytesView() : buffer.substr(0, last + 1);
+}
+
+Bytes FillMemoBuffer(BytesView text, std::size_t size) {
+  Bytes buffer(text.substr(0, size));
+  buffer.resize(size, ' ');
+  return buffer;
+}
+
+std::vector<Bytes> SplitMemo(BytesView contents, bool blob) {
+  std::vector<Bytes> pieces;
+  for (std::size_t at = 0; at < contents.size(); at += kMemoPieceSize) {
+    pieces.emplace_back(contents.substr(at, kMemoPieceSize));
+  }
+  if (blob && !pieces.empty()) {
+    Bytes length;
+    PutLittle32(length, static_cast<std::uint32_t>(contents.size()));
+    pieces.front().insert(0, length);
+  }
+  return pieces;
+}
+
+Bytes JoinMemo(const std::vector<Bytes>& pieces, bool blob) {
+  Bytes contents;
+  for (const Bytes& piece : pieces) contents += piece;
+  if (!blob || pieces.empty()) return contents;
+  if (pieces.front().size() < kBlobLengthSize) throw drivers::ConsistencyFailure(kBadBlobPieces);
+  std::uint32_t length = Little32(contents, 0);
+  if (contents.size() - kBlobLengthSize != length) {
+    throw drivers::ConsistencyFailure(kBadBlobPieces);
+  }
+  return contents.substr(kBlobLengthSize);
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,31 @@
+// The stored collation item and its round trip.
+
+#include <gtest/gtest.h>
+
+#include "drivers/consistency.h"
+#include "store/key_collation.h"
+#include "tests/store_records/layout_builder.h"
+
+namespace norvane::store {
+namespace {
+
+TEST(KeyCollationTest, StoredFormRoundTrips) {
+  CollationTables tables = testing::DefaultTables();
+  tables.ansi_weights['a'] = 'B';
+  tables.digraphs[2] = {0xDF, 's', 's'};
+  tables.oem_digraphs[2] = {0xE1, 's', 's'};
+  Bytes stored = EncodeCollation(tables);
+  ASSERT_EQ(stored.size(), kCollationTablesSize);
+  EXPECT_EQ(stored[1024 + 8], '\xDF');
+  EXPECT_EQ(stored.substr(1024 + 9, 3), Bytes("ss\0", 3));
+  EXPECT_EQ(stored[1088 + 8], '\xE1');
+  EXPECT_EQ(stored['a'], 'B');
+  EXPECT_EQ(stored[256 + 'a'], 'a');
+  EXPECT_EQ(stored[512 + 'A'], 'a');
+  EXPECT_EQ(stored[768 + 'A'], kClassUpper);
+  EXPECT_EQ(DecodeCollation(stored), tables);
+  EXPECT_THROW(DecodeCollation(stored.substr(1)), drivers::ConsistencyFailure);
+}
+
+}  // namespace
+}  // namespace norvane::store

@@ -1,0 +1,79 @@
+// The checks a layout must pass when a declaration is bound, and the
+// overlay marks they set.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "store/record_layout.h"
+#include "tests/store_records/layout_builder.h"
+
+namespace norvane::store {
+namespace {
+
+using testing::LayoutBuilder;
+
+TEST(RecordLayoutTest, OverlaysAreMarkedWithTheFieldTheyLieOver) {
+  // REC GROUP; A LONG; B STRING(4); C GROUP,OVER(B) with D STRING(2), E PDECIMAL over it.
+  TableLayout layout = LayoutBuilder()
+                           .Add(FieldType::kLong, 4, "A")
+                           .Add(FieldType::kString, 4, "B")
+                           .Over(FieldType::kGroup, 4, 4, "C")
+                           .Over(FieldType::kString, 2, 4, "D")
+                           .Over(FieldType::kPDecimal, 2, 6, "E")
+                           .Add(FieldType::kShort, 2, "F")
+                           .Build();
+  layout.fields[3].group_fields = 2;
+  ASSERT_EQ(CheckLayout(layout), 0);
+  std::vector<std::uint16_t> overlays, ordinals;
+  for (const FieldDescription& field : layout.fields) {
+    overlays.push_back(field.overlay);
+    ordinals.push_back(field.ordinal);
+  }
+  EXPECT_EQ(overlays, (std::vector<std::uint16_t>{0, 0, 0, 3, 3, 3, 0}));
+  EXPECT_EQ(ordinals, (std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST(RecordLayoutTest, BindingErrors) {
+  struct Case {
+    const char* what;
+    std::function<void(TableLayout&)> change;
+    int error;
+  } cases[] = {
+      {"valid", [](TableLayout&) {}, 0},
+      {"record too long",
+       [](TableLayout& l) { l.record_length = 15001; l.fields[0].total_size = 15001; }, 47},
+      {"too many keys", [](TableLayout& l) { l.keys.resize(241, l.keys[0]); }, 47},
+      {"memo too large", [](TableLayout& l) { l.memos[0].size = 64001; }, 47},
+      {"no record group", [](TableLayout& l) { l.fields[0].type = FieldType::kString; }, 75},
+      {"group shorter than the record", [](TableLayout& l) { l.fields[0].total_size--; }, 75},
+      {"gap between fields", [](TableLayout& l) { l.fields[2].offset++; l.fields[2].total_size--; }, 75},
+      {"overlay with nothing at its offset", [](TableLayout& l) { l.fields[2].offset = 2; }, 75},
+      {"field beyond the record", [](TableLayout& l) { l.fields[3].total_size = 40; }, 75},
+      {"key on an array", [](TableLayout& l) { l.keys[0].components[0].field = 3; }, 75},
+      {"key on a missing field", [](TableLayout& l) { l.keys[0].components[0].field = 9; }, 75},
+      {"pdecimal in its own right", [](TableLayout& l) { l.fields[1].type = FieldType::kPDecimal; }, 79},
+      {"memo type in the record", [](TableLayout& l) { l.fields[1].type = FieldType::kMemo; }, 79},
+      {"pdecimal as an overlay",
+       [](TableLayout& l) {
+         FieldDescription over = l.fields[1];
+         over.type = FieldType::kPDecimal;
+         l.fields.push_back(over);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    TableLayout layout = LayoutBuilder()
+                             .Add(FieldType::kLong, 4, "A")
+                             .Add(FieldType::kString, 4, "B")
+                             .Add(FieldType::kShort, 2, "C", 3)
+                             .Key({1})
+                             .Memo("M", 64000)
+                             .Build();
+    c.change(layout);
+    EXPECT_EQ(CheckLayout(layout), c.error) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace norvane::store
