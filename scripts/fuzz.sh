@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets and runs each for a bounded time.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 30)
+# Seed corpora are written fresh under build/fuzz/corpus/<target>; findings
+# (crash-*, timeout-*, leak-*) land in build/fuzz/findings/<target>.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+scripts/install-deps.sh
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+out=build/fuzz
+
+seed() {  # seed TARGET NAME CONTENT
+  mkdir -p "$out/corpus/$1"
+  printf '%b' "$3" > "$out/corpus/$1/$2"
+}
+seed pictures n1 '@N10.2\n1234.5'
+seed pictures n2 '@N-$12`2B\n-5'
+seed pictures n3 '@N(10.2)\n(1,234.50)'
+seed pictures e1 '@E12.3\n-0.000123'
+seed pictures d1 '@D6.\n74079'
+seed pictures d2 '@D02<30\n12/31/99'
+seed pictures d4 '@D4\n74200'
+seed pictures t1 '@T3\n4710001'
+seed pictures p1 '@P###-##-####P\n123456789'
+seed pictures k1 '@K^_@?#<|\\!K\nAb1'
+seed pictures s1 '@S5\n1.5e3'
+seed environment_file e1 'ZELCOLSEQ=aAbB\nZELMONTH=Januar,Februar,Maerz\n'
+seed environment_file e2 'ZELCASE="\xc0\xc1","\xe0\xe1"\nZELAMPM=vm,nm\nZELMSG37=Datei nicht offen\n'
+seed environment_file e3 'ZELDIGRAPH=\xdfss\nZELBUTTON=Ja,Nein\nZELCHARSET=OEM\nX=<65><66><<\x1a'
+
+status=0
+for target in "$out"/tests/fuzz/fuzz_*; do
+  name=$(basename "$target"); name=${name#fuzz_}
+  mkdir -p "$out/corpus/$name" "$out/findings/$name"
+  echo "== fuzz $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$out/findings/$name/" "$out/corpus/$name" 2> "$out/findings/$name.log"; then
+    echo "fuzz $name: finding, see $out/findings/$name"; tail -30 "$out/findings/$name.log"; status=1
+  fi
+  grep -E '^#[0-9]+.*DONE' "$out/findings/$name.log" | tail -1 || true
+done
+exit $status
