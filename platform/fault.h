@@ -10,6 +10,25 @@
 // Flush, Read and SetSize fails with 31 (general failure), as if the machine
 // had stopped. Disarm() ends the simulation; files opened afterwards see what
 // "reached the disk".
+//
+// The details the crash tests rely on:
+// - Counting: every call of File::Write and File::Flush while armed counts,
+//   whatever the file (CopyFile's writes included); `at` is 1-based and 0
+//   never triggers, which lets a dry run count the writes of an operation.
+// - Pending writes belong to the file, not to the open: every open of the
+//   same file reads them (Read and Size show the file as written), and a
+//   Flush through any open makes them all real, in their order. SetSize is
+//   kept pending the same way; it is not counted.
+// - `survivors` counts pending writes across all files in the order they
+//   were made; a size change made between two surviving writes survives, one
+//   after the last surviving write does not.
+// - At the cut every open file stops for good: its locks and sharing
+//   registrations vanish as with a real crash, and each of its operations
+//   fails with 31 even after Disarm. Until Disarm, opening, deleting,
+//   renaming, copying and creating files fail with 31 too. Creating and
+//   deleting files, as such, act at once and are not simulated.
+// - Disarm() without a cut applies every pending write (the system would
+//   have written its cache back); arming again disarms first.
 
 #include <cstddef>
 #include <cstdint>

@@ -19,10 +19,15 @@ struct StoreName {
 };
 // Splits "PEOPLE.KBF\!PEOPLE" at the first "\!".
 StoreName SplitTableName(std::string_view name);
+// Splits at the first "\!" that does not continue an existing directory:
+// with a directory "DATA\!OLD", "DATA\!OLD\SALES\!X" gives the file
+// "DATA\!OLD\SALES" and the table "X". The table part is returned as written.
+StoreName SplitStoreFileName(std::string_view name);
 
 // Replaces the extension of the last path element (or appends one): ("x/prog", ".ENV").
 std::string ReplaceExtension(std::string_view path, std::string_view extension);
-// True when the last path element has an extension.
+// True when the last path element has an extension; a trailing dot ("PEOPLE.")
+// counts as an empty one, so that no default extension is added to it.
 bool HasExtension(std::string_view path);
 
 }  // namespace norvane::platform

@@ -20,15 +20,20 @@ enum OsError : int {
   kOsInsufficientMemory = 8,
   kOsInvalidAccess = 12,
   kOsInvalidData = 13,
+  kOsNotSameDevice = 17,
   kOsWriteProtect = 19,
+  kOsDeviceNotReady = 21,
+  kOsSeekInaccessible = 25,
   kOsWriteFault = 29,
   kOsReadFault = 30,
   kOsGeneralFailure = 31,
   kOsSharingViolation = 32,
   kOsLockViolation = 33,
+  kOsSharingBufferExceeded = 36,
   kOsHandleEof = 38,
   kOsDiskFull = 39,
   kOsNotSupported = 50,
+  kOsDeviceMissing = 55,
   kOsFileExists = 80,
   kOsInvalidParameter = 87,
   kOsUnknown = 91,
@@ -39,7 +44,8 @@ int OsErrorFromErrno(int errno_value);
 // The text of 300 + `os_error` ("File Not Found" for 2); "Unknown Error" when unlisted.
 std::string_view OsErrorText(int os_error);
 
-// The error of the last failed platform call on this thread.
+// The error of the last failed platform call on this thread (every file
+// function that returns a nonzero number also records it here).
 int LastOsError();
 void SetLastOsError(int os_error);
 
