@@ -1,0 +1,118 @@
+#include "drivers/dos_driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "drivers/flat_file_driver.h"
+
+namespace norvane::drivers {
+namespace {
+
+using Op = Operation;
+using FT = FieldType;
+
+class DosDriver : public FlatFileDriver {
+ public:
+  DosDriver() : FlatFileDriver(DosDescriptor()) {}
+
+  std::unique_ptr<DriverFileState> NewState() override { return std::make_unique<FlatFileState>(); }
+
+  int Perform(Operation operation, FileDeclaration& file, DriverFileState& base,
+              DriverCall& call) override {
+    auto& state = static_cast<FlatFileState&>(base);
+    if (operation == Op::kPREVIOUS) return Previous(state);
+    if (operation == Op::kRECORDSfile) {
+      call.result = state.record_length
+                        ? static_cast<std::int32_t>(state.file.Size() / state.record_length)
+                        : 0;
+      return 0;
+    }
+    return FlatFileDriver::Perform(operation, file, state, call);
+  }
+
+ protected:
+  int ReadRecord(FlatFileState& state, std::uint64_t offset, std::size_t limit) override {
+    if (offset >= state.file.Size()) return 33;
+    std::copy(state.blank.begin(), state.blank.end(), state.record);
+    std::size_t got = 0;
+    if (state.file.Read(offset, state.record, limit, got)) return 5;
+    if (state.oem()) ConvertStringElements(state.elements, state.record, false);
+    state.moved = got;
+    return 0;
+  }
+
+  int WriteRecord(FlatFileState& state, std::optional<std::uint64_t> offset, std::size_t length,
+                  std::uint64_t& written) override {
+    const char* data = state.record;
+    std::vector<char> converted;
+    if (state.oem()) {
+      converted.assign(state.record, state.record + state.record_length);
+      ConvertStringElements(state.elements, converted.data(), true);
+      data = converted.data();
+    }
+    if (!offset) {
+      offset.emplace();
+      if (int error = state.file.EndOffset(*offset)) return error;
+    }
+    if (int error = state.file.Write(*offset, data, length)) return error;
+    written = *offset;
+    state.moved = length;
+    return 0;
+  }
+
+ private:
+  // Right after SETfile the last whole record; after a sequential read the
+  // record-length block that ends just before the current record; otherwise
+  // the record at the next-read pointer.
+  int Previous(FlatFileState& state) {
+    const std::uint64_t length = state.record_length;
+    std::uint64_t offset = 0;
+    switch (state.last_move) {
+      case FlatFileState::Move::kSetFile: {
+        const std::uint64_t size = state.file.Size();
+        if (length == 0 || size < length) return 33;
+        offset = size - length;
+        break;
+      }
+      case FlatFileState::Move::kSequential:
+        if (state.current < length || length == 0) return 33;
+        offset = state.current - length;
+        break;
+      case FlatFileState::Move::kOther:
+        if (state.next_read == 0) return 33;
+        offset = state.next_read - 1;
+        break;
+    }
+    if (int error = ReadAt(state, offset, state.record_length)) return error;
+    state.next_read = state.current + state.moved + 1;
+    state.last_move = FlatFileState::Move::kSequential;
+    return 0;
+  }
+};
+
+}  // namespace
+
+const DriverDescriptor& DosDescriptor() {
+  static const DriverDescriptor descriptor{
+      "DOS",
+      {Op::kADD, Op::kAPPEND, Op::kCLOSE, Op::kCOPY, Op::kCREATE, Op::kEMPTY, Op::kEOF,
+       Op::kGETfileptr, Op::kLOCKfile, Op::kLOCKfilesec, Op::kNAME, Op::kNEXT, Op::kOPEN,
+       Op::kPOINTERfile, Op::kFLUSH, Op::kPUT, Op::kPREVIOUS, Op::kRECORDSfile, Op::kREMOVE,
+       Op::kRENAME, Op::kSETfile, Op::kSETfileptr, Op::kSHARE, Op::kUNLOCK, Op::kADDfilelen,
+       Op::kBYTES, Op::kGETfileptrlen, Op::kPUTfileptr, Op::kPUTfileptrlen, Op::kAPPENDlen,
+       Op::kSEND, Op::kPOSITIONfile, Op::kRESETfile, Op::kREGETfile, Op::kSET_PROPERTY,
+       Op::kGET_PROPERTY, Op::kGETSTATE, Op::kRESTORESTATE, Op::kFREESTATE},
+      {FT::kByte, FT::kShort, FT::kUShort, FT::kDate, FT::kTime, FT::kLong, FT::kULong,
+       FT::kSReal, FT::kReal, FT::kDecimal, FT::kPDecimal, FT::kBFloat4, FT::kBFloat8,
+       FT::kString, FT::kCString, FT::kPString, FT::kGroup, FT::kArray},
+      "DOS (Binary)",
+      &DosDriverEntry};
+  return descriptor;
+}
+
+std::int32_t DosDriverEntry(Operation operation, FileDeclaration& file, DriverCall& call) {
+  static DosDriver driver;
+  return RunDriverCall(driver, operation, file, call);
+}
+
+}  // namespace norvane::drivers
