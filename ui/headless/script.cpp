@@ -1,0 +1,310 @@
+#include "ui/headless/script.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "ui/events.h"
+#include "ui/headless/headless_backend.h"
+#include "ui/input.h"
+#include "ui/program_state.h"
+
+namespace norvane::ui {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kPatience = std::chrono::seconds(30);
+
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"') {
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+        word += line[i++];
+      }
+      if (i >= line.size()) throw ScriptError("unclosed quote");
+      ++i;
+    } else if (line[i] == '#') {
+      break;
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+std::string Plain(const std::string& text) {
+  std::string plain;
+  for (char c : text)
+    if (c != '&') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return plain;
+}
+
+bool IsNumber(const std::string& word) {
+  if (word.empty()) return false;
+  size_t start = word[0] == '-' ? 1 : 0;
+  if (start == word.size()) return false;
+  for (size_t i = start; i < word.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
+  return true;
+}
+
+class Runner {
+ public:
+  explicit Runner(HeadlessBackend& backend) : backend_(backend), state_(ProgramState::Get()) {}
+
+  void Execute(const std::vector<std::string>& words) {
+    words_ = words;
+    const std::string& command = Word(0);
+    auto lock = WaitIdle();
+    if (command == "wait") return WaitFor(lock);
+    if (command == "answer") return backend_.Answer(Word(1));
+    if (command == "expect") return Expect();
+    if (command == "activate") return input::Activate(WindowWithCaption(Word(1)));
+    Window& window = Active();
+    if (command == "menu") return input::Press(window, MenuItem(window));
+    if (command == "press") return input::Press(window, ControlOf(window, Word(1)).number());
+    if (command == "type") {
+      Control& control = ControlOf(window, Word(1));
+      input::Type(window, control.number(), Word(2));
+      return input::Complete(window, control.number());
+    }
+    if (command == "set") return input::Type(window, ControlOf(window, Word(1)).number(), Word(2));
+    if (command == "toggle") return input::Toggle(window, ControlOf(window, Word(1)).number());
+    if (command == "key") return PressKey(window);
+    if (command == "row") return ClickRow(window);
+    if (command == "tab") return input::ChooseTab(window, ControlOf(window, Word(1)).number(), Number(2));
+    if (command == "focus") return input::Focus(window, ControlOf(window, Word(1)).number());
+    if (command == "close") return input::RequestClose(window);
+    throw ScriptError("unknown command '" + command + "'");
+  }
+
+ private:
+  const std::string& Word(size_t index) const {
+    if (index >= words_.size()) throw ScriptError("'" + words_[0] + "' needs more words");
+    return words_[index];
+  }
+
+  int Number(size_t index) const {
+    if (!IsNumber(Word(index))) throw ScriptError("a number expected, not '" + Word(index) + "'");
+    return std::atoi(Word(index).c_str());
+  }
+
+  std::unique_lock<std::mutex> WaitIdle() {
+    auto lock = RunLock();
+    bool idle = state_.idle_changed.wait_until(lock, Clock::now() + kPatience, [&] {
+      return state_.Quiescent() || !state_.ProgramRunning();
+    });
+    if (!idle) throw ScriptError("the program did not become idle");
+    return lock;
+  }
+
+  // Waits, giving up the lock between looks, until `done` holds.
+  template <typename Condition>
+  void WaitUntil(std::unique_lock<std::mutex>& lock, Condition done, const std::string& what) {
+    auto deadline = Clock::now() + kPatience;
+    while (!done()) {
+      if (!state_.ProgramRunning() || Clock::now() > deadline) throw ScriptError("gave up waiting for " + what);
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      lock.lock();
+      state_.idle_changed.wait_until(lock, deadline, [&] { return state_.Quiescent() || !state_.ProgramRunning(); });
+    }
+  }
+
+  Window* FindCaption(const std::string& caption) const {
+    for (const auto& window : state_.windows)
+      if (!window->closed && window->caption == caption) return window.get();
+    return nullptr;
+  }
+
+  Window& WindowWithCaption(const std::string& caption) const {
+    Window* window = FindCaption(caption);
+    if (!window) throw ScriptError("no window captioned \"" + caption + "\"");
+    return *window;
+  }
+
+  void WaitFor(std::unique_lock<std::mutex>& lock) {
+    const std::string& what = Word(1);
+    if (what == "idle") return;
+    if (what == "window") {
+      std::string caption = Word(2);
+      WaitUntil(lock, [&] { return FindCaption(caption) != nullptr; }, "window \"" + caption + "\"");
+      Window& window = *FindCaption(caption);
+      if (!window.blocked) input::Activate(window);
+      return;
+    }
+    if (what == "closed") {
+      std::string caption = Word(2);
+      return WaitUntil(lock, [&] { return FindCaption(caption) == nullptr; }, "\"" + caption + "\" to close");
+    }
+    throw ScriptError("wait for what? '" + what + "'");
+  }
+
+  Window& Active() const {
+    Window* window = state_.ActiveWindow();
+    if (!window) throw ScriptError("no window is open");
+    return *window;
+  }
+
+  Control& ControlOf(Window& window, const std::string& name) const {
+    if (IsNumber(name)) {
+      if (Control* control = window.Find(std::atoi(name.c_str()))) return *control;
+    } else {
+      for (const auto& control : window.controls())
+        if (Plain(control->text) == Plain(name)) return *control;
+    }
+    throw ScriptError("no control " + name + " in \"" + window.caption + "\"");
+  }
+
+  // The item at the end of a path of menu texts, in the window or in the frame.
+  int MenuItem(Window& window) const {
+    std::vector<Window*> candidates = {&window};
+    for (const auto& open : state_.windows)
+      if (!open->closed && open->kind() == WindowKind::kFrame) candidates.push_back(open.get());
+    for (Window* candidate : candidates) {
+      int parent = 0;
+      bool found = true;
+      for (size_t i = 1; i < words_.size() && found; ++i) {
+        found = false;
+        for (const auto& control : candidate->controls()) {
+          if (control->IsMenuEntry() && control->parent == parent && Plain(control->text) == Plain(words_[i])) {
+            parent = control->number();
+            found = true;
+            break;
+          }
+        }
+      }
+      if (found && parent != 0) {
+        if (candidate != &window) input::Activate(*candidate);
+        return parent;
+      }
+    }
+    throw ScriptError("no menu item at that path");
+  }
+
+  void PressKey(Window& window) {
+    int keycode = ParseKeyName(Word(1).c_str());
+    if (keycode < 0) throw ScriptError("unknown key '" + Word(1) + "'");
+    int control = words_.size() > 2 ? ControlOf(window, Word(2)).number() : window.focus;
+    int key_char = keycode < 128 && std::isprint(keycode) ? keycode : 0;
+    input::Key(window, control, keycode, key_char);
+  }
+
+  void ClickRow(Window& window) {
+    int list = ControlOf(window, Word(1)).number();
+    int row = Number(2);
+    std::string how = words_.size() > 3 ? words_[3] : "";
+    if (how == "right") {
+      input::ClickRow(window, list, row, 1, key::kRightPress);
+      input::ClickRow(window, list, row, 1, key::kRightRelease);
+    } else {
+      input::ClickRow(window, list, row, 1, key::kLeftPress);
+      if (how == "double") input::ClickRow(window, list, row, 1, key::kLeftDouble);
+    }
+  }
+
+  static std::string Shown(const Window& window, const Control& control) {
+    if (control.TakesInput() && control.type() != ControlType::kCheck && control.type() != ControlType::kOption)
+      return control.screen_text;
+    (void)window;
+    return control.text;
+  }
+
+  static std::string CellText(const Control& list, int row, int column) {
+    if (!list.from) throw ScriptError("the list shows no queue");
+    const auto& columns = list.format().columns;
+    if (column < 1 || column > static_cast<int>(columns.size())) throw ScriptError("no such column");
+    if (row < 1 || row > list.from->RowCount()) throw ScriptError("no such row");
+    const ListColumn& shown = columns[column - 1];
+    return list.from->CellText(row, shown.field, shown.picture);
+  }
+
+  void Check(bool ok, const std::string& expected, const std::string& actual) const {
+    if (!ok) throw ScriptError("expected " + expected + ", found \"" + actual + "\"");
+  }
+
+  void Expect() {
+    const std::string& what = Word(1);
+    if (what == "message") {
+      const DialogRecord* last = nullptr;
+      for (const DialogRecord& record : backend_.dialogs())
+        if (record.kind == DialogKind::kMessageBox) last = &record;
+      std::string text = last ? last->text : "";
+      return Check(last && text == Word(2), "message \"" + Word(2) + "\"", text);
+    }
+    if (what == "no") {
+      if (Word(2) != "window") throw ScriptError("expect no what?");
+      if (FindCaption(Word(3))) throw ScriptError("a window captioned \"" + Word(3) + "\" is open");
+      return;
+    }
+    Window& window = Active();
+    if (what == "caption") return Check(window.caption == Word(2), "caption \"" + Word(2) + "\"", window.caption);
+    Control& control = ControlOf(window, Word(2));
+    if (what == "text") {
+      std::string shown = Shown(window, control);
+      return Check(shown == Word(3), "text \"" + Word(3) + "\"", shown);
+    }
+    if (what == "row") {
+      std::string cell = CellText(control, Number(3), Number(4));
+      return Check(cell == Word(5), "cell \"" + Word(5) + "\"", cell);
+    }
+    if (what == "rows") {
+      int rows = control.from ? control.from->RowCount() : 0;
+      return Check(rows == Number(3), Word(3) + " rows", std::to_string(rows));
+    }
+    if (what == "enabled") return Check(!control.disabled, "enabled", "disabled");
+    if (what == "disabled") return Check(control.disabled, "disabled", "enabled");
+    if (what == "hidden") return Check(!window.IsVisible(control), "hidden", "visible");
+    if (what == "visible") return Check(window.IsVisible(control), "visible", "hidden");
+    throw ScriptError("expect what? '" + what + "'");
+  }
+
+  HeadlessBackend& backend_;
+  ProgramState& state_;
+  std::vector<std::string> words_;
+};
+
+}  // namespace
+
+void RunScript(HeadlessBackend& backend, const std::string& text, const std::string& name) {
+  Runner runner(backend);
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    try {
+      std::vector<std::string> words = Words(line);
+      if (words.empty()) continue;
+      runner.Execute(words);
+    } catch (const ScriptError& error) {
+      auto lock = RunLock();
+      backend.AddFailure(name + ":" + std::to_string(number) + ": " + error.what() + " (in: " + line + ")");
+      return;
+    }
+  }
+  // The last command's effects are part of the session too.
+  auto lock = RunLock();
+  ProgramState& state = ProgramState::Get();
+  state.idle_changed.wait_until(lock, Clock::now() + kPatience,
+                                [&] { return state.Quiescent() || !state.ProgramRunning(); });
+  if (backend.DialogWaiting())
+    backend.AddFailure(name + ": the script ended while a dialog waited for an answer");
+}
+
+}  // namespace norvane::ui

@@ -1,0 +1,46 @@
+#pragma once
+// Scripted sessions on the headless window system. A script is a text of
+// one command per line ('#' starts a comment); words are separated by blanks
+// and texts with blanks are written in double quotes (\" and \\ inside).
+// Before every command the script waits until the program is idle: every
+// program thread waits for events or for a dialog's answer. Commands act on
+// the active window; a control is named by its number or by its text
+// (without regard to '&' and letter case).
+//
+//   wait window "caption"         wait until a window with the caption is open; make it active
+//   wait closed "caption"         wait until no window has the caption
+//   wait idle                     only wait for the program to be idle
+//   activate "caption"            make an open window the active one
+//   menu "&File" "E&xit"          choose a menu item by its path (in the window or the frame)
+//   press <control>               press a button or toolbar button
+//   type <control> "text"         type the text into an entry and complete it
+//   set <control> "text"          put the text into an entry without completing it
+//   toggle <control>              click a check box or a radio
+//   key <key> [<control>]         press a key ("Enter", "Ctrl+Enter", "Insert", "A", "45")
+//                                 in the control (default: the one with the focus)
+//   row <list> <n> [double|right] click (double-click, right-click) row n of a list
+//   tab <sheet> <n>               choose tab n of a sheet
+//   focus <control>               give the control the focus
+//   close                         ask the active window to close
+//   answer <text>                 answer the next dialog: a button ("Yes"), a file name,
+//                                 a menu item's text, or "Cancel"
+//   expect caption "text"         the active window's caption
+//   expect text <control> "text"  what the control shows (an entry's text, else its text)
+//   expect row <list> <row> <column> "text"   a list cell as the list shows it
+//   expect rows <list> <n>        the number of rows the list's queue holds
+//   expect enabled|disabled|hidden|visible <control>
+//   expect message "text"         the last message box's text ("|" between lines)
+//   expect no window "caption"    no window has the caption
+// A failing command records a failure naming the script line and stops the script.
+
+#include <string>
+
+namespace norvane::ui {
+
+class HeadlessBackend;
+
+// Runs the script on the calling (non-program) thread; failures go to the
+// backend's failures().
+void RunScript(HeadlessBackend& backend, const std::string& text, const std::string& name);
+
+}  // namespace norvane::ui
