@@ -53,4 +53,14 @@ void PairCase(LocaleTables& tables, unsigned char upper, unsigned char lower);
 using SettingLookup = std::optional<std::string> (*)(std::string_view key);
 void BuildSystemSettings(LocaleTables& tables, SettingLookup setting);
 
+// Collating weights from an order text (see collating_order.cpp).
+std::array<unsigned char, 256> WeightsFromOrder(std::string_view order);
+// Sets both collating tables from an order text written in the data
+// character set; an empty text resets both to identity.
+void ApplyCollatingOrder(LocaleTables& tables, std::string_view order);
+// The order of the system's comparison of one-character texts, applied to both tables.
+void ApplySystemCollatingOrder(LocaleTables& tables);
+// Case pairs from the system's classification of characters 128 to 255.
+void ApplySystemCasePairs(LocaleTables& tables);
+
 }  // namespace norvane::views::detail
