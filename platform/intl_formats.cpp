@@ -167,11 +167,11 @@ std::optional<std::string> TimeSetting(const PosixTimeFormats& formats, std::str
     bool padded = (hour.letter == 'H' || hour.letter == 'I') && hour.flag != '-' && hour.flag != '_';
     return std::string(padded ? "1" : "0");
   }
-  // sTime: the text between the hours and the minutes.
+  // sTime: the one character between the hours and the minutes.
   bool has_separator = hour_index + 2 < time.size() && !time[hour_index + 1].conversion &&
-                       time[hour_index + 2].letter == 'M';
+                       time[hour_index + 1].text.size() == 1 && time[hour_index + 2].letter == 'M';
   if (!has_separator) return std::nullopt;
-  return time[hour_index + 1].text.substr(0, 1);
+  return time[hour_index + 1].text;
 }
 
 std::optional<std::string> NonEmpty(const std::string& text) {

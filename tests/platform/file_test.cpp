@@ -88,5 +88,195 @@ TEST_F(FileTest, AccessModesAreEnforced) {
   EXPECT_EQ(File::Open(dir_.path(), kAccessRead, Create::kNo, file), kOsAccessDenied);
 }
 
+TEST_F(FileTest, CopyRenameAndDelete) {
+  std::string a = dir_ / "a.txt", b = dir_ / "b.txt", c = dir_ / "c.txt";
+  WriteText(a, std::string(200000, 'x') + "end");  // more than one copy block
+  WriteText(b, "old contents of b");
+  ASSERT_EQ(CopyFile(a, b), kOsOk);
+  EXPECT_EQ(Contents(b), Contents(a));
+  EXPECT_EQ(CopyFile(a, a), kOsSharingViolation);
+  EXPECT_EQ(CopyFile(dir_ / "none", c), kOsFileNotFound);
+  EXPECT_FALSE(FileExists(c));
+
+  ASSERT_EQ(RenameFile(b, c), kOsOk);
+  EXPECT_FALSE(FileExists(b));
+  EXPECT_EQ(Contents(c), Contents(a));
+  WriteText(b, "b");
+  ASSERT_EQ(RenameFile(b, c), kOsOk);  // replaces the target
+  EXPECT_EQ(Contents(c), "b");
+  EXPECT_EQ(RenameFile(b, c), kOsFileNotFound);
+
+  ASSERT_EQ(DeleteFile(c), kOsOk);
+  EXPECT_FALSE(FileExists(c));
+  EXPECT_EQ(DeleteFile(c), kOsFileNotFound);
+  EXPECT_EQ(DeleteFile(dir_ / "no/dir"), kOsPathNotFound);
+  EXPECT_EQ(DeleteFile(dir_.path()), kOsAccessDenied);
+}
+
+TEST_F(FileTest, OpenFilesCannotBeDeletedRenamedOrOverwrittenByCopy) {
+  std::string a = dir_ / "a.txt", b = dir_ / "b.txt";
+  WriteText(a, "a");
+  WriteText(b, "b");
+  {
+    auto open_a = OpenOrFail(a, kAccessRead | kShareDenyNone);
+    EXPECT_EQ(DeleteFile(a), kOsSharingViolation);
+    EXPECT_EQ(RenameFile(a, dir_ / "x"), kOsSharingViolation);
+    EXPECT_EQ(RenameFile(b, a), kOsSharingViolation);
+    EXPECT_EQ(CopyFile(b, a), kOsSharingViolation);  // the copy writes denying all
+    EXPECT_EQ(CopyFile(a, b), kOsOk);                // reading an open file is fine
+  }
+  {
+    auto writing_a = OpenOrFail(a, kAccessReadWrite | kShareDenyNone);
+    EXPECT_EQ(CopyFile(a, b), kOsSharingViolation);  // the copy reads denying writes
+  }
+  EXPECT_EQ(DeleteFile(a), kOsOk);
+  EXPECT_EQ(Contents(b), "a");
+}
+
+TEST_F(FileTest, TemporaryFilesAreUniqueAndEmpty) {
+  const char* old = std::getenv("TMPDIR");
+  std::string saved = old ? old : "";
+  setenv("TMPDIR", dir_.path().c_str(), 1);
+  std::string first, second, bare;
+  EXPECT_EQ(CreateTempFile("ZEL", ".WMF", first), kOsOk);
+  EXPECT_EQ(CreateTempFile("ZEL", "WMF", second), kOsOk);
+  EXPECT_EQ(CreateTempFile("ZEL", "", bare), kOsOk);
+  setenv("TMPDIR", (dir_ / "missing").c_str(), 1);
+  std::string failed;
+  EXPECT_EQ(CreateTempFile("ZEL", ".WMF", failed), kOsPathNotFound);
+  if (old) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+
+  EXPECT_NE(first, second);
+  for (const std::string& path : {first, second}) {
+    std::filesystem::path p(path);
+    EXPECT_EQ(p.parent_path(), dir_.path());
+    EXPECT_EQ(p.filename().string().rfind("ZEL", 0), 0u) << path;
+    EXPECT_EQ(p.extension(), ".WMF");
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(Contents(path), "");
+  }
+  EXPECT_EQ(std::filesystem::path(bare).extension(), "");
+}
+
+TEST_F(FileTest, NamesAndExistence) {
+  std::filesystem::create_directory(dir_ / "sub");
+  WriteText(dir_ / "sub/f.txt", "");
+  EXPECT_TRUE(FileExists(dir_.path() + "\\sub\\f.txt"));
+  EXPECT_FALSE(FileExists(dir_ / "sub"));
+  EXPECT_TRUE(DirectoryExists(dir_ / "sub"));
+  EXPECT_FALSE(DirectoryExists(dir_ / "sub/f.txt"));
+  EXPECT_EQ(FullPathName(dir_.path() + "\\sub\\..\\.\\f.txt"), dir_ / "f.txt");
+  EXPECT_EQ(FullPathName(".\\x.txt"), (std::filesystem::current_path() / "x.txt").string());
+  EXPECT_EQ(ShortPathName(dir_ / "sub"), dir_ / "sub");
+}
+
+struct ShareCase {
+  unsigned first;
+  unsigned second;
+  int expected;
+};
+
+TEST_F(FileTest, SharingModesBetweenOpensInOneProcess) {
+  constexpr unsigned R = kAccessRead, W = kAccessWrite, RW = kAccessReadWrite;
+  const ShareCase cases[] = {
+      {R | kShareDenyNone, RW | kShareDenyNone, kOsOk},
+      {R, RW, kOsOk},  // 0x00 denies nothing
+      {R | kShareDenyWrite, R | kShareDenyWrite, kOsOk},
+      {R | kShareDenyWrite, W | kShareDenyNone, kOsSharingViolation},
+      {RW | kShareDenyNone, R | kShareDenyWrite, kOsSharingViolation},
+      {W | kShareDenyWrite, R | kShareDenyNone, kOsOk},
+      {W | kShareDenyWrite, R | kShareDenyWrite, kOsSharingViolation},
+      {R | kShareDenyAll, R | kShareDenyNone, kOsSharingViolation},
+      {R | kShareDenyNone, R | kShareDenyAll, kOsSharingViolation},
+      {W | kShareDenyNone, W | kShareDenyAll, kOsSharingViolation},
+      {R | kShareDenyRead, W | kShareDenyNone, kOsSharingViolation},  // 0x30 denies all
+      {W | kShareDenyNone, R | kShareDenyRead, kOsSharingViolation},
+      {R | 0x100 | kShareDenyNone, RW | 0x42, kOsOk},  // other bits are ignored
+  };
+  std::string path = dir_ / "shared.bin";
+  for (const ShareCase& c : cases) {
+    WriteText(path, "data");
+    auto first = OpenOrFail(path, c.first);
+    std::unique_ptr<File> second;
+    EXPECT_EQ(File::Open(path, c.second, Create::kAlways, second), c.expected)
+        << std::hex << c.first << " then " << c.second;
+    EXPECT_EQ(second != nullptr, c.expected == kOsOk);
+    if (c.expected != kOsOk) {
+      EXPECT_EQ(Contents(path), "data");  // a refused Create::kAlways empties nothing
+      first.reset();
+      EXPECT_EQ(File::Open(path, c.second, Create::kNo, second), kOsOk);  // free once closed
+    }
+  }
+}
+
+class LockTest : public FileTest {
+ protected:
+  void SetUp() override {
+    path_ = dir_ / "locks.bin";
+    first_ = OpenOrFail(path_, kAccessReadWrite | kShareDenyNone, Create::kAlways);
+    second_ = OpenOrFail(path_, kAccessRead | kShareDenyNone);
+  }
+  std::string path_;
+  std::unique_ptr<File> first_, second_;
+};
+
+constexpr std::uint64_t kFarAway = 0x80000000ull + 1024 + 0xFFFFFFF0ull;  // record locks of the store
+
+TEST_F(LockTest, ExclusiveLocksExcludeOtherOpensEvenInOneProcess) {
+  ASSERT_EQ(first_->TryLock(kFarAway, 1), kOsOk);
+  EXPECT_EQ(second_->TryLock(kFarAway, 1), kOsLockViolation);
+  EXPECT_EQ(second_->TryLock(kFarAway, 1, LockKind::kShared), kOsLockViolation);
+  EXPECT_EQ(second_->TryLock(kFarAway + 1, 1), kOsOk);  // a read-only open locks exclusively too
+  EXPECT_EQ(first_->Unlock(kFarAway, 1), kOsOk);
+  EXPECT_EQ(second_->TryLock(kFarAway, 1), kOsOk);
+  std::uint64_t size = 1;
+  ASSERT_EQ(first_->Size(size), kOsOk);
+  EXPECT_EQ(size, 0u);  // locks beyond the end do not grow the file
+}
+
+TEST_F(LockTest, SharedLocksCoexist) {
+  ASSERT_EQ(first_->TryLock(100, 10, LockKind::kShared), kOsOk);
+  EXPECT_EQ(second_->TryLock(105, 10, LockKind::kShared), kOsOk);
+  EXPECT_EQ(second_->TryLock(109, 1), kOsLockViolation);
+  EXPECT_EQ(second_->TryLock(110, 10), kOsLockViolation);  // its own shared lock is in the way
+  EXPECT_EQ(second_->Unlock(105, 10), kOsOk);
+  EXPECT_EQ(second_->TryLock(110, 10), kOsOk);
+}
+
+TEST_F(LockTest, AnOpensOwnLocksAreNotReentrant) {
+  ASSERT_EQ(first_->TryLock(0, 4), kOsOk);
+  EXPECT_EQ(first_->TryLock(2, 4), kOsLockViolation);
+  EXPECT_EQ(first_->TryLock(3, 1, LockKind::kShared), kOsLockViolation);
+  // Two shared locks over one byte: releasing one keeps the byte locked.
+  ASSERT_EQ(first_->TryLock(10, 2, LockKind::kShared), kOsOk);
+  ASSERT_EQ(first_->TryLock(11, 2, LockKind::kShared), kOsOk);
+  ASSERT_EQ(first_->Unlock(10, 2), kOsOk);
+  EXPECT_EQ(second_->TryLock(10, 1), kOsOk);
+  EXPECT_EQ(second_->TryLock(11, 1), kOsLockViolation);
+  ASSERT_EQ(first_->Unlock(11, 2), kOsOk);
+  EXPECT_EQ(second_->TryLock(11, 2), kOsOk);
+}
+
+TEST_F(LockTest, InvalidRangesAndUnlocks) {
+  EXPECT_EQ(first_->TryLock(5, 0), kOsInvalidParameter);
+  EXPECT_EQ(first_->TryLock(1ull << 62, 1), kOsInvalidParameter);  // the layer's own area
+  EXPECT_EQ(first_->TryLock((1ull << 62) - 1, 2), kOsInvalidParameter);
+  EXPECT_EQ(first_->TryLock(~0ull, 2), kOsInvalidParameter);
+  EXPECT_EQ(first_->Unlock(5, 1), kOsLockViolation);
+  ASSERT_EQ(first_->TryLock(5, 4), kOsOk);
+  EXPECT_EQ(first_->Unlock(5, 2), kOsLockViolation);  // not the range that was locked
+  EXPECT_EQ(second_->TryLock(5, 1), kOsLockViolation);
+}
+
+TEST_F(LockTest, ClosingReleasesTheLocks) {
+  ASSERT_EQ(first_->TryLock(kFarAway, 1024), kOsOk);
+  first_.reset();
+  EXPECT_EQ(second_->TryLock(kFarAway, 1024), kOsOk);
+}
+
 }  // namespace
 }  // namespace norvane::platform
