@@ -56,6 +56,7 @@ int MarkOverlays(TableLayout& layout) {
   }
   struct OpenGroup {
     std::size_t last;       // index of the group's last field
+    std::uint32_t end;      // offset one past its bytes
     std::uint16_t overlay;  // the group's overlay mark
   };
   std::vector<OpenGroup> groups;
@@ -64,7 +65,10 @@ int MarkOverlays(TableLayout& layout) {
     FieldDescription& field = fields[i];
     field.ordinal = static_cast<std::uint16_t>(i);
     field.overlay = 0;
-    while (!groups.empty() && groups.back().last < i) groups.pop_back();
+    while (!groups.empty() && groups.back().last < i) {
+      if (groups.back().overlay == 0) end = std::max(end, groups.back().end);
+      groups.pop_back();
+    }
     if (field.offset > end ||
         std::uint32_t{field.offset} + field.total_size > layout.record_length ||
         !SizeIsConsistent(field)) {
@@ -78,7 +82,8 @@ int MarkOverlays(TableLayout& layout) {
       field.overlay = static_cast<std::uint16_t>(*over + 1);
     }
     if (field.type == FieldType::kGroup) {
-      groups.push_back({i + field.group_fields, field.overlay});
+      groups.push_back({i + field.group_fields, std::uint32_t{field.offset} + field.total_size,
+                        field.overlay});
     } else if (field.overlay == 0) {
       end = std::max<std::uint32_t>(end, field.offset + field.total_size);
     }
@@ -99,7 +104,89 @@ int CheckKeys(const TableLayout& layout) {
   return 0;
 }
 
+OptionalText AttributeText(const std::string& text) {
+  return text.empty() ? OptionalText() : OptionalText(text);
+}
+
+// The declaration's fields as the store describes them; sizes that do not
+// fit the record give 75 before they are narrowed.
+int BindFields(const drivers::FileDeclaration& file, std::vector<FieldDescription>& fields) {
+  for (const drivers::FieldDeclaration& declared : file.fields) {
+    if (std::uint64_t{declared.offset} + declared.total_size() > file.record_length) {
+      return kErrInvalidDescriptor;
+    }
+    FieldDescription field;
+    field.type = declared.type;
+    field.offset = static_cast<std::uint16_t>(declared.offset);
+    field.name = declared.name.empty() ? declared.label : declared.name;
+    field.label = declared.label;
+    field.name_attribute = AttributeText(declared.name);
+    field.group_fields = declared.group_fields;
+    field.element_count = static_cast<std::uint16_t>(declared.element_count());
+    field.total_size = static_cast<std::uint16_t>(declared.total_size());
+    if (IsDecimalType(declared.type)) {
+      field.decimal_places = declared.decimal_places;
+      field.element_size = static_cast<std::uint8_t>(declared.size);
+    } else if (IsStringType(declared.type)) {
+      field.element_length = static_cast<std::uint16_t>(declared.size);
+      field.picture = AttributeText(declared.picture);
+    }
+    fields.push_back(std::move(field));
+  }
+  return 0;
+}
+
+// Key attributes in the store's byte: the low bits as declared, INDEX moved
+// down, and the dynamic mark for an INDEX without components.
+std::uint8_t KeyAttributes(const drivers::KeyDeclaration& declared) {
+  auto attributes = static_cast<std::uint8_t>(declared.attributes & 0x1F);
+  if (declared.attributes & drivers::kKeyDeclIndex) attributes |= kKeyIndex;
+  if (declared.is_dynamic_index()) attributes |= kKeyDynamic;
+  return attributes;
+}
+
+// A declared component: a field number from 1 (ascending) or the complement
+// of one from 0 (descending). Numbers naming no field are left out of range.
+KeyComponent BindComponent(std::int32_t declared) {
+  if (declared > 0) return {static_cast<std::uint16_t>(std::min(declared - 1, 0xFFFF)), false};
+  return {static_cast<std::uint16_t>(std::min(~declared, 0xFFFF)), true};
+}
+
+void BindKeys(const drivers::FileDeclaration& file, std::vector<KeyDescription>& keys) {
+  for (std::size_t k = 0; k < file.keys.size(); ++k) {
+    const drivers::KeyDeclaration& declared = file.keys[k];
+    KeyDescription key;
+    key.number = static_cast<std::uint8_t>(k);
+    key.name_attribute = AttributeText(declared.name);
+    key.label = declared.label;
+    key.attributes = KeyAttributes(declared);
+    for (std::int32_t component : declared.components) {
+      key.components.push_back(BindComponent(component));
+    }
+    keys.push_back(std::move(key));
+  }
+}
+
+void BindMemos(const drivers::FileDeclaration& file, std::vector<MemoDescription>& memos) {
+  for (const drivers::MemoDeclaration& declared : file.memos) {
+    memos.push_back({AttributeText(declared.name), declared.label, declared.size,
+                     static_cast<std::uint16_t>(declared.attributes & (kMemoBinary | kMemoBlob))});
+  }
+}
+
 }  // namespace
+
+int BindLayout(const drivers::FileDeclaration& file, TableLayout& layout) {
+  layout = TableLayout();
+  if (file.record_length > kMaxRecordLength || file.keys.size() > kMaxKeys) {
+    return kErrInvalidDeclaration;
+  }
+  layout.record_length = file.record_length;
+  if (int error = BindFields(file, layout.fields)) return error;
+  BindKeys(file, layout.keys);
+  BindMemos(file, layout.memos);
+  return CheckLayout(layout);
+}
 
 bool TableLayout::has_blob() const {
   return std::any_of(memos.begin(), memos.end(),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/declaration.h"
 #include "store/record_types.h"
 
 namespace norvane::store {
@@ -96,6 +97,10 @@ struct TableLayout {
 inline constexpr std::uint32_t kMaxRecordLength = 15000;
 inline constexpr std::size_t kMaxKeys = 240;
 inline constexpr std::uint32_t kMaxMemoSize = 64000;
+
+// Builds the layout of a declaration and checks it (CheckLayout). Returns 0
+// or the binding error.
+int BindLayout(const drivers::FileDeclaration& file, TableLayout& layout);
 
 // Completes a layout built from a declaration and checks it: sets each
 // field's overlay mark and ordinal, and returns 0 or the binding error

@@ -1,0 +1,98 @@
+#include "store/store_keys.h"
+
+#include "store/key_entry.h"
+#include "store/page_store.h"
+
+namespace norvane::store {
+
+std::optional<Bytes> TableKeys::EntryValue(const KeyDescription& key, BytesView image) const {
+  if (encoder_.IsBlankForKey(key, image)) return std::nullopt;
+  return encoder_.Encode(key, image);
+}
+
+std::optional<Bytes> TableKeys::EntryOf(const KeyDescription& key,
+                                        std::optional<BytesView> image) const {
+  if (!image) return std::nullopt;
+  return EntryValue(key, *image);
+}
+
+int TableKeys::Maintain(std::optional<BytesView> new_image, std::optional<BytesView> old_image,
+                        RecordNumber record, bool appending) {
+  const auto& keys = table_.layout().keys;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (MaintainKey(keys[k], new_image, old_image, record, appending)) continue;
+    for (std::size_t undo = 0; undo < k; ++undo) {
+      MaintainKey(keys[undo], old_image, new_image, record, appending);
+    }
+    return kErrDuplicateKey;
+  }
+  return 0;
+}
+
+bool TableKeys::MaintainKey(const KeyDescription& key, std::optional<BytesView> new_image,
+                            std::optional<BytesView> old_image, RecordNumber record,
+                            bool appending) {
+  if (key.is_dynamic()) return true;
+  std::optional<Bytes> old_entry = EntryOf(key, old_image);
+  std::optional<Bytes> new_entry = EntryOf(key, new_image);
+  if (old_entry == new_entry) return true;
+  if (key.is_index() || appending) {
+    LowerMark(key, record);
+    return true;
+  }
+  PageStore& store = table_.store();
+  const TableNumber table = table_.number();
+  int change = 0;
+  if (new_entry) {
+    Item entry = MakeKeyEntry(table, key.number, key.unique(), *new_entry, record);
+    if (store.Find(entry.key())) return false;
+    store.Insert(entry);
+    ++change;
+  }
+  if (old_entry) {
+    Bytes old_key = KeyEntrySearchKey(table, key.number, key.unique(), *old_entry, record);
+    std::optional<Item> stored = store.Find(old_key);
+    if (stored && RecordOfEntry(*stored, key.unique()) == record) {
+      store.Delete(old_key);
+      --change;
+    }
+  }
+  if (change != 0) {
+    Statistics statistics = table_.KeyStatistics(key.number);
+    statistics.count += change;
+    table_.SetKeyStatistics(key.number, statistics);
+  }
+  return true;
+}
+
+// Records from the mark upwards may be missing from the key: a change of a
+// record below the mark moves the mark down to it.
+void TableKeys::LowerMark(const KeyDescription& key, RecordNumber record) {
+  Statistics statistics = table_.KeyStatistics(key.number);
+  if (statistics.second != 0 && statistics.second <= record) return;
+  statistics.second = record;
+  table_.SetKeyStatistics(key.number, statistics);
+}
+
+std::optional<RecordNumber> TableKeys::FindByValue(const KeyDescription& key,
+                                                   BytesView encoded) const {
+  PageStore& store = table_.store();
+  Bytes search = KeyEntrySearchKey(table_.number(), key.number, key.unique(), encoded, kLowestRecord);
+  std::optional<Item> entry = key.unique() ? store.Find(search) : store.FindNextAbove(search);
+  if (!entry || !entry->key().starts_with(KeyEntryPrefix(table_.number(), key.number)) ||
+      EncodedValueOfEntry(*entry, key.unique()) != encoded) {
+    return std::nullopt;
+  }
+  return RecordOfEntry(*entry, key.unique());
+}
+
+bool TableKeys::IsDuplicate(const KeyDescription& key, BytesView image,
+                            std::optional<RecordNumber> current) const {
+  if (!key.unique() || key.is_dynamic()) return false;
+  std::optional<Bytes> value = EntryValue(key, image);
+  if (!value) return false;
+  std::optional<RecordNumber> holder = FindByValue(key, *value);
+  return holder && holder != current;
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,246 @@
+#include "store/store_table.h"
+
+#include "platform/charset.h"
+#include "store/memo_pieces.h"
+#include "store/page_store.h"
+#include "store/record_image.h"
+#include "store/table_definition.h"
+
+namespace norvane::store {
+namespace {
+
+constexpr int kErrFileNotFound = 2;
+constexpr int kErrInvalidDeclaration = 47;
+
+bool StartsWith(BytesView bytes, BytesView prefix) {
+  return bytes.size() >= prefix.size() && bytes.compare(0, prefix.size(), prefix) == 0;
+}
+
+Bytes RecordsPrefix(TableNumber table) {
+  Bytes prefix = TablePrefix(table);
+  PutByte(prefix, kItemRecord);
+  return prefix;
+}
+
+Bytes DefinitionPrefix(TableNumber table) {
+  Bytes prefix = TablePrefix(table);
+  PutByte(prefix, kItemDefinition);
+  return prefix;
+}
+
+Bytes ReadDefinition(PageStore& store, TableNumber table) {
+  Bytes stream;
+  const Bytes prefix = DefinitionPrefix(table);
+  Bytes after = prefix;
+  while (auto chunk = NextItemWithPrefix(store, after, prefix)) {
+    stream += chunk->value();
+    after = Bytes(chunk->key());
+  }
+  return stream;
+}
+
+Bytes CollationValue(const CollationTables& tables, bool oem) {
+  Bytes value;
+  PutByte(value, oem ? 1 : 0);
+  return value + EncodeCollation(tables);
+}
+
+Bytes ConvertText(BytesView text, bool to_oem) {
+  return to_oem ? platform::AnsiToOem(text) : platform::OemToAnsi(text);
+}
+
+}  // namespace
+
+std::optional<Item> NextItemWithPrefix(PageStore& store, BytesView after, BytesView prefix) {
+  std::optional<Item> next = store.FindNextAbove(after);
+  if (!next || !StartsWith(next->key(), prefix)) return std::nullopt;
+  return next;
+}
+
+void RemoveItemsWithPrefix(PageStore& store, BytesView prefix) {
+  while (auto item = NextItemWithPrefix(store, prefix, prefix)) store.Delete(item->key());
+}
+
+void StoreTable::Create(PageStore& store, std::string_view name, const TableLayout& layout,
+                        bool oem) {
+  if (auto old = Find(store, name)) {
+    store.Delete(TableNameKey(name));
+    RemoveItemsWithPrefix(store, TablePrefix(*old));
+  }
+  std::array<std::uint8_t, 4> issued = store.IssueNumber();
+  TableNumber number = Big32(BytesView(reinterpret_cast<const char*>(issued.data()), 4), 0);
+  store.Insert(Item::Make(TableNameKey(name), TableNameValue(number)));
+  StoreTable table(store, number, layout, CurrentCollation(), oem);
+  table.WriteStructure();
+}
+
+int StoreTable::Open(PageStore& store, std::string_view name, const TableLayout* declared,
+                     bool oem, std::unique_ptr<StoreTable>& out) {
+  std::optional<TableNumber> number = Find(store, name);
+  if (!number) return kErrFileNotFound;
+  Bytes stream = ReadDefinition(store, *number);
+  TableLayout layout;
+  if (declared) {
+    if (!DefinitionMatches(stream, *declared)) return kErrInvalidDeclaration;
+    layout = *declared;
+  } else {
+    layout = DecodeDefinition(stream);
+  }
+  CollationTables collation;
+  if (std::optional<Item> stored = store.Find(CollationKey(*number))) {
+    BytesView value = stored->value();
+    oem = !value.empty() && value[0] != 0;
+    collation = DecodeCollation(value.substr(value.empty() ? 0 : 1));
+  } else {
+    collation = CurrentCollation();
+  }
+  out.reset(new StoreTable(store, *number, std::move(layout), collation, oem));
+  return 0;
+}
+
+std::optional<TableNumber> StoreTable::Find(PageStore& store, std::string_view name) {
+  std::optional<Item> item = store.Find(TableNameKey(name));
+  if (!item) return std::nullopt;
+  return TableNumberFromValue(item->value());
+}
+
+std::optional<Bytes> StoreTable::ReadRecord(RecordNumber record) const {
+  std::optional<Item> item = store_.Find(RecordKey(number_, record));
+  if (!item) return std::nullopt;
+  Bytes image(item->value());
+  if (oem_) ImageFromOem(layout_, image);
+  return image;
+}
+
+void StoreTable::WriteRecord(RecordNumber record, BytesView image) {
+  Bytes stored(image);
+  if (oem_) ImageToOem(layout_, stored);
+  PutItem(RecordKey(number_, record), stored);
+}
+
+bool StoreTable::RemoveRecord(RecordNumber record) {
+  return store_.Delete(RecordKey(number_, record));
+}
+
+std::optional<RecordNumber> StoreTable::NextRecord(RecordNumber record, bool backward) const {
+  const Bytes key = RecordKey(number_, record);
+  std::optional<Item> next = backward ? store_.FindLastBelow(key) : store_.FindNextAbove(key);
+  if (!next || next->key().size() != kRecordKeySize ||
+      !StartsWith(next->key(), RecordsPrefix(number_))) {
+    return std::nullopt;
+  }
+  return RecordNumberOfKey(next->key());
+}
+
+Bytes StoreTable::StoredMemoContents(std::size_t memo, BytesView value) const {
+  const MemoDescription& description = layout_.memos[memo];
+  BytesView contents = description.is_blob() ? value : StoredMemoText(value);
+  return oem_ && !description.is_binary() ? ConvertText(contents, true) : Bytes(contents);
+}
+
+std::vector<Bytes> StoreTable::ReadMemos(RecordNumber record) const {
+  std::vector<Bytes> memos;
+  for (std::size_t m = 0; m < layout_.memos.size(); ++m) {
+    const MemoDescription& description = layout_.memos[m];
+    const Bytes prefix = MemoPiecePrefix(number_, record, static_cast<std::uint8_t>(m));
+    std::vector<Bytes> pieces;
+    Bytes after = prefix;
+    while (auto piece = NextItemWithPrefix(store_, after, prefix)) {
+      pieces.emplace_back(piece->value());
+      after = Bytes(piece->key());
+    }
+    Bytes contents = JoinMemo(pieces, description.is_blob());
+    if (oem_ && !description.is_binary()) contents = ConvertText(contents, false);
+    memos.push_back(description.is_blob() ? contents : FillMemoBuffer(contents, description.size));
+  }
+  return memos;
+}
+
+void StoreTable::WriteMemos(RecordNumber record, const std::vector<Bytes>& memos) {
+  for (std::size_t m = 0; m < layout_.memos.size() && m < memos.size(); ++m) {
+    WriteMemo(record, static_cast<std::uint8_t>(m),
+              SplitMemo(StoredMemoContents(m, memos[m]), layout_.memos[m].is_blob()));
+  }
+}
+
+// Pieces equal to the stored ones stay; changed ones are replaced; stored
+// pieces beyond the new last one go.
+void StoreTable::WriteMemo(RecordNumber record, std::uint8_t memo,
+                           const std::vector<Bytes>& pieces) {
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    Bytes key = MemoPieceKey(number_, record, memo, static_cast<std::uint16_t>(p));
+    std::optional<Item> stored = store_.Find(key);
+    if (stored && stored->value() == pieces[p]) continue;
+    if (stored) store_.Delete(key);
+    store_.Insert(Item::Make(key, pieces[p]));
+  }
+  const Bytes prefix = MemoPiecePrefix(number_, record, memo);
+  const Bytes after = pieces.empty()
+                          ? prefix
+                          : MemoPieceKey(number_, record, memo,
+                                         static_cast<std::uint16_t>(pieces.size() - 1));
+  while (auto beyond = NextItemWithPrefix(store_, after, prefix)) store_.Delete(beyond->key());
+}
+
+void StoreTable::RemoveMemos(RecordNumber record) {
+  RemoveItemsWithPrefix(store_, RecordMemosPrefix(number_, record));
+}
+
+Statistics StoreTable::DataStatistics() const {
+  std::optional<Item> item = store_.Find(DataStatisticsKey(number_));
+  return item ? DecodeStatistics(item->value()) : Statistics{};
+}
+
+std::uint32_t StoreTable::RecordCount() const { return DataStatistics().count; }
+
+bool StoreTable::AdjustRecordCount(int delta, bool create_missing) {
+  std::optional<Item> item = store_.Find(DataStatisticsKey(number_));
+  if (!item && !create_missing) return false;
+  Statistics statistics = item ? DecodeStatistics(item->value()) : Statistics{};
+  statistics.count = delta < 0 && statistics.count < static_cast<std::uint32_t>(-delta)
+                         ? 0
+                         : statistics.count + delta;
+  PutItem(DataStatisticsKey(number_), EncodeStatistics(statistics));
+  return true;
+}
+
+std::uint32_t StoreTable::FlagsValue() const { return DataStatistics().second; }
+
+void StoreTable::SetFlagsValue(std::uint32_t value) {
+  Statistics statistics = DataStatistics();
+  statistics.second = value;
+  PutItem(DataStatisticsKey(number_), EncodeStatistics(statistics));
+}
+
+Statistics StoreTable::KeyStatistics(std::uint8_t key_number) const {
+  std::optional<Item> item = store_.Find(KeyStatisticsKey(number_, key_number));
+  return item ? DecodeStatistics(item->value()) : Statistics{};
+}
+
+void StoreTable::SetKeyStatistics(std::uint8_t key_number, const Statistics& statistics) {
+  PutItem(KeyStatisticsKey(number_, key_number), EncodeStatistics(statistics));
+}
+
+void StoreTable::RemoveAllItems() { RemoveItemsWithPrefix(store_, TablePrefix(number_)); }
+
+void StoreTable::WriteStructure() {
+  std::vector<Bytes> chunks = SplitDefinition(EncodeDefinition(layout_));
+  for (std::size_t c = 0; c < chunks.size(); ++c) {
+    store_.Insert(Item::Make(DefinitionChunkKey(number_, static_cast<std::uint16_t>(c)), chunks[c]));
+  }
+  PutItem(DataStatisticsKey(number_), EncodeStatistics({}));
+  for (const KeyDescription& key : layout_.keys) SetKeyStatistics(key.number, {});
+  PutItem(CollationKey(number_), CollationValue(collation_, oem_));
+}
+
+void StoreTable::RewriteCollation() {
+  collation_ = CurrentCollation();
+  PutItem(CollationKey(number_), CollationValue(collation_, oem_));
+}
+
+void StoreTable::PutItem(const Bytes& key, BytesView value) {
+  if (store_.Find(key)) store_.Delete(key);
+  store_.Insert(Item::Make(key, value));
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,102 @@
+#pragma once
+// One table of a store file: its items in the file's tree (name, definition,
+// collation, statistics, records and memo pieces) read and written through
+// the file's PageStore. Key entries are kept by store_keys.h.
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "store/item.h"
+#include "store/key_collation.h"
+#include "store/record_bytes.h"
+#include "store/record_items.h"
+#include "store/record_layout.h"
+
+namespace norvane::store {
+
+class PageStore;
+
+class StoreTable {
+ public:
+  // Creates the table `name` in `store` (which must be in write access),
+  // deleting an existing table of that name first: name item, definition,
+  // zeroed statistics and the process's current collation tables.
+  static void Create(PageStore& store, std::string_view name, const TableLayout& layout, bool oem);
+
+  // Opens the table `name`. Without a declared layout the stored one is
+  // taken; with one, the stored definition must match it. `oem` is the
+  // declaration's attribute, used when the table stores no collation.
+  // Returns 0, 2 (no such table) or 47 (the definition differs).
+  static int Open(PageStore& store, std::string_view name, const TableLayout* declared, bool oem,
+                  std::unique_ptr<StoreTable>& out);
+
+  // The table number `name` has in `store`, if any.
+  static std::optional<TableNumber> Find(PageStore& store, std::string_view name);
+
+  PageStore& store() const { return store_; }
+  TableNumber number() const { return number_; }
+  const TableLayout& layout() const { return layout_; }
+  const CollationTables& collation() const { return collation_; }
+  bool oem() const { return oem_; }
+
+  // Records, as record buffer images (ANSI text).
+  std::optional<Bytes> ReadRecord(RecordNumber record) const;
+  void WriteRecord(RecordNumber record, BytesView image);  // inserts or replaces
+  bool RemoveRecord(RecordNumber record);
+  // The first record above `record` (below it when `backward`) in number order.
+  std::optional<RecordNumber> NextRecord(RecordNumber record, bool backward) const;
+
+  // Memos, one value per memo in declaration order: a MEMO's whole buffer
+  // (its size in bytes), a BLOB's contents.
+  std::vector<Bytes> ReadMemos(RecordNumber record) const;
+  // Stores the memos, leaving pieces that did not change as they are.
+  void WriteMemos(RecordNumber record, const std::vector<Bytes>& memos);
+  void RemoveMemos(RecordNumber record);
+
+  // Data statistics. A missing item counts as zero; AdjustRecordCount
+  // returns false, changing nothing, when the item is missing and
+  // `create_missing` is off (the table was removed by another process).
+  std::uint32_t RecordCount() const;
+  bool AdjustRecordCount(int delta, bool create_missing);
+  std::uint32_t FlagsValue() const;
+  void SetFlagsValue(std::uint32_t value);
+
+  // A key's statistics: its entry count and rebuild mark.
+  Statistics KeyStatistics(std::uint8_t key_number) const;
+  void SetKeyStatistics(std::uint8_t key_number, const Statistics& statistics);
+
+  // Deletes every item of the table but its name item.
+  void RemoveAllItems();
+  // Writes the definition, zeroed statistics and the collation of a table
+  // that holds no items (after RemoveAllItems).
+  void WriteStructure();
+  // Replaces the collation item by the process's current tables.
+  void RewriteCollation();
+
+ private:
+  StoreTable(PageStore& store, TableNumber number, TableLayout layout, CollationTables collation,
+             bool oem)
+      : store_(store), number_(number), layout_(std::move(layout)),
+        collation_(collation), oem_(oem) {}
+
+  Statistics DataStatistics() const;
+  void PutItem(const Bytes& key, BytesView value);  // inserts or replaces
+  void WriteMemo(RecordNumber record, std::uint8_t memo, const std::vector<Bytes>& pieces);
+  Bytes StoredMemoContents(std::size_t memo, BytesView value) const;
+
+  PageStore& store_;
+  TableNumber number_;
+  TableLayout layout_;
+  CollationTables collation_;
+  bool oem_;
+};
+
+// The items whose keys start with `prefix`, from the first above `after`
+// (which must itself start with or equal the prefix) onwards.
+std::optional<Item> NextItemWithPrefix(PageStore& store, BytesView after, BytesView prefix);
+// Deletes every item whose key starts with `prefix`.
+void RemoveItemsWithPrefix(PageStore& store, BytesView prefix);
+
+}  // namespace norvane::store
