@@ -81,7 +81,8 @@ std::optional<TimeParts> PartsFromTime(int time) {
 int WidenYear(int year, int window) {
   if (year >= 100 || year < 0) return year;
   const int first = CurrentYear() - window;
-  int widened = first - first % 100 + year;
+  const int first_century = first - ((first % 100) + 100) % 100;
+  int widened = first_century + year;
   if (widened < first) widened += 100;
   return widened;
 }

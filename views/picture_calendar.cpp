@@ -1,6 +1,7 @@
 // Date and time pictures: their layouts, formatting and deformatting.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "views/dates.h"
@@ -31,22 +32,24 @@ bool IsCalendarDigit(PositionRole role) {
   }
 }
 
+struct LayoutCode {
+  char code;
+  PicturePosition position;
+};
+
+constexpr LayoutCode kLayoutCodes[] = {
+    {'m', {'0', PositionRole::kMonthDigit}},  {'M', {' ', PositionRole::kMonthDigit}},
+    {'d', {'0', PositionRole::kDayDigit}},    {'D', {' ', PositionRole::kDayDigit}},
+    {'y', {'0', PositionRole::kYearDigit}},   {'U', {'U', PositionRole::kMonthName}},
+    {'N', {'N', PositionRole::kMonthName}},   {'h', {'0', PositionRole::kHourDigit}},
+    {'H', {' ', PositionRole::kHourDigit}},   {'i', {'0', PositionRole::kMinuteDigit}},
+    {'s', {'0', PositionRole::kSecondDigit}}, {'X', {' ', PositionRole::kAmPm}},
+};
+
 std::optional<PicturePosition> LayoutPosition(char code) {
-  switch (code) {
-    case 'm': return PicturePosition{'0', PositionRole::kMonthDigit};
-    case 'M': return PicturePosition{' ', PositionRole::kMonthDigit};
-    case 'd': return PicturePosition{'0', PositionRole::kDayDigit};
-    case 'D': return PicturePosition{' ', PositionRole::kDayDigit};
-    case 'y': return PicturePosition{'0', PositionRole::kYearDigit};
-    case 'U': return PicturePosition{'U', PositionRole::kMonthName};
-    case 'N': return PicturePosition{'N', PositionRole::kMonthName};
-    case 'h': return PicturePosition{'0', PositionRole::kHourDigit};
-    case 'H': return PicturePosition{' ', PositionRole::kHourDigit};
-    case 'i': return PicturePosition{'0', PositionRole::kMinuteDigit};
-    case 's': return PicturePosition{'0', PositionRole::kSecondDigit};
-    case 'X': return PicturePosition{' ', PositionRole::kAmPm};
-    default: return std::nullopt;
-  }
+  for (const LayoutCode& entry : kLayoutCodes)
+    if (entry.code == code) return entry.position;
+  return std::nullopt;
 }
 
 // A run of positions with the same role.
