@@ -1,7 +1,10 @@
 #include "views/locale.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -249,6 +252,32 @@ TEST_F(LocaleTest, SystemPicturesFromInternationalSettings) {
     EXPECT_EQ(DeformatText(CompilePicture("@D17"), c.short_date), std::to_string(jan5));
     EXPECT_EQ(DeformatText(CompilePicture("@T8"), c.long_time), std::to_string(evening));
   }
+}
+
+// Runs a copy of this test program from a temporary directory with an
+// environment file beside it; the copy loads the locale and checks it.
+TEST_F(LocaleTest, LoadLocaleReadsTheFileBesideTheProgram) {
+  if (std::getenv("NORVANE_LOCALE_CHILD") != nullptr) {
+    LoadLocale();
+    EXPECT_EQ(MonthName(1), "Eins");
+    EXPECT_EQ(MessageText(37), "Nicht offen");
+    return;
+  }
+  const fs::path program = dir_ / "program.bin";
+  fs::copy_file("/proc/self/exe", program);
+  std::ofstream(dir_ / "program.ENV") << "ZELMONTH=Eins\nZELMSG37=Nicht offen\n";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("NORVANE_LOCALE_CHILD", "1", 1);
+    execl(program.c_str(), program.c_str(),
+          "--gtest_filter=LocaleTest.LoadLocaleReadsTheFileBesideTheProgram", nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(LocaleTest, LoadLocaleWithoutEnvironmentFileKeepsDefaults) {
