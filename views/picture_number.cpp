@@ -110,9 +110,17 @@ bool IsDigitRole(PositionRole role) {
   return role == PositionRole::kDigitZeroFill || role == PositionRole::kDigitBlankFill;
 }
 
-std::size_t CountRole(const Picture& picture, bool (*match)(PositionRole)) {
-  return static_cast<std::size_t>(std::count_if(picture.positions.begin(), picture.positions.end(),
-                                                [match](const PicturePosition& p) { return match(p.role); }));
+std::size_t CountDigits(const Picture& picture) {
+  return static_cast<std::size_t>(std::count_if(
+      picture.positions.begin(), picture.positions.end(),
+      [](const PicturePosition& p) { return IsDigitRole(p.role); }));
+}
+
+// The printed decimal character, '\0' when the picture has none.
+char DecimalCharacter(const Picture& picture) {
+  for (const PicturePosition& position : picture.positions)
+    if (position.role == PositionRole::kDecimal) return position.fill;
+  return '\0';
 }
 
 // Moves a leading currency and sign to stand immediately before the first digit.
@@ -152,7 +160,7 @@ std::string FormatNumeric(const Picture& picture, std::string_view value) {
   if (picture.blank_when_zero && number.digits.empty()) return std::string(width, ' ');
   const FixedDigits fixed = ToFixed(number, picture.decimals);
   const std::size_t integer_positions =
-      CountRole(picture, IsDigitRole) - static_cast<std::size_t>(picture.decimals);
+      CountDigits(picture) - static_cast<std::size_t>(picture.decimals);
   if (fixed.integer.size() > integer_positions) return std::string(width, '#');
   const bool negative = number.negative && !fixed.IsZero();
 
@@ -200,9 +208,7 @@ std::string FormatScientific(const Picture& picture, std::string_view value) {
     fixed.fraction.assign(fixed.fraction.size(), '0');
   }
   std::string digits = fixed.integer.empty() ? "0" : fixed.integer;
-  const auto decimal = std::find_if(picture.positions.begin(), picture.positions.end(),
-                                    [](const PicturePosition& p) { return p.role == PositionRole::kDecimal; });
-  if (decimal != picture.positions.end()) digits += decimal->fill + fixed.fraction;
+  if (const char decimal = DecimalCharacter(picture); decimal != '\0') digits += decimal + fixed.fraction;
   const int magnitude = std::abs(exponent);
   std::string exponent_text = std::to_string(magnitude);
   exponent_text.insert(0, 3 - std::min<std::size_t>(3, exponent_text.size()), '0');
@@ -245,9 +251,8 @@ std::string DeformatNumber(const Picture& picture, std::string_view text) {
     if (const std::size_t at = source.find(picture.currency); at != std::string::npos)
       source.replace(at, picture.currency.size(), std::string(picture.currency.size(), ' '));
   }
-  const auto decimal = std::find_if(picture.positions.begin(), picture.positions.end(),
-                                    [](const PicturePosition& p) { return p.role == PositionRole::kDecimal; });
-  const bool has_decimal = decimal != picture.positions.end();
+  const char decimal = DecimalCharacter(picture);
+  const bool has_decimal = decimal != '\0';
   const bool scientific = picture.kind == PictureKind::kScientific;
   bool negative = false, seen_point = false, in_exponent = false, seen_digit = false;
   std::string digits;
@@ -261,7 +266,7 @@ std::string DeformatNumber(const Picture& picture, std::string_view text) {
       negative = true;
     } else if (c == '+') {
       negative = false;
-    } else if (has_decimal && c == decimal->fill && !seen_point && !in_exponent &&
+    } else if (has_decimal && c == decimal && !seen_point && !in_exponent &&
                (c != ' ' || seen_digit)) {
       digits += '.';
       seen_point = true;
