@@ -9,7 +9,6 @@ namespace norvane::drivers {
 namespace {
 
 using Op = Operation;
-using FT = FieldType;
 
 class DosDriver : public FlatFileDriver {
  public:
@@ -43,21 +42,8 @@ class DosDriver : public FlatFileDriver {
 
   int WriteRecord(FlatFileState& state, std::optional<std::uint64_t> offset, std::size_t length,
                   std::uint64_t& written) override {
-    const char* data = state.record;
-    std::vector<char> converted;
-    if (state.oem()) {
-      converted.assign(state.record, state.record + state.record_length);
-      ConvertStringElements(state.elements, converted.data(), true);
-      data = converted.data();
-    }
-    if (!offset) {
-      offset.emplace();
-      if (int error = state.file.EndOffset(*offset)) return error;
-    }
-    if (int error = state.file.Write(*offset, data, length)) return error;
-    written = *offset;
-    state.moved = length;
-    return 0;
+    const std::vector<char> record = RecordForWriting(state);
+    return WriteBytes(state, offset, record.data(), length, written);
   }
 
  private:
@@ -93,20 +79,12 @@ class DosDriver : public FlatFileDriver {
 }  // namespace
 
 const DriverDescriptor& DosDescriptor() {
-  static const DriverDescriptor descriptor{
-      "DOS",
-      {Op::kADD, Op::kAPPEND, Op::kCLOSE, Op::kCOPY, Op::kCREATE, Op::kEMPTY, Op::kEOF,
-       Op::kGETfileptr, Op::kLOCKfile, Op::kLOCKfilesec, Op::kNAME, Op::kNEXT, Op::kOPEN,
-       Op::kPOINTERfile, Op::kFLUSH, Op::kPUT, Op::kPREVIOUS, Op::kRECORDSfile, Op::kREMOVE,
-       Op::kRENAME, Op::kSETfile, Op::kSETfileptr, Op::kSHARE, Op::kUNLOCK, Op::kADDfilelen,
-       Op::kBYTES, Op::kGETfileptrlen, Op::kPUTfileptr, Op::kPUTfileptrlen, Op::kAPPENDlen,
-       Op::kSEND, Op::kPOSITIONfile, Op::kRESETfile, Op::kREGETfile, Op::kSET_PROPERTY,
-       Op::kGET_PROPERTY, Op::kGETSTATE, Op::kRESTORESTATE, Op::kFREESTATE},
-      {FT::kByte, FT::kShort, FT::kUShort, FT::kDate, FT::kTime, FT::kLong, FT::kULong,
-       FT::kSReal, FT::kReal, FT::kDecimal, FT::kPDecimal, FT::kBFloat4, FT::kBFloat8,
-       FT::kString, FT::kCString, FT::kPString, FT::kGroup, FT::kArray},
-      "DOS (Binary)",
-      &DosDriverEntry};
+  static const DriverDescriptor descriptor = [] {
+    std::vector<Operation> operations = FlatFileOperations();
+    operations.push_back(Op::kPREVIOUS);
+    operations.push_back(Op::kRECORDSfile);
+    return DriverDescriptor{"DOS", operations, FlatFileFieldTypes(), "DOS (Binary)", &DosDriverEntry};
+  }();
   return descriptor;
 }
 

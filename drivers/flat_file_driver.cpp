@@ -26,12 +26,6 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool SameKeyword(std::string_view text, std::string_view keyword) {
-  return std::equal(text.begin(), text.end(), keyword.begin(), keyword.end(), [](char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) == b;
-  });
-}
-
 bool DeniesOthers(std::int64_t mode) {
   const std::int64_t sharing = mode & platform::kShareMask;
   return sharing == platform::kShareDenyAll || sharing == platform::kShareDenyWrite ||
@@ -66,6 +60,29 @@ std::string Destination(std::string_view text, const std::string& source) {
 }
 
 }  // namespace
+
+bool IsOptionKeyword(std::string_view text, std::string_view keyword) {
+  return std::equal(text.begin(), text.end(), keyword.begin(), keyword.end(), [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+std::vector<Operation> FlatFileOperations() {
+  return {Op::kADD, Op::kAPPEND, Op::kCLOSE, Op::kCOPY, Op::kCREATE, Op::kEMPTY, Op::kEOF,
+          Op::kGETfileptr, Op::kLOCKfile, Op::kLOCKfilesec, Op::kNAME, Op::kNEXT, Op::kOPEN,
+          Op::kPOINTERfile, Op::kFLUSH, Op::kPUT, Op::kREMOVE, Op::kRENAME, Op::kSETfile,
+          Op::kSETfileptr, Op::kSHARE, Op::kUNLOCK, Op::kADDfilelen, Op::kBYTES,
+          Op::kGETfileptrlen, Op::kPUTfileptr, Op::kPUTfileptrlen, Op::kAPPENDlen, Op::kSEND,
+          Op::kPOSITIONfile, Op::kRESETfile, Op::kREGETfile, Op::kSET_PROPERTY,
+          Op::kGET_PROPERTY, Op::kGETSTATE, Op::kRESTORESTATE, Op::kFREESTATE};
+}
+
+std::vector<FieldType> FlatFileFieldTypes() {
+  using FT = FieldType;
+  return {FT::kByte, FT::kShort, FT::kUShort, FT::kDate, FT::kTime, FT::kLong,
+          FT::kULong, FT::kSReal, FT::kReal, FT::kDecimal, FT::kPDecimal, FT::kBFloat4,
+          FT::kBFloat8, FT::kString, FT::kCString, FT::kPString, FT::kGroup, FT::kArray};
+}
 
 std::string PointerPosition(std::uint64_t pointer) {
   std::string text(4, '\0');
@@ -112,15 +129,15 @@ std::string FlatFileDriver::Send(FlatFileState& state, std::string_view option) 
   if (equals != std::string_view::npos) value = Trim(option.substr(equals + 1));
 
   std::string result;
-  if (SameKeyword(keyword, "FILEBUFFERS")) {
+  if (IsOptionKeyword(keyword, "FILEBUFFERS")) {
     if (value) {
       std::size_t units = 0;
       std::from_chars(value->data(), value->data() + value->size(), units);
       state.file.set_buffer_size(std::max(units * kBufferUnit, RecordSpan(state)));
     }
     result = std::to_string(state.file.buffer_size());
-  } else if (SameKeyword(keyword, "QUICKSCAN")) {
-    if (value) state.file.set_quickscan(SameKeyword(*value, "ON"));
+  } else if (IsOptionKeyword(keyword, "QUICKSCAN")) {
+    if (value) state.file.set_quickscan(IsOptionKeyword(*value, "ON"));
     result = state.file.quickscan() ? "ON" : "OFF";
   } else {
     SendOption(state, keyword, value, result);
@@ -234,6 +251,24 @@ int FlatFileDriver::Write(Operation operation, FlatFileState& state, const Drive
 int FlatFileDriver::ReadAt(FlatFileState& state, std::uint64_t offset, std::size_t limit) {
   if (int error = ReadRecord(state, offset, limit)) return error;
   state.current = offset;
+  return 0;
+}
+
+std::vector<char> FlatFileDriver::RecordForWriting(const FlatFileState& state) {
+  std::vector<char> record(state.record, state.record + state.record_length);
+  if (state.oem()) ConvertStringElements(state.elements, record.data(), true);
+  return record;
+}
+
+int FlatFileDriver::WriteBytes(FlatFileState& state, std::optional<std::uint64_t> offset,
+                               const char* bytes, std::size_t length, std::uint64_t& written) {
+  if (!offset) {
+    offset.emplace();
+    if (int error = state.file.EndOffset(*offset)) return error;
+  }
+  if (int error = state.file.Write(*offset, bytes, length)) return error;
+  written = *offset;
+  state.moved = length;
   return 0;
 }
 

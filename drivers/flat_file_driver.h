@@ -75,6 +75,12 @@ class FlatFileDriver : public Driver {
   std::string Send(FlatFileState& state, std::string_view option);
   // Reads at `offset` and makes it the current record.
   int ReadAt(FlatFileState& state, std::uint64_t offset, std::size_t limit);
+  // A copy of the record buffer as it goes to the file (string fields in the
+  // OEM character set when the file has the OEM attribute).
+  static std::vector<char> RecordForWriting(const FlatFileState& state);
+  // Writes `bytes` at `offset`, or at the end of the file when there is none.
+  static int WriteBytes(FlatFileState& state, std::optional<std::uint64_t> offset,
+                        const char* bytes, std::size_t length, std::uint64_t& written);
 
  private:
   int Open(FlatFileState& state, std::int64_t mode);
@@ -88,6 +94,12 @@ class FlatFileDriver : public Driver {
                  DriverCall& call);
   int SavedStates(Operation operation, FlatFileState& state, DriverCall& call);
 };
+
+// The operations both flat-file drivers answer, and the field types they accept.
+std::vector<Operation> FlatFileOperations();
+std::vector<FieldType> FlatFileFieldTypes();
+// An option keyword compared without regard to case.
+bool IsOptionKeyword(std::string_view text, std::string_view keyword);
 
 // The 4-byte little-endian position text of a record pointer, and back.
 std::string PointerPosition(std::uint64_t pointer);
