@@ -76,7 +76,8 @@ class File {
   // holder's own locks; shared locks may overlap each other). Offsets may lie
   // far beyond the end of the data, up to 2^62; a range of length 0 or beyond
   // gives 87. Unlock takes exactly a range that was locked (33 otherwise);
-  // closing the file releases all its locks.
+  // closing the file releases all its locks. On a file the process may only
+  // read (no write permission), exclusive locks give 5.
   int TryLock(std::uint64_t offset, std::uint64_t length, LockKind kind = LockKind::kExclusive);
   int Unlock(std::uint64_t offset, std::uint64_t length);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -44,6 +46,21 @@ TEST(IntlTest, UnknownKeysAndMissingLocalesAnswerNothing) {
   ScopedLcAll scoped("xx_NOWHERE.UTF-8");
   EXPECT_EQ(IntlSetting("sShortDate"), std::nullopt);
   EXPECT_EQ(IntlSettingFromFormats({"%d.%m.%Y", "", "", "", "", ""}, "iCountry"), std::nullopt);
+}
+
+bool LocaleInstalled(const char* name) {
+  locale_t locale = newlocale(LC_TIME_MASK, name, static_cast<locale_t>(0));
+  if (locale) freelocale(locale);
+  return locale != static_cast<locale_t>(0);
+}
+
+TEST(IntlTest, ReadsTheTimeLocaleOfTheEnvironment) {
+  if (!LocaleInstalled("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ScopedLcAll scoped("de_DE.UTF-8");
+  EXPECT_EQ(IntlSetting("iTime"), "1");
+  EXPECT_EQ(IntlSetting("sTime"), ":");
+  EXPECT_EQ(IntlSetting("sShortDate"), "dd.MM.yyyy");
+  EXPECT_EQ(IntlSetting("s1159"), std::nullopt);  // a 24-hour locale has no AM text
 }
 
 struct LocaleCase {
