@@ -1,0 +1,110 @@
+#include "store/access_locks.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/os_error.h"
+
+namespace norvane::store {
+namespace {
+
+constexpr std::uint64_t kLockBase = 0x80000000ull;
+constexpr int kReaderSlots = 1023;
+constexpr std::uint64_t kWriterByte = kLockBase + kReaderSlots;
+constexpr std::uint64_t kFirstNumberByte = kLockBase + 1024 + 1;
+constexpr int kNumberAttempts = 3;
+
+void Pause(int attempt) {
+  if (attempt < 50) {
+    std::this_thread::yield();
+  } else {
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt < 200 ? 100 : 1000));
+  }
+}
+
+}  // namespace
+
+AccessLocks::AccessLocks(platform::File& file)
+    : file_(file), slot_(static_cast<int>(platform::MillisecondsSinceStart() / 10 % kReaderSlots)) {}
+
+AccessLocks::~AccessLocks() { ReleaseAccess(); }
+
+int AccessLocks::LockWaiting(std::uint64_t offset, std::uint64_t length) {
+  for (int attempt = 0;; ++attempt) {
+    const int rc = file_.TryLock(offset, length);
+    if (rc != platform::kOsLockViolation) return rc;
+    Pause(attempt);
+  }
+}
+
+int AccessLocks::LockReader() {
+  if (reader_held_) return 0;
+  for (int attempt = 0;; ++attempt) {
+    const int rc = file_.TryLock(kLockBase + slot_, 1);
+    if (rc == 0) {
+      reader_held_ = true;
+      return 0;
+    }
+    if (rc != platform::kOsLockViolation) return rc;
+    slot_ = (slot_ + 1) % kReaderSlots;
+    // Once every slot has been tried, wait before going round again.
+    if (attempt >= kReaderSlots) Pause(attempt - kReaderSlots);
+  }
+}
+
+int AccessLocks::LockWriter() {
+  if (writer_held_) return 0;
+  const int rc = LockWaiting(kWriterByte, 1);
+  writer_held_ = rc == 0;
+  return rc;
+}
+
+bool AccessLocks::TryLockWriter() {
+  if (!writer_held_) writer_held_ = file_.TryLock(kWriterByte, 1) == 0;
+  return writer_held_;
+}
+
+int AccessLocks::LockCommit() {
+  if (commit_held_) return 0;
+  const int rc = LockWaiting(kLockBase, kReaderSlots);
+  commit_held_ = rc == 0;
+  return rc;
+}
+
+void AccessLocks::UnlockReader() {
+  if (reader_held_) file_.Unlock(kLockBase + slot_, 1);
+  reader_held_ = false;
+}
+
+void AccessLocks::UnlockWriter() {
+  if (writer_held_) file_.Unlock(kWriterByte, 1);
+  writer_held_ = false;
+}
+
+void AccessLocks::UnlockCommit() {
+  if (commit_held_) file_.Unlock(kLockBase, kReaderSlots);
+  commit_held_ = false;
+}
+
+void AccessLocks::ReleaseAccess() {
+  UnlockReader();
+  UnlockWriter();
+  UnlockCommit();
+}
+
+int AccessLocks::LockNumber(std::uint32_t number) {
+  int rc = 0;
+  for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
+    rc = file_.TryLock(kFirstNumberByte + number, 1);
+    if (rc != platform::kOsLockViolation) return rc;
+    Pause(attempt);
+  }
+  return rc;
+}
+
+int AccessLocks::UnlockNumber(std::uint32_t number) {
+  return file_.Unlock(kFirstNumberByte + number, 1);
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,236 @@
+#include "store/btree.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "store/internal_errors.h"
+
+namespace norvane::store {
+namespace {
+
+using internal_error::Fail;
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// The index of the last item at or below `key` (strictly below for `below`);
+// kNone when there is none.
+std::size_t LastAtOrBelow(const std::vector<Item>& items, std::string_view key, bool below) {
+  auto it = below ? std::lower_bound(items.begin(), items.end(), key,
+                                     [](const Item& item, std::string_view k) {
+                                       return CompareKeys(item.key(), k) < 0;
+                                     })
+                  : std::upper_bound(items.begin(), items.end(), key,
+                                     [](std::string_view k, const Item& item) {
+                                       return CompareKeys(k, item.key()) < 0;
+                                     });
+  return it == items.begin() ? kNone : static_cast<std::size_t>(it - items.begin()) - 1;
+}
+
+}  // namespace
+
+Page& Tree::Child(Page& parent, std::size_t index) {
+  Page& child = pages_.Fetch(parent.children[index]);
+  if (child.level + 1 != parent.level) Fail(internal_error::kChildNotFound);
+  return child;
+}
+
+bool Tree::Descend(std::string_view key, Bound bound, std::vector<Step>& path,
+                   std::uint8_t stop_level) {
+  path.clear();
+  std::int32_t root = 0;
+  if (!pages_.Root(root)) return false;
+  Page* page = &pages_.Fetch(root);
+  for (;;) {
+    const std::size_t index = LastAtOrBelow(page->items, key, bound == Bound::kBelow);
+    path.push_back({page, index});
+    if (page->level <= stop_level) break;
+    if (index == kNone) Fail(internal_error::kChildNotFound);
+    page = &Child(*page, index);
+  }
+  return page->level == stop_level;
+}
+
+const Item* Tree::Find(std::string_view key, Position* where) {
+  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_)) return nullptr;
+  const Step& leaf = path_.back();
+  if (leaf.index == kNone) return nullptr;
+  const Item& item = leaf.page->items[leaf.index];
+  if (item.key() != key) return nullptr;
+  if (where) *where = {leaf.page, leaf.index};
+  return &item;
+}
+
+const Item* Tree::FindLastBelow(std::string_view key, Position* where) {
+  if (key.empty() || !Descend(key, Bound::kBelow, path_)) return nullptr;
+  const Step& leaf = path_.back();
+  if (leaf.index == kNone) Fail(internal_error::kChildNotFound);
+  const Item& item = leaf.page->items[leaf.index];
+  if (item.key().empty()) return nullptr;
+  if (where) *where = {leaf.page, leaf.index};
+  return &item;
+}
+
+const Item* Tree::FindNextAbove(std::string_view key, Position* where) {
+  if (!Descend(key, Bound::kAtOrBelow, path_)) return nullptr;
+  std::size_t depth = path_.size() - 1;
+  std::size_t next = path_[depth].index == kNone ? 0 : path_[depth].index + 1;
+  // Climb while the page is used up, then take the leftmost path of the next child.
+  while (next >= path_[depth].page->items.size()) {
+    if (depth == 0) return nullptr;
+    --depth;
+    next = path_[depth].index + 1;
+  }
+  Page* page = path_[depth].page;
+  while (!page->is_leaf()) {
+    page = &Child(*page, next);
+    next = 0;
+  }
+  if (next >= page->items.size()) Fail(internal_error::kChildNotFound);
+  if (where) *where = {page, next};
+  return &page->items[next];
+}
+
+void Tree::CreateRoot() {
+  Page& root = pages_.NewPage(0);
+  root.items.push_back(Item{});
+  root.RecomputeFullSize();
+  pages_.SetRoot(root.number);
+}
+
+void Tree::Insert(Item item) {
+  if (!Descend(item.key(), Bound::kAtOrBelow, path_)) {
+    CreateRoot();
+    Descend(item.key(), Bound::kAtOrBelow, path_);
+  }
+  Step& leaf = path_.back();
+  if (leaf.index != kNone && leaf.page->items[leaf.index].key() == item.key()) {
+    Fail(internal_error::kDuplicateKey);
+  }
+  const std::size_t at = leaf.index == kNone ? 0 : leaf.index + 1;
+  Page& page = *leaf.page;
+  page.full_size += page.ItemCost(item);
+  page.items.insert(page.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+  pages_.Changed(page);
+  for (std::size_t depth = path_.size(); depth-- > 0;) {
+    Page* parent = depth == 0 ? nullptr : path_[depth - 1].page;
+    const std::size_t index = depth == 0 ? 0 : path_[depth - 1].index;
+    SplitIfNeeded(*path_[depth].page, parent, index);
+  }
+}
+
+void Tree::InsertEntry(Page& parent, std::size_t at, const Item& smallest, std::int32_t child) {
+  parent.items.insert(parent.items.begin() + static_cast<std::ptrdiff_t>(at), smallest);
+  parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(at), child);
+  parent.full_size += parent.ItemCost(smallest);
+}
+
+void Tree::RemoveEntry(Page& parent, std::size_t at) {
+  parent.full_size -= parent.ItemCost(parent.items[at]);
+  parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(at));
+  parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// Moves the root's contents into a new page of the same level and makes the
+// root a page one level higher with a single entry for it.
+Page& Tree::PushRootDown(Page& root) {
+  Page& child = pages_.NewPage(root.level);
+  child.items = std::move(root.items);
+  child.children = std::move(root.children);
+  child.full_size = root.full_size;
+  root.items.clear();
+  root.children.clear();
+  root.level = static_cast<std::uint8_t>(root.level + 1);
+  root.full_size = kPageHeaderBytes;
+  InsertEntry(root, 0, child.items.front(), child.number);
+  pages_.Changed(root);
+  return child;
+}
+
+// Splits `page` at its middle; the middle item joins the half with fewer
+// items (the new page when they tie). Returns the new upper half.
+Page& Tree::SplitOff(Page& page) {
+  const std::size_t n = page.items.size();
+  const std::size_t middle = n / 2;
+  const std::size_t below = middle;
+  const std::size_t above = n - middle - 1;
+  const std::size_t cut = below < above ? middle + 1 : middle;
+  Page& upper = pages_.NewPage(page.level);
+  upper.items.assign(std::make_move_iterator(page.items.begin() + static_cast<std::ptrdiff_t>(cut)),
+                     std::make_move_iterator(page.items.end()));
+  page.items.resize(cut);
+  if (!page.is_leaf()) {
+    upper.children.assign(page.children.begin() + static_cast<std::ptrdiff_t>(cut), page.children.end());
+    page.children.resize(cut);
+  }
+  page.RecomputeFullSize();
+  upper.RecomputeFullSize();
+  pages_.Changed(page);
+  return upper;
+}
+
+void Tree::SplitIfNeeded(Page& page, Page* parent, std::size_t index) {
+  if (!page.NeedsSplit()) return;
+  if (page.items.size() < 2) Fail(internal_error::kUnsplittablePage);
+  if (parent == nullptr) {
+    Page& child = PushRootDown(page);
+    SplitIfNeeded(child, &page, 0);
+    SplitIfNeeded(page, nullptr, 0);
+    return;
+  }
+  Page& upper = SplitOff(page);
+  InsertEntry(*parent, index + 1, upper.items.front(), upper.number);
+  pages_.Changed(*parent);
+  SplitIfNeeded(upper, parent, index + 1);
+  SplitIfNeeded(page, parent, index);
+}
+
+bool Tree::Delete(std::string_view key) {
+  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_)) return false;
+  Step& leaf = path_.back();
+  if (leaf.index == kNone || leaf.page->items[leaf.index].key() != key) return false;
+  Page& page = *leaf.page;
+  page.full_size -= page.ItemCost(page.items[leaf.index]);
+  page.items.erase(page.items.begin() + static_cast<std::ptrdiff_t>(leaf.index));
+  pages_.Changed(page);
+  // Bring the parent entries in line on the way back up.
+  for (std::size_t depth = path_.size() - 1; depth > 0; --depth) {
+    Page& child = *path_[depth].page;
+    Page& parent = *path_[depth - 1].page;
+    const std::size_t index = path_[depth - 1].index;
+    if (child.items.empty()) {
+      RemoveEntry(parent, index);
+      pages_.Changed(parent);
+      pages_.FreePage(child);
+    } else if (!(parent.items[index] == child.items.front())) {
+      parent.full_size -= parent.ItemCost(parent.items[index]);
+      parent.items[index] = child.items.front();
+      parent.full_size += parent.ItemCost(parent.items[index]);
+      pages_.Changed(parent);
+    } else {
+      break;
+    }
+  }
+  return true;
+}
+
+void Tree::Renumber(Page& page, std::int32_t number) {
+  std::int32_t root = 0;
+  if (pages_.Root(root) && root == page.number) {
+    pages_.SetRoot(number);
+    return;
+  }
+  if (page.items.empty()) Fail(internal_error::kParentNotFound);
+  const std::uint8_t parent_level = static_cast<std::uint8_t>(page.level + 1);
+  std::vector<Step> path;
+  if (!Descend(page.items.front().key(), Bound::kAtOrBelow, path, parent_level)) {
+    Fail(internal_error::kParentNotFound);
+  }
+  Step& step = path.back();
+  if (step.index == kNone || step.page->children[step.index] != page.number) {
+    Fail(internal_error::kParentEntryMissing);
+  }
+  step.page->children[step.index] = number;
+  pages_.Changed(*step.page);
+}
+
+}  // namespace norvane::store

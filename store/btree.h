@@ -1,0 +1,66 @@
+#pragma once
+// The B+ tree of items that the pages of a file form. Leaves hold the items;
+// a branch entry is a copy of its child's smallest item with the child's
+// number. The empty item (no key, no value) is the first item of the leftmost
+// page at every level and is never found, inserted or deleted.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "store/page_source.h"
+
+namespace norvane::store {
+
+class Tree {
+ public:
+  explicit Tree(PageSource& pages) : pages_(pages) {}
+
+  // A place in a leaf: the page and the item's index there.
+  struct Position {
+    Page* page = nullptr;
+    std::size_t index = 0;
+  };
+
+  // The item with `key`; the returned pointer lives until the next change.
+  const Item* Find(std::string_view key, Position* where = nullptr);
+  // The last item whose key is below `key`; null when that is the empty item.
+  const Item* FindLastBelow(std::string_view key, Position* where = nullptr);
+  // The first item whose key is above `key`.
+  const Item* FindNextAbove(std::string_view key, Position* where = nullptr);
+
+  // Adds `item`; an existing equal key is a consistency failure (706).
+  void Insert(Item item);
+  // Removes the item with `key`; false when there is none.
+  bool Delete(std::string_view key);
+
+  // Points the reference to `page` (its parent entry or the root number) at
+  // `number`. The parent is found by searching with the page's smallest item.
+  void Renumber(Page& page, std::int32_t number);
+
+  // A fresh tree: a root leaf holding the empty item.
+  void CreateRoot();
+
+ private:
+  struct Step {
+    Page* page;
+    std::size_t index;  // the entry followed (branch) or the item found (leaf)
+  };
+  enum class Bound { kAtOrBelow, kBelow };
+
+  // Descends from the root to a leaf, taking at each branch the last entry at
+  // or below (or strictly below) `key`; false when there is no tree.
+  bool Descend(std::string_view key, Bound bound, std::vector<Step>& path,
+               std::uint8_t stop_level = 0);
+  Page& Child(Page& parent, std::size_t index);
+  void SplitIfNeeded(Page& page, Page* parent, std::size_t index);
+  Page& SplitOff(Page& page);
+  Page& PushRootDown(Page& root);
+  static void InsertEntry(Page& parent, std::size_t at, const Item& smallest, std::int32_t child);
+  static void RemoveEntry(Page& parent, std::size_t at);
+
+  PageSource& pages_;
+  std::vector<Step> path_;
+};
+
+}  // namespace norvane::store

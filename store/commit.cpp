@@ -1,0 +1,188 @@
+// Placing changed pages in their regions and the two-phase commit through the
+// redo log at the end of the file.
+//
+// Phase 1 writes every changed page that lies beyond the old data end at its
+// home, appends every other one and then the new header to the log, makes that
+// durable and points the header at offset 0 at the log: the commit point.
+// Phase 2 copies the logged images home and writes a clean header. A crash in
+// Phase 1 leaves the old state (the log is ignored); a crash in Phase 2 leaves
+// a complete log that the next writer applies.
+
+#include <algorithm>
+
+#include "store/error_codes.h"
+#include "store/internal_errors.h"
+#include "store/page_image.h"
+#include "store/page_store.h"
+
+namespace norvane::store {
+
+const std::string& PageStore::ImageOf(Page& page) {
+  if (!page.image_current) {
+    EncodePage(page, page.image);
+    page.image_current = true;
+  }
+  return page.image;
+}
+
+// Gives every changed page a block of the class its image needs. Returns
+// whether any page had to be placed.
+bool PageStore::PlaceDirtyPages() {
+  Regions regions(header_, this);
+  bool placed = false;
+  for (Page* page : cache_.DirtyPages()) {
+    const int k = static_cast<int>(ImageOf(*page).size() / kUnit);
+    if (page->number >= 0 && page->block_class == k) continue;
+    if (page->number >= 0) {
+      const std::int32_t old_number = page->number;
+      RenumberPage(*page, next_temporary_--);
+      regions.Free(old_number, page->block_class);
+    }
+    RenumberPage(*page, regions.Allocate(k));
+    page->block_class = k;
+    placed = true;
+  }
+  return placed;
+}
+
+void PageStore::PlacePages() {
+  do {
+    while (PlaceDirtyPages()) {
+    }
+    Regions(header_, this).Compact();
+  } while (PlaceDirtyPages());
+}
+
+int PageStore::LockForCommit() {
+  return shared_ || deny_write_owner_ ? locks_->LockCommit() : 0;
+}
+
+// Writes each run of adjacent images with one write.
+int PageStore::WriteRuns(std::vector<std::pair<std::uint64_t, std::string>>& writes) {
+  std::sort(writes.begin(), writes.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string run;
+  for (std::size_t i = 0; i < writes.size();) {
+    const std::uint64_t start = writes[i].first;
+    run = std::move(writes[i].second);
+    std::size_t j = i + 1;
+    for (; j < writes.size() && writes[j].first == start + run.size(); ++j) run += writes[j].second;
+    if (const int rc = file_->Write(start, run); rc != 0) return rc;
+    i = j;
+  }
+  return 0;
+}
+
+// A commit that did not reach its commit point: the header at offset 0 is put
+// back when it may already point at the new log, and the changes are dropped.
+int PageStore::FailPhase1(int os_error, bool header_written) {
+  if (header_written) {
+    std::string old = disk_header_.Encode();
+    if (file_->Write(0, old) == 0) file_->Flush();
+  }
+  Discard();
+  return error_code::System(os_error);
+}
+
+int PageStore::CommitPhase1() {
+  return Guarded([&] {
+    if (!dirty_ || memory_only_ || phase1_done_) return 0;
+    if (!header_loaded_) {
+      Discard();
+      return 0;
+    }
+    if (const int rc = LockForCommit(); rc != 0) {
+      Discard();
+      return error_code::System(rc);
+    }
+    // A first commit starts with a blank header, so that a crash leaves an empty store.
+    if (!on_disk_) {
+      disk_header_ = FileHeader{};
+      std::string blank = disk_header_.Encode();
+      int rc = file_->Write(0, blank);
+      if (rc == 0) rc = file_->Flush();
+      if (rc != 0) return FailPhase1(rc, false);
+    }
+    const std::uint32_t old_end = on_disk_ ? disk_header_.DataEnd() : kHeaderBytes;
+    PlacePages();
+    header_.change_count = disk_header_.change_count + 1;
+    header_.log_start = std::max(header_.DataEnd(), old_end);
+
+    std::vector<std::pair<std::uint64_t, std::string>> direct;
+    std::string log;
+    pending_home_.clear();
+    for (Page* page : cache_.DirtyPages()) {
+      std::string image = ImageOf(*page);
+      SetImageNumber(image, page->number);
+      const std::uint64_t home = PageOffset(page->number);
+      if (home < old_end) {
+        log += image;
+        pending_home_.emplace_back(home, std::move(image));
+      } else {
+        direct.emplace_back(home, std::move(image));
+      }
+    }
+    header_.log_end = header_.log_start + static_cast<std::uint32_t>(log.size() + kHeaderBytes);
+    std::string header_image = header_.Encode();
+    log += header_image;
+    pending_home_.emplace_back(0, std::move(header_image));
+
+    if (const int rc = WriteRuns(direct); rc != 0) return FailPhase1(rc, false);
+    if (const int rc = file_->Write(header_.log_start, log); rc != 0) return FailPhase1(rc, false);
+    if (const int rc = file_->Flush(); rc != 0) return FailPhase1(rc, false);
+    FileHeader pointer = disk_header_;
+    pointer.log_start = header_.log_start;
+    pointer.log_end = header_.log_end;
+    std::string pointer_image = pointer.Encode();
+    if (const int rc = file_->Write(0, pointer_image); rc != 0) return FailPhase1(rc, true);
+    if (const int rc = file_->Flush(); rc != 0) return FailPhase1(rc, true);
+    phase1_done_ = true;
+    return 0;
+  });
+}
+
+int PageStore::CommitPhase2() {
+  return Guarded([&] {
+    if (!phase1_done_) return 0;
+    phase1_done_ = false;
+    FileHeader clean = header_;
+    // The commit is durable from here on: a failure leaves the log for the
+    // next writer, and this process reads the file afresh.
+    if (WriteRuns(pending_home_) != 0 || WriteCleanHeader(clean) != 0) {
+      Discard();
+      return 0;
+    }
+    pending_home_.clear();
+    for (Page* page : cache_.DirtyPages()) {
+      page->image.clear();
+      page->image_current = false;
+      cache_.MarkClean(page);
+    }
+    dirty_ = false;
+    locks_->UnlockCommit();
+    AfterOperation();
+    return 0;
+  });
+}
+
+int PageStore::DropPendingLog() {
+  return Guarded([&] {
+    if (!phase1_done_) return 0;
+    FileHeader base;
+    bool empty_store = false;
+    int rc = ReadHeaderAt0(base, empty_store);
+    if (rc == 0 && !empty_store) rc = WriteCleanHeader(base);
+    Discard();
+    return rc;
+  });
+}
+
+int PageStore::Commit() {
+  return Guarded([&] {
+    if (!dirty_ || in_transaction_ || memory_only_) return 0;
+    const int rc = CommitPhase1();
+    return rc != 0 ? rc : CommitPhase2();
+  });
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,94 @@
+#include "store/file_header.h"
+
+#include <cstring>
+
+#include "store/internal_errors.h"
+
+namespace norvane::store {
+namespace {
+
+constexpr char kSignature[4] = {'k', 'E', 'e', 'L'};
+constexpr std::size_t kStartTable = 32;
+constexpr std::size_t kEndTable = kStartTable + 4 * (kMaxClass + 1);
+
+void Put32(std::string& s, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+std::uint32_t Get32(std::string_view s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
+  return v;
+}
+
+// Pages must stay below the lock bytes at 2 GiB.
+constexpr std::int32_t kPageLimit = (0x80000000u - kHeaderBytes) / kUnit;
+
+bool RegionsPlausible(const FileHeader& h) {
+  std::int64_t previous_end = 0;
+  for (int k = 1; k <= kMaxClass; ++k) {
+    if (h.start[k] < previous_end || h.end[k] < h.start[k] || h.end[k] > kPageLimit ||
+        (h.end[k] - h.start[k]) % k != 0) {
+      return false;
+    }
+    previous_end = h.end[k];
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FileHeader::Encode() const {
+  std::string out(kHeaderBytes, '\0');
+  out[4] = static_cast<char>(kHeaderBytes & 0xFF);
+  out[5] = static_cast<char>(kHeaderBytes >> 8);
+  Put32(out, 6, log_start);
+  Put32(out, 10, log_end);
+  std::memcpy(&out[14], kSignature, 4);
+  std::memcpy(&out[20], last_number.data(), 4);
+  Put32(out, 24, change_count);
+  Put32(out, 28, static_cast<std::uint32_t>(root));
+  for (int k = 0; k <= kMaxClass; ++k) {
+    Put32(out, kStartTable + 4 * k, static_cast<std::uint32_t>(start[k]));
+    Put32(out, kEndTable + 4 * k, static_cast<std::uint32_t>(end[k]));
+  }
+  return out;
+}
+
+bool FileHeader::Decode(std::string_view bytes, FileHeader& header) {
+  if (bytes.size() < kHeaderBytes || std::memcmp(&bytes[14], kSignature, 4) != 0 ||
+      Get32(bytes, 0) != 0 || (static_cast<std::uint8_t>(bytes[4]) | (static_cast<std::uint8_t>(bytes[5]) << 8)) != kHeaderBytes) {
+    return false;
+  }
+  FileHeader h;
+  h.log_start = Get32(bytes, 6);
+  h.log_end = Get32(bytes, 10);
+  std::memcpy(h.last_number.data(), &bytes[20], 4);
+  h.change_count = Get32(bytes, 24);
+  h.root = static_cast<std::int32_t>(Get32(bytes, 28));
+  for (int k = 0; k <= kMaxClass; ++k) {
+    h.start[k] = static_cast<std::int32_t>(Get32(bytes, kStartTable + 4 * k));
+    h.end[k] = static_cast<std::int32_t>(Get32(bytes, kEndTable + 4 * k));
+  }
+  if (!RegionsPlausible(h)) return false;
+  header = h;
+  return true;
+}
+
+std::uint32_t FileHeader::DataEnd() const {
+  for (int k = kMaxClass; k >= 1; --k) {
+    if (end[k] > start[k]) return static_cast<std::uint32_t>(PageOffset(end[k]));
+  }
+  return kHeaderBytes;
+}
+
+int FileHeader::ClassOfPage(std::int32_t number) const {
+  for (int k = 1; k <= kMaxClass; ++k) {
+    if (number >= start[k] && number < end[k]) {
+      if ((number - start[k]) % k != 0) break;
+      return k;
+    }
+  }
+  internal_error::Fail(internal_error::kClassOutOfRange);
+}
+
+}  // namespace norvane::store

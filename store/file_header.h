@@ -1,0 +1,41 @@
+#pragma once
+// The 512-byte header at the start of a store file: the bounds of a pending
+// redo log, the file-wide number counter, the change count, the root page and
+// the region of each page size class.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/page.h"
+
+namespace norvane::store {
+
+struct FileHeader {
+  std::uint32_t log_start = 0;
+  std::uint32_t log_end = 0;
+  std::array<std::uint8_t, 4> last_number{};  // big-endian counter
+  std::uint32_t change_count = 0;
+  std::int32_t root = 0;
+  std::array<std::int32_t, kMaxClass + 1> start{};  // region of class k: [start[k], end[k])
+  std::array<std::int32_t, kMaxClass + 1> end{};
+
+  bool operator==(const FileHeader&) const = default;
+
+  std::string Encode() const;
+  // False when `bytes` is shorter than 512, lacks the signature or the header
+  // size, or describes regions that cannot be (out of order, ragged).
+  static bool Decode(std::string_view bytes, FileHeader& header);
+
+  bool log_pending() const { return log_start != log_end; }
+  // 256 x end[m] + 512 for the highest non-empty class m; 512 when none.
+  std::uint32_t DataEnd() const;
+  // The class whose region holds page `number`; throws ConsistencyFailure
+  // when no region does.
+  int ClassOfPage(std::int32_t number) const;
+  bool HasPages() const { return DataEnd() > kHeaderBytes; }
+  std::int32_t Blocks(int k) const { return (end[k] - start[k]) / k; }
+};
+
+}  // namespace norvane::store

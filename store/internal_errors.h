@@ -1,0 +1,31 @@
+#pragma once
+// The internal numbers of the store's consistency failures, and the one way
+// to raise them.
+
+#include "drivers/consistency.h"
+
+namespace norvane::store::internal_error {
+
+inline constexpr int kChildNotFound = 522;
+inline constexpr int kDecompressionOverrun = 530;
+inline constexpr int kDuplicateKey = 706;
+inline constexpr int kNumberExhausted = 1173;
+inline constexpr int kInsertInReadAccess = 1194;
+inline constexpr int kDeleteInReadAccess = 1203;
+inline constexpr int kUnsplittablePage = 1364;
+inline constexpr int kBlockSizeMismatch = 1477;
+inline constexpr int kItemsMismatch = 1602;
+inline constexpr int kPlainAboveFull = 1659;
+inline constexpr int kPageTooLarge = 1678;
+inline constexpr int kClassOutOfRange = 1735;
+inline constexpr int kShiftTooLarge = 1781;
+inline constexpr int kParentNotFound = 1891;
+inline constexpr int kParentEntryMissing = 1894;
+inline constexpr int kShortRead = 2172;
+inline constexpr int kReadSizeNotBlock = 2272;
+inline constexpr int kReadFailed = 2277;
+inline constexpr int kWriteSizeNotBlock = 2286;
+
+[[noreturn]] inline void Fail(int number) { throw drivers::ConsistencyFailure(number); }
+
+}  // namespace norvane::store::internal_error

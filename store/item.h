@@ -1,0 +1,44 @@
+#pragma once
+// An item of the store's tree: key bytes followed by value bytes. Items are
+// ordered by their keys as unsigned bytes; a key that is a prefix of another
+// sorts first. The value takes no part in ordering.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace norvane::store {
+
+// The longest item a page can hold on its own, at a leaf and as a branch entry,
+// within the split rule (13 + length + 9 <= 15094).
+inline constexpr std::size_t kMaxItemLength = 15072;
+
+struct Item {
+  std::string bytes;             // key followed by value
+  std::uint16_t key_length = 0;
+
+  static Item Make(std::string_view key, std::string_view value = {}) {
+    Item item;
+    item.bytes.reserve(key.size() + value.size());
+    item.bytes.append(key).append(value);
+    item.key_length = static_cast<std::uint16_t>(key.size());
+    return item;
+  }
+  std::string_view key() const { return std::string_view(bytes).substr(0, key_length); }
+  std::string_view value() const { return std::string_view(bytes).substr(key_length); }
+  std::size_t size() const { return bytes.size(); }
+  bool operator==(const Item&) const = default;
+};
+
+// <0, 0, >0 as `a` sorts before, equal to or after `b`.
+inline int CompareKeys(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  if (common != 0) {
+    const int c = std::memcmp(a.data(), b.data(), common);
+    if (c != 0) return c;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace norvane::store

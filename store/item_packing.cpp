@@ -1,0 +1,84 @@
+#include "store/item_packing.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace norvane::store {
+namespace {
+
+constexpr std::uint8_t kTotalFollows = 0x80;
+constexpr std::uint8_t kKeyFollows = 0x40;
+constexpr std::size_t kMaxShared = 63;
+// The largest total length a page of 15104 bytes could carry.
+constexpr std::size_t kMaxPackedLength = 15104;
+
+std::size_t SharedPrefix(const std::string& a, const std::string& b) {
+  const std::size_t limit = std::min({a.size(), b.size(), kMaxShared});
+  std::size_t n = 0;
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
+
+void PutLength(std::size_t value, std::string& out) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>(value >> 8));
+}
+
+bool GetLength(std::string_view in, std::size_t& pos, std::size_t& value) {
+  if (in.size() - pos < 2) return false;
+  value = static_cast<std::uint8_t>(in[pos]) | (static_cast<std::uint8_t>(in[pos + 1]) << 8);
+  pos += 2;
+  return true;
+}
+
+}  // namespace
+
+void PackItems(const std::vector<Item>& items, std::string& out) {
+  const Item* previous = nullptr;
+  for (const Item& item : items) {
+    std::uint8_t flags = 0;
+    std::size_t shared = 0;
+    if (previous == nullptr) {
+      flags = kTotalFollows | kKeyFollows;
+    } else {
+      shared = SharedPrefix(previous->bytes, item.bytes);
+      if (item.size() != previous->size()) flags |= kTotalFollows;
+      if (item.key_length != previous->key_length) flags |= kKeyFollows;
+    }
+    out.push_back(static_cast<char>(flags | shared));
+    if (flags & kTotalFollows) PutLength(item.size(), out);
+    if (flags & kKeyFollows) PutLength(item.key_length, out);
+    out.append(item.bytes, shared, std::string::npos);
+    previous = &item;
+  }
+}
+
+bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& items) {
+  items.clear();
+  items.reserve(count);
+  std::size_t pos = 0;
+  std::size_t total = 0;
+  std::size_t key_length = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (pos >= packed.size()) return false;
+    const auto flags = static_cast<std::uint8_t>(packed[pos++]);
+    const std::size_t shared = flags & kMaxShared;
+    if (i == 0 && (flags & (kTotalFollows | kKeyFollows)) != (kTotalFollows | kKeyFollows)) return false;
+    if ((flags & kTotalFollows) && !GetLength(packed, pos, total)) return false;
+    if ((flags & kKeyFollows) && !GetLength(packed, pos, key_length)) return false;
+    if (total > kMaxPackedLength || key_length > total || shared > total) return false;
+    if (i == 0 ? shared != 0 : shared > items.back().size()) return false;
+    const std::size_t rest = total - shared;
+    if (packed.size() - pos < rest) return false;
+    Item item;
+    item.bytes.reserve(total);
+    if (shared != 0) item.bytes.assign(items.back().bytes, 0, shared);
+    item.bytes.append(packed.substr(pos, rest));
+    item.key_length = static_cast<std::uint16_t>(key_length);
+    pos += rest;
+    items.push_back(std::move(item));
+  }
+  return pos == packed.size();
+}
+
+}  // namespace norvane::store

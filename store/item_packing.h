@@ -1,0 +1,24 @@
+#pragma once
+// Shared-prefix packing of a page's items. Each item is compared with the one
+// before it in the page: a flags byte (bit 7 total length follows, bit 6 key
+// length follows, bits 0-5 leading bytes shared with the previous item), the
+// lengths when they differ from the previous item's (always for the first),
+// then the bytes that are not shared.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/item.h"
+
+namespace norvane::store {
+
+// Appends the packed form of `items` (in key order) to `out`.
+void PackItems(const std::vector<Item>& items, std::string& out);
+
+// Rebuilds exactly `count` items from `packed`, which they must fill exactly.
+// Returns false when the data is malformed.
+bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& items);
+
+}  // namespace norvane::store

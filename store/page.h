@@ -1,0 +1,58 @@
+#pragma once
+// One page of the tree in memory: its decoded items, its level, its full size
+// (the measure that decides splitting) and the bookkeeping of the page cache.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/item.h"
+
+namespace norvane::store {
+
+inline constexpr std::size_t kUnit = 256;              // pages are sized in these
+inline constexpr std::size_t kHeaderBytes = 512;       // the file header
+inline constexpr std::size_t kPageHeaderBytes = 13;
+inline constexpr int kMaxClass = 59;
+inline constexpr std::size_t kMaxPageBytes = kMaxClass * kUnit;  // 15104
+inline constexpr std::uint32_t kSplitSize = 15094;
+inline constexpr std::uint32_t kSplitSizeManyItems = 4096;
+inline constexpr std::size_t kManyItems = 20;
+
+inline std::uint64_t PageOffset(std::int32_t number) {
+  return kUnit * static_cast<std::uint64_t>(static_cast<std::uint32_t>(number)) + kHeaderBytes;
+}
+
+struct Page {
+  std::int32_t number = 0;           // negative until the page has a block
+  std::uint8_t level = 0;            // 0 leaf; n: children are of level n - 1
+  std::vector<Item> items;
+  std::vector<std::int32_t> children;  // branch pages: one child per item
+  std::uint32_t full_size = kPageHeaderBytes;
+  int block_class = 0;               // class of the block it occupies (0: none)
+  bool dirty = false;
+  std::uint64_t version = 0;         // changes whenever the contents change
+  std::string image;                 // the encoded image while `image_current`
+  bool image_current = false;
+
+  // Page cache bookkeeping.
+  std::uint64_t last_use = 0;
+  std::uint64_t loaded_at = 0;
+  Page* list_prev = nullptr;
+  Page* list_next = nullptr;
+  Page* bucket_next = nullptr;
+
+  bool is_leaf() const { return level == 0; }
+  std::uint32_t ItemCost(const Item& item) const {
+    return static_cast<std::uint32_t>(item.size()) + (is_leaf() ? 5 : 9);
+  }
+  void RecomputeFullSize() {
+    full_size = kPageHeaderBytes;
+    for (const Item& item : items) full_size += ItemCost(item);
+  }
+  bool NeedsSplit() const {
+    return full_size > kSplitSize || (full_size > kSplitSizeManyItems && items.size() > kManyItems);
+  }
+};
+
+}  // namespace norvane::store

@@ -1,0 +1,125 @@
+#include "store/page_cache.h"
+
+namespace norvane::store {
+namespace {
+
+constexpr std::size_t kKeepAtLeast = 20;
+constexpr std::size_t kAlwaysDropAt = 100;
+
+}  // namespace
+
+void PageCache::List::PushBack(Page* page) {
+  page->list_prev = tail;
+  page->list_next = nullptr;
+  (tail ? tail->list_next : head) = page;
+  tail = page;
+  ++count;
+}
+
+void PageCache::List::Unlink(Page* page) {
+  (page->list_prev ? page->list_prev->list_next : head) = page->list_next;
+  (page->list_next ? page->list_next->list_prev : tail) = page->list_prev;
+  page->list_prev = page->list_next = nullptr;
+  --count;
+}
+
+PageCache::~PageCache() { Clear(); }
+
+int PageCache::Bucket(std::int32_t number) {
+  const int b = number % kBuckets;
+  return b < 0 ? b + kBuckets : b;
+}
+
+void PageCache::Hash(Page* page) {
+  Page*& head = buckets_[Bucket(page->number)];
+  page->bucket_next = head;
+  head = page;
+}
+
+void PageCache::Unhash(Page* page) {
+  for (Page** link = &buckets_[Bucket(page->number)]; *link; link = &(*link)->bucket_next) {
+    if (*link == page) {
+      *link = page->bucket_next;
+      page->bucket_next = nullptr;
+      return;
+    }
+  }
+}
+
+void PageCache::Stamp(Page* page) {
+  page->last_use = ++accesses_;
+  List& list = ListOf(page);
+  if (list.tail != page) {
+    list.Unlink(page);
+    list.PushBack(page);
+  }
+}
+
+Page* PageCache::Find(std::int32_t number) {
+  for (Page* page = buckets_[Bucket(number)]; page; page = page->bucket_next) {
+    if (page->number == number) {
+      Stamp(page);
+      return page;
+    }
+  }
+  return nullptr;
+}
+
+Page* PageCache::Add(std::unique_ptr<Page> owned) {
+  Page* page = owned.release();
+  page->loaded_at = page->last_use = ++accesses_;
+  Hash(page);
+  ListOf(page).PushBack(page);
+  return page;
+}
+
+void PageCache::Remove(Page* page) {
+  Unhash(page);
+  ListOf(page).Unlink(page);
+  delete page;
+}
+
+void PageCache::Renumber(Page* page, std::int32_t number) {
+  Unhash(page);
+  page->number = number;
+  Hash(page);
+}
+
+void PageCache::MarkDirty(Page* page) {
+  if (page->dirty) return;
+  clean_.Unlink(page);
+  page->dirty = true;
+  dirty_.PushBack(page);
+}
+
+void PageCache::MarkClean(Page* page) {
+  if (!page->dirty) return;
+  dirty_.Unlink(page);
+  page->dirty = false;
+  clean_.PushBack(page);
+}
+
+void PageCache::Clear() {
+  for (List* list : {&clean_, &dirty_}) {
+    while (list->head) Remove(list->head);
+  }
+}
+
+void PageCache::Evict() {
+  while (clean_.count >= kKeepAtLeast) {
+    Page* oldest = clean_.head;
+    const std::uint64_t unused_for = accesses_ - oldest->last_use;
+    const std::uint64_t held_for = accesses_ - oldest->loaded_at;
+    if (clean_.count < kAlwaysDropAt && unused_for * clean_.count < 4 * held_for) return;
+    Remove(oldest);
+  }
+}
+
+std::vector<Page*> PageCache::DirtyPages() const {
+  std::vector<Page*> pages;
+  pages.reserve(dirty_.count);
+  for (Page* page = dirty_.head; page; page = page->list_next) pages.push_back(page);
+  return pages;
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,60 @@
+#pragma once
+// The pages of one open file held in memory, found by page number through 100
+// hash buckets. Clean pages are on a recency list and may be evicted; dirty
+// pages are on a list of their own and stay until a commit writes them.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "store/page.h"
+
+namespace norvane::store {
+
+class PageCache {
+ public:
+  PageCache() = default;
+  ~PageCache();
+  PageCache(const PageCache&) = delete;
+  PageCache& operator=(const PageCache&) = delete;
+
+  // The cached page `number`, stamped as used; nullptr when not cached.
+  Page* Find(std::int32_t number);
+  // Takes a page in (clean or dirty as its mark says) and stamps it.
+  Page* Add(std::unique_ptr<Page> page);
+  void Remove(Page* page);
+  void Renumber(Page* page, std::int32_t number);
+  void MarkDirty(Page* page);
+  void MarkClean(Page* page);
+  // Drops every page, dirty ones included.
+  void Clear();
+  // Applies the eviction rule to the clean pages.
+  void Evict();
+
+  std::vector<Page*> DirtyPages() const;
+  std::size_t dirty_count() const { return dirty_.count; }
+  std::size_t clean_count() const { return clean_.count; }
+
+ private:
+  static constexpr int kBuckets = 100;
+  struct List {
+    Page* head = nullptr;  // least recently used first
+    Page* tail = nullptr;
+    std::size_t count = 0;
+    void PushBack(Page* page);
+    void Unlink(Page* page);
+  };
+
+  static int Bucket(std::int32_t number);
+  void Stamp(Page* page);
+  void Unhash(Page* page);
+  void Hash(Page* page);
+  List& ListOf(Page* page) { return page->dirty ? dirty_ : clean_; }
+
+  Page* buckets_[kBuckets] = {};
+  List clean_;
+  List dirty_;
+  std::uint64_t accesses_ = 0;
+};
+
+}  // namespace norvane::store

@@ -1,0 +1,110 @@
+#include "store/page_image.h"
+
+#include "store/internal_errors.h"
+#include "store/item_packing.h"
+#include "store/run_length.h"
+
+namespace norvane::store {
+namespace {
+
+using internal_error::Fail;
+
+constexpr char kFiller = static_cast<char>(0xB0);
+
+void Put16(std::string& s, std::size_t at, std::size_t value) {
+  s[at] = static_cast<char>(value & 0xFF);
+  s[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+void Put32(std::string& s, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+std::uint32_t Get16(std::string_view s, std::size_t at) {
+  return static_cast<std::uint8_t>(s[at]) | (static_cast<std::uint8_t>(s[at + 1]) << 8);
+}
+std::uint32_t Get32(std::string_view s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
+  return v;
+}
+std::size_t RoundUp(std::size_t n) { return (n + kUnit - 1) / kUnit * kUnit; }
+
+}  // namespace
+
+void EncodePage(const Page& page, std::string& out) {
+  const std::size_t count = page.items.size();
+  const std::size_t fixed = kPageHeaderBytes + (page.is_leaf() ? 0 : 4 * count);
+  out.assign(fixed, '\0');
+  PackItems(page.items, out);
+  const std::size_t plain_size = out.size();
+  if (plain_size > page.full_size) Fail(internal_error::kPlainAboveFull);
+
+  std::string compressed;
+  std::size_t stored_size = plain_size;
+  if (CompressRuns(std::string_view(out).substr(fixed), compressed) &&
+      RoundUp(fixed + compressed.size()) < RoundUp(plain_size)) {
+    out.resize(fixed);
+    out += compressed;
+    stored_size = out.size();
+  }
+  if (RoundUp(stored_size) > kMaxPageBytes) Fail(internal_error::kPageTooLarge);
+
+  Put16(out, 4, stored_size);
+  Put16(out, 6, plain_size);
+  Put16(out, 8, page.full_size);
+  Put16(out, 10, count);
+  out[12] = static_cast<char>(page.level);
+  if (!page.is_leaf()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      Put32(out, kPageHeaderBytes + 4 * i, static_cast<std::uint32_t>(page.children[i]));
+    }
+  }
+  out.resize(RoundUp(stored_size), kFiller);
+}
+
+void SetImageNumber(std::string& image, std::int32_t number) {
+  Put32(image, 0, static_cast<std::uint32_t>(PageOffset(number)));
+}
+
+std::uint32_t ImageOffset(std::string_view image) { return Get32(image, 0); }
+
+std::size_t ImageBlockSize(std::string_view image) {
+  if (image.size() < kPageHeaderBytes) return 0;
+  return RoundUp(Get16(image, 4));
+}
+
+void DecodePage(std::string_view block, std::int32_t number, Page& page) {
+  if (block.size() < kUnit || ImageOffset(block) != PageOffset(number) ||
+      ImageBlockSize(block) != block.size()) {
+    Fail(internal_error::kBlockSizeMismatch);
+  }
+  const std::size_t stored_size = Get16(block, 4);
+  const std::size_t plain_size = Get16(block, 6);
+  const std::uint32_t full_size = Get16(block, 8);
+  const std::size_t count = Get16(block, 10);
+  const auto level = static_cast<std::uint8_t>(block[12]);
+  const std::size_t fixed = kPageHeaderBytes + (level == 0 ? 0 : 4 * count);
+  if (count == 0 || fixed > stored_size || stored_size > plain_size) {
+    Fail(internal_error::kItemsMismatch);
+  }
+
+  page.number = number;
+  page.level = level;
+  page.children.clear();
+  for (std::size_t i = 0; level != 0 && i < count; ++i) {
+    page.children.push_back(static_cast<std::int32_t>(Get32(block, kPageHeaderBytes + 4 * i)));
+  }
+  std::string_view packed = block.substr(fixed, stored_size - fixed);
+  std::string plain;
+  if (stored_size < plain_size) {
+    if (!DecompressRuns(packed, plain_size - fixed, plain)) {
+      Fail(internal_error::kDecompressionOverrun);
+    }
+    packed = plain;
+  }
+  if (!UnpackItems(packed, count, page.items)) Fail(internal_error::kItemsMismatch);
+  page.RecomputeFullSize();
+  if (page.full_size != full_size) Fail(internal_error::kItemsMismatch);
+  page.block_class = static_cast<int>(block.size() / kUnit);
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,32 @@
+#pragma once
+// The on-disk image of a page: a 13-byte header (own offset, stored size,
+// plain size, full size, item count, level), the child numbers of a branch
+// page, then the packed items, run-length compressed when that saves at least
+// one 256-byte unit, and 0xB0 filler up to the next 256 boundary.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "store/page.h"
+
+namespace norvane::store {
+
+// Builds the image of `page` into `out` (sized to whole units). The own-offset
+// field is left for SetImageNumber. Throws ConsistencyFailure when the page
+// cannot be written (plain size above full size, image above 15104 bytes).
+void EncodePage(const Page& page, std::string& out);
+
+// Sets the own-offset field of an image for page `number`.
+void SetImageNumber(std::string& image, std::int32_t number);
+
+// Decodes the block of page `number` (class x 256 bytes). Throws
+// ConsistencyFailure for anything that does not decode exactly.
+void DecodePage(std::string_view block, std::int32_t number, Page& page);
+
+// The home offset an image names in its first four bytes.
+std::uint32_t ImageOffset(std::string_view image);
+// The stored size an image gives, rounded up to whole units; 0 when too short.
+std::size_t ImageBlockSize(std::string_view image);
+
+}  // namespace norvane::store

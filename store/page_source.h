@@ -1,0 +1,27 @@
+#pragma once
+// What the tree needs of the pages of a file: fetching by number, creating,
+// marking changed and freeing, and the root number.
+
+#include <cstdint>
+
+#include "store/page.h"
+
+namespace norvane::store {
+
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  // The page `number`, from the cache or the file; throws ConsistencyFailure.
+  virtual Page& Fetch(std::int32_t number) = 0;
+  // A new empty page of `level` with a temporary number, marked changed.
+  virtual Page& NewPage(std::uint8_t level) = 0;
+  // Marks `page` changed (dirty, new version).
+  virtual void Changed(Page& page) = 0;
+  // Frees the block of an emptied page and drops the page.
+  virtual void FreePage(Page& page) = 0;
+  // The root page number; false when the file has no tree yet.
+  virtual bool Root(std::int32_t& number) = 0;
+  virtual void SetRoot(std::int32_t number) = 0;
+};
+
+}  // namespace norvane::store

@@ -1,0 +1,323 @@
+#include "store/page_store.h"
+
+#include <stdexcept>
+
+#include "platform/os_error.h"
+#include "store/error_codes.h"
+#include "store/internal_errors.h"
+#include "store/page_image.h"
+
+namespace norvane::store {
+namespace {
+
+using internal_error::Fail;
+
+}  // namespace
+
+int PageStore::Open(const std::string& name, const OpenOptions& options,
+                    std::unique_ptr<PageStore>& out) {
+  out.reset();
+  if (name.empty()) return error_code::kInvalidFilename;
+  if ((options.mode & platform::kAccessMask) == platform::kAccessWrite) return error_code::kAccessDenied;
+  const unsigned mode = options.create_if_missing
+                            ? platform::kAccessReadWrite | platform::kShareDenyNone
+                            : options.mode;
+  std::unique_ptr<platform::File> file;
+  const int rc = platform::File::Open(
+      name, mode, options.create_if_missing ? platform::Create::kIfMissing : platform::Create::kNo,
+      file);
+  if (rc != 0) return error_code::System(rc);
+
+  std::unique_ptr<PageStore> store(new PageStore());
+  store->locks_ = std::make_unique<AccessLocks>(*file);
+  store->file_ = std::make_unique<StoreFile>(std::move(file), options.owner);
+  store->transaction_check_ = options.transaction_check;
+  const unsigned sharing = mode & platform::kShareMask;
+  store->read_only_ = (mode & platform::kAccessMask) == platform::kAccessRead;
+  store->shared_ = sharing == 0 || sharing == platform::kShareDenyNone;
+  store->deny_write_owner_ = sharing == platform::kShareDenyWrite;
+  try {
+    if (const int begun = store->BeginAccess(); begun != 0) return begun;
+    if (const int ended = store->EndAccess(); ended != 0) return ended;
+  } catch (const drivers::ConsistencyFailure&) {
+    return error_code::kInvalidDataFile;
+  }
+  out = std::move(store);
+  return 0;
+}
+
+std::unique_ptr<PageStore> PageStore::CreateInMemory() {
+  std::unique_ptr<PageStore> store(new PageStore());
+  store->memory_only_ = true;
+  store->write_access_ = true;
+  store->header_loaded_ = true;
+  return store;
+}
+
+PageStore::~PageStore() {
+  cache_.Clear();
+  locks_.reset();
+}
+
+// ---------------------------------------------------------------- pages
+
+Page& PageStore::Fetch(std::int32_t number) {
+  if (Page* cached = cache_.Find(number)) return *cached;
+  if (number < 0 || memory_only_) Fail(internal_error::kChildNotFound);
+  const int k = header_.ClassOfPage(number);
+  std::string block;
+  if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, block) != 0) {
+    Fail(internal_error::kReadFailed);
+  }
+  auto page = std::make_unique<Page>();
+  DecodePage(block, number, *page);
+  page->version = next_version_++;
+  return *cache_.Add(std::move(page));
+}
+
+int PageStore::ReadBlock(std::uint64_t home, std::size_t length, std::string& out) {
+  std::uint64_t offset = home;
+  if (auto it = redo_map_.find(static_cast<std::uint32_t>(home)); it != redo_map_.end()) {
+    offset = it->second.log_offset;
+  }
+  out.resize(length);
+  std::size_t got = 0;
+  const int rc = file_->Read(offset, out.data(), length, got);
+  if (rc != 0) return rc;
+  if (got != length) Fail(internal_error::kShortRead);
+  return 0;
+}
+
+Page& PageStore::NewPage(std::uint8_t level) {
+  auto page = std::make_unique<Page>();
+  page->number = next_temporary_--;
+  page->level = level;
+  page->dirty = true;
+  page->version = next_version_++;
+  dirty_ = true;
+  return *cache_.Add(std::move(page));
+}
+
+void PageStore::Changed(Page& page) {
+  cache_.MarkDirty(&page);
+  page.version = next_version_++;
+  page.image_current = false;
+  dirty_ = true;
+}
+
+void PageStore::FreePage(Page& page) {
+  const std::int32_t number = page.number;
+  const int k = page.block_class;
+  cache_.Remove(&page);
+  dirty_ = true;
+  if (number >= 0) Regions(header_, this).Free(number, k);
+}
+
+bool PageStore::Root(std::int32_t& number) {
+  number = header_.root;
+  return header_.root < 0 || header_.HasPages();
+}
+
+void PageStore::SetRoot(std::int32_t number) {
+  header_.root = number;
+  dirty_ = true;
+}
+
+void PageStore::MoveBlock(std::int32_t from, std::int32_t to) {
+  Page& page = Fetch(from);
+  RenumberPage(page, to);
+  Changed(page);
+}
+
+void PageStore::RenumberPage(Page& page, std::int32_t number) {
+  tree_.Renumber(page, number);
+  cache_.Renumber(&page, number);
+}
+
+// ---------------------------------------------------------------- items
+
+void PageStore::BeginForPages() {
+  if (BeginAccess() != 0) Fail(internal_error::kReadFailed);
+}
+
+void PageStore::RequireWrite(int number) {
+  if (!write_access_) Fail(number);
+}
+
+std::optional<Item> PageStore::Find(std::string_view key) {
+  return Guarded([&] {
+    BeginForPages();
+    std::optional<Item> found;
+    if (const Item* item = tree_.Find(key)) found = *item;
+    AfterOperation();
+    return found;
+  });
+}
+
+std::optional<Item> PageStore::FindLastBelow(std::string_view key) {
+  return Guarded([&] {
+    BeginForPages();
+    std::optional<Item> found;
+    if (const Item* item = tree_.FindLastBelow(key)) found = *item;
+    AfterOperation();
+    return found;
+  });
+}
+
+std::optional<Item> PageStore::FindNextAbove(std::string_view key) {
+  return Guarded([&] {
+    BeginForPages();
+    std::optional<Item> found;
+    if (const Item* item = tree_.FindNextAbove(key)) found = *item;
+    AfterOperation();
+    return found;
+  });
+}
+
+void PageStore::Insert(const Item& item) {
+  if (item.size() > kMaxItemLength || item.key_length > item.size()) {
+    throw std::length_error("item too long for a page");
+  }
+  Guarded([&] {
+    BeginForPages();
+    RequireWrite(internal_error::kInsertInReadAccess);
+    tree_.Insert(item);
+    AfterOperation();
+  });
+}
+
+bool PageStore::Delete(std::string_view key) {
+  return Guarded([&] {
+    BeginForPages();
+    RequireWrite(internal_error::kDeleteInReadAccess);
+    const bool deleted = tree_.Delete(key);
+    AfterOperation();
+    return deleted;
+  });
+}
+
+std::array<std::uint8_t, 4> PageStore::IssueNumber() {
+  return Guarded([&] {
+    BeginForPages();
+    RequireWrite(internal_error::kInsertInReadAccess);
+    std::array<std::uint8_t, 4> number = header_.last_number;
+    for (int i = 3; i >= 0 && ++number[i] == 0; --i) {
+    }
+    if (number[0] > 0xFD || number == std::array<std::uint8_t, 4>{}) {
+      Fail(internal_error::kNumberExhausted);
+    }
+    header_.last_number = number;
+    dirty_ = true;
+    return number;
+  });
+}
+
+// ---------------------------------------------------------------- access
+
+int PageStore::BeginAccess() {
+  return Guarded([&] {
+    if (memory_only_ || access_begun_) return 0;
+    if (shared_) {
+      const int rc = write_access_ ? locks_->LockWriter() : locks_->LockReader();
+      if (rc != 0) return error_code::System(rc);
+    }
+    access_begun_ = true;
+    if (!shared_ && header_loaded_) return 0;
+    const int rc = LoadHeader();
+    if (rc != 0) {
+      ReleaseAccessLock();
+      access_begun_ = false;
+    }
+    return rc;
+  });
+}
+
+void PageStore::ReleaseAccessLock() {
+  locks_->UnlockReader();
+  if (!in_transaction_) locks_->UnlockWriter();
+}
+
+int PageStore::EndAccess() {
+  int rc = 0;
+  if (dirty_ && !in_transaction_) rc = Commit();
+  if (access_begun_ && !(in_transaction_ && write_access_)) {
+    if (!memory_only_) ReleaseAccessLock();
+    access_begun_ = false;
+  }
+  return rc;
+}
+
+int PageStore::EnterWriteAccess() {
+  if (memory_only_ || write_access_) return 0;
+  if (read_only_) return error_code::kAccessDenied;
+  const int rc = EndAccess();
+  write_access_ = true;
+  return rc;
+}
+
+int PageStore::LeaveWriteAccess() {
+  if (memory_only_ || in_transaction_ || !write_access_) return 0;
+  const int rc = EndAccess();
+  write_access_ = false;
+  return rc;
+}
+
+void PageStore::Discard() {
+  cache_.Clear();
+  dirty_ = false;
+  redo_map_.clear();
+  pending_home_.clear();
+  phase1_done_ = false;
+  if (memory_only_) {
+    header_ = FileHeader{};
+    return;
+  }
+  header_loaded_ = false;
+  locks_->UnlockCommit();
+  locks_->UnlockReader();
+  locks_->UnlockWriter();
+  access_begun_ = false;
+}
+
+void PageStore::ReleaseLocks() {
+  if (locks_) locks_->ReleaseAccess();
+  access_begun_ = false;
+}
+
+int PageStore::Truncate() {
+  return Guarded([&] {
+    if (memory_only_ || read_only_ || dirty_) return 0;
+    const bool was_writing = write_access_;
+    if (!was_writing) {
+      EndAccess();
+      // A writer at work may be using the area past the data end.
+      if (shared_ && !locks_->TryLockWriter()) return 0;
+      write_access_ = true;
+    }
+    int rc = BeginAccess();
+    if (rc == 0 && on_disk_ && !header_.log_pending()) {
+      rc = error_code::System(file_->SetSize(header_.DataEnd()));
+    }
+    if (!was_writing) {
+      write_access_ = false;
+      locks_->UnlockWriter();
+      access_begun_ = false;
+    }
+    return rc;
+  });
+}
+
+int PageStore::LockNumber(std::uint32_t number) {
+  return memory_only_ ? 0 : locks_->LockNumber(number);
+}
+
+int PageStore::UnlockNumber(std::uint32_t number) {
+  return memory_only_ ? 0 : locks_->UnlockNumber(number);
+}
+
+int PageStore::FileSize(std::uint64_t& size) {
+  size = 0;
+  return memory_only_ ? 0 : error_code::System(file_->Size(size));
+}
+
+}  // namespace norvane::store

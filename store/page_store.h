@@ -1,0 +1,199 @@
+#pragma once
+// One physical store file as one process uses it: the header, the page cache,
+// the tree of items, placement of pages in the size-class regions, the
+// two-phase commit through the redo log, recovery of an interrupted commit,
+// and the locks through which processes share the file.
+//
+// Errors come back as numbers in the drivers' numbering (0 success, 36
+// "Invalid Data File", 300 + n for operating-system error n, ...). A broken
+// invariant of the file's own structures throws drivers::ConsistencyFailure
+// with the internal number; the store is then marked failed and every later
+// operation repeats that failure until the store is closed.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "drivers/consistency.h"
+#include "store/access_locks.h"
+#include "store/btree.h"
+#include "store/file_header.h"
+#include "store/item.h"
+#include "store/page_cache.h"
+#include "store/page_source.h"
+#include "store/regions.h"
+#include "store/store_file.h"
+
+namespace norvane::store {
+
+class PageStore;
+
+// Consulted when a complete pending log is found: the store then shows the
+// logged state. Returns true when the commit that wrote the log is undecided
+// (its log must be dropped). Only Find may be used on the store.
+using TransactionCheck = std::function<bool(PageStore& pending)>;
+
+struct OpenOptions {
+  unsigned mode = 0x42;           // access and sharing bits as for OPEN
+  bool create_if_missing = false;  // the store's own opens (targets, control files)
+  std::string owner;               // owner text: enciphers the file when not empty
+  TransactionCheck transaction_check;
+};
+
+class PageStore final : private PageSource, private BlockMover {
+ public:
+  // Opens the physical file and reads its header. Returns 0, 2 (no such
+  // file), 3 (bad path), 5 (access denied or sharing violation), 36 (not a
+  // store file), 45 (empty name) or 300 + an operating-system error.
+  static int Open(const std::string& name, const OpenOptions& options,
+                  std::unique_ptr<PageStore>& out);
+  // A store with no file (a private in-memory tree): always in write access,
+  // commits keep everything in memory.
+  static std::unique_ptr<PageStore> CreateInMemory();
+
+  // Closing writes nothing: commit (and truncate) first.
+  ~PageStore() override;
+  PageStore(const PageStore&) = delete;
+  PageStore& operator=(const PageStore&) = delete;
+
+  // Items. Each begins the access when needed; changes need write access.
+  std::optional<Item> Find(std::string_view key);
+  std::optional<Item> FindLastBelow(std::string_view key);
+  std::optional<Item> FindNextAbove(std::string_view key);
+  void Insert(const Item& item);   // an existing key is an internal error 706
+  bool Delete(std::string_view key);  // false when absent
+  // Increments the file-wide counter and returns it (big-endian bytes).
+  std::array<std::uint8_t, 4> IssueNumber();
+
+  // Access and commit.
+  int BeginAccess();
+  int EndAccess();
+  int EnterWriteAccess();
+  int LeaveWriteAccess();
+  int Commit();
+  void Discard();
+  int Truncate();
+  int LockNumber(std::uint32_t number);
+  int UnlockNumber(std::uint32_t number);
+
+  // The two phases of a commit, for commits that span several files. After
+  // Phase 1 the file's header points at a complete log; DropPendingLog
+  // forgets it again (and the changes), Phase 2 brings the pages home.
+  int CommitPhase1();
+  int CommitPhase2();
+  int DropPendingLog();
+
+  // Held-back commits while the file is part of a transaction.
+  void SetInTransaction(bool in_transaction) { in_transaction_ = in_transaction; }
+  bool in_transaction() const { return in_transaction_; }
+
+  // Releases every lock without committing (closing a failed file).
+  void ReleaseLocks();
+
+  bool write_access() const { return write_access_; }
+  bool dirty() const { return dirty_; }
+  std::size_t changed_pages() const { return cache_.dirty_count(); }
+  bool failed() const { return failed_number_ != 0; }
+  int failed_number() const { return failed_number_; }
+  // The header as the store currently sees it.
+  const FileHeader& header() const { return header_; }
+  // The size of the physical file (0 for an in-memory store).
+  int FileSize(std::uint64_t& size);
+
+  // Walks the whole tree and the regions; returns a description of every
+  // fault found (empty when the file is consistent).
+  std::vector<std::string> CheckConsistency();
+
+ private:
+  friend class Cursor;
+  friend class ConsistencyWalk;
+
+  PageStore() : tree_(*this) {}
+
+  // PageSource
+  Page& Fetch(std::int32_t number) override;
+  Page& NewPage(std::uint8_t level) override;
+  void Changed(Page& page) override;
+  void FreePage(Page& page) override;
+  bool Root(std::int32_t& number) override;
+  void SetRoot(std::int32_t number) override;
+  // BlockMover
+  void MoveBlock(std::int32_t from, std::int32_t to) override;
+
+  // Runs `operation` unless the store has failed; a consistency failure
+  // marks the store failed.
+  template <typename Operation>
+  auto Guarded(Operation&& operation) -> decltype(operation()) {
+    if (failed_number_ != 0) throw drivers::ConsistencyFailure(failed_number_);
+    try {
+      return operation();
+    } catch (const drivers::ConsistencyFailure& failure) {
+      failed_number_ = failure.number();
+      throw;
+    }
+  }
+  void BeginForPages();
+  void RequireWrite(int number);
+  void AfterOperation() { cache_.Evict(); }
+
+  // Header and recovery.
+  int LoadHeader();
+  int ReadHeaderAt0(FileHeader& header, bool& empty_store);
+  bool WalkLog(const FileHeader& on_disk);
+  int Repair(bool complete);
+  int CopyLogHome();
+  int WriteCleanHeader(FileHeader base);
+  int ReadBlock(std::uint64_t home, std::size_t length, std::string& out);
+
+  // Commit.
+  void PlacePages();
+  bool PlaceDirtyPages();
+  void RenumberPage(Page& page, std::int32_t number);
+  const std::string& ImageOf(Page& page);
+  int WriteRuns(std::vector<std::pair<std::uint64_t, std::string>>& writes);
+  int FailPhase1(int os_error, bool header_written);
+  int LockForCommit();
+
+  void ReleaseAccessLock();
+
+  std::unique_ptr<StoreFile> file_;
+  std::unique_ptr<AccessLocks> locks_;
+  TransactionCheck transaction_check_;
+  bool memory_only_ = false;
+  bool read_only_ = false;
+  bool shared_ = false;
+  bool deny_write_owner_ = false;
+
+  bool write_access_ = false;
+  bool access_begun_ = false;
+  bool header_loaded_ = false;
+  bool on_disk_ = false;        // the file holds a header (not a new store)
+  bool dirty_ = false;
+  bool in_transaction_ = false;
+  int failed_number_ = 0;
+
+  FileHeader header_;           // as this process sees the file
+  FileHeader disk_header_;      // the committed header at offset 0
+  struct LoggedImage {
+    std::uint32_t log_offset;
+    std::uint32_t size;
+  };
+  std::unordered_map<std::uint32_t, LoggedImage> redo_map_;  // by home offset
+
+  // Phase 1 leaves the logged page images for Phase 2 here.
+  std::vector<std::pair<std::uint64_t, std::string>> pending_home_;
+  bool phase1_done_ = false;
+
+  PageCache cache_;
+  Tree tree_;
+  std::int32_t next_temporary_ = -1;
+  std::uint64_t next_version_ = 1;
+};
+
+}  // namespace norvane::store

@@ -1,0 +1,53 @@
+#pragma once
+// The store's work for each operation of the driver entry, grouped by the
+// unit that does it. Each returns 0 or the error of the operation and leaves
+// its results in the call.
+
+#include "drivers/driver.h"
+#include "store/store_state.h"
+
+namespace norvane::store {
+
+using drivers::DriverCall;
+using drivers::FileDeclaration;
+
+// store_open.cpp: tables as a whole.
+int OpenTable(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int CreateTable(FileDeclaration& file, KeelbaseFileState& state);
+int CloseTable(KeelbaseFileState& state);
+int EmptyTable(KeelbaseFileState& state);
+int RemoveTable(FileDeclaration& file, KeelbaseFileState& state);
+
+// store_updates.cpp: records added, changed and deleted.
+int AddRecord(FileDeclaration& file, KeelbaseFileState& state, bool appending);
+int PutRecord(FileDeclaration& file, KeelbaseFileState& state);
+int PutRecordAt(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int DeleteRecord(KeelbaseFileState& state);
+
+// store_reads.cpp: reading a record, direct reads, positions and duplicates.
+// TakeRecord is the read every operation shares: it releases a held record,
+// holds the new one when asked, and fills the record buffer and memos;
+// `missing` is the error when the record does not exist.
+int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing);
+int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int GetByPointer(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int RegetFile(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int RegetKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int PositionFile(KeelbaseFileState& state, DriverCall& call);
+int PositionKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int Duplicate(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int DuplicateKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+void ReleaseHeld(KeelbaseFileState& state);
+
+// store_sequences.cpp: SET..., RESET..., NEXT, PREVIOUS, SKIP, EOF, BOF.
+int StartSequence(drivers::Operation operation, FileDeclaration& file, KeelbaseFileState& state,
+                  DriverCall& call);
+int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backward);
+int SkipInSequence(KeelbaseFileState& state, DriverCall& call);
+int SequenceEnds(KeelbaseFileState& state, DriverCall& call, bool backward);
+
+// store_build.cpp: key builds.
+int BuildKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int BuildFile(FileDeclaration& file, KeelbaseFileState& state, bool pack);
+
+}  // namespace norvane::store

@@ -1,0 +1,142 @@
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+#include "store/key_entry.h"
+#include "store/store_operations.h"
+
+namespace norvane::store {
+namespace {
+
+using drivers::kHoldPending;
+using drivers::kWatchPending;
+
+constexpr int kErrRecordNotFound = 35;
+constexpr int kErrRecordHeld = 43;
+constexpr auto kHoldRetryPause = std::chrono::milliseconds(50);
+
+// Takes the record lock, trying again until the hold time has passed
+// (without a hold time: until it succeeds). The file's access ends while
+// waiting so that the holder can commit.
+int HoldRecord(KeelbaseFileState& state, RecordNumber record) {
+  const std::uint64_t started = platform::MillisecondsSinceStart();
+  while (state.file->LockNumber(record) != 0) {
+    const std::uint64_t waited = platform::MillisecondsSinceStart() - started;
+    if (state.hold_seconds >= 0 && waited >= std::uint64_t(state.hold_seconds) * 1000) {
+      return kErrRecordHeld;
+    }
+    state.file->EndAccess();
+    std::this_thread::sleep_for(kHoldRetryPause);
+  }
+  state.held = record;
+  return 0;
+}
+
+std::optional<RecordNumber> PointerArgument(const DriverCall& call) {
+  std::int64_t pointer = call.Number(0);
+  if (pointer <= 0 || pointer > 0xFFFFFFFF) return std::nullopt;
+  return static_cast<RecordNumber>(pointer);
+}
+
+Bytes PositionOf(RecordNumber record) {
+  Bytes position;
+  PutBig32(position, record);
+  return position;
+}
+
+}  // namespace
+
+void ReleaseHeld(KeelbaseFileState& state) {
+  if (!state.held) return;
+  state.file->UnlockNumber(*state.held);
+  state.held.reset();
+}
+
+int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing) {
+  ReleaseHeld(state);
+  state.current.reset();
+  if (!state.table->ReadRecord(record)) return missing;
+  if (state.has(kHoldPending)) {
+    if (int error = HoldRecord(state, record)) return error;
+  }
+  std::optional<Bytes> image = state.table->ReadRecord(record);
+  if (!image) {
+    ReleaseHeld(state);
+    return missing;
+  }
+  SetRecordImage(file, state, *image);
+  state.record_copy = std::move(*image);
+  state.current = record;
+  state.memos_skipped = state.no_memo_pending;
+  state.no_memo_pending = false;
+  if (!state.memos_skipped) SetMemoValues(file, state, state.table->ReadMemos(record));
+  state.watched_memos.clear();
+  if (state.has(kWatchPending)) state.watched_memos = MemoValues(file, state);
+  return 0;
+}
+
+int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  const KeyDescription* key = CallKey(file, state, call);
+  if (!key) return kErrRecordNotFound;
+  std::optional<Bytes> value = state.keys->EntryValue(*key, RecordImage(file, state));
+  std::optional<RecordNumber> record;
+  if (value) record = state.keys->FindByValue(*key, *value);
+  if (!record) {
+    ReleaseHeld(state);
+    state.current.reset();
+    return kErrRecordNotFound;
+  }
+  return TakeRecord(file, state, *record, kErrRecordNotFound);
+}
+
+int GetByPointer(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  std::optional<RecordNumber> record = PointerArgument(call);
+  return TakeRecord(file, state, record.value_or(0), kErrRecordNotFound);
+}
+
+int RegetFile(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  BytesView position = call.Text(0);
+  if (position.size() < 4) return kErrRecordNotFound;
+  return TakeRecord(file, state, Big32(position, 0), kErrRecordNotFound);
+}
+
+int RegetKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  const KeyDescription* key = CallKey(file, state, call);
+  BytesView position = call.Text(0);
+  if (!key || position.size() < 4) return kErrRecordNotFound;
+  const RecordNumber record = Big32(position, 0);
+  std::optional<Item> entry = state.file->Find(KeyEntrySearchKey(
+      state.table->number(), key->number, key->unique(), position.substr(4), record));
+  if (!entry || RecordOfEntry(*entry, key->unique()) != record) return kErrRecordNotFound;
+  return TakeRecord(file, state, record, kErrRecordNotFound);
+}
+
+int PositionFile(KeelbaseFileState& state, DriverCall& call) {
+  call.text = PositionOf(state.current.value_or(0));
+  return 0;
+}
+
+int PositionKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  const KeyDescription* key = CallKey(file, state, call);
+  if (!key) return kErrRecordNotFound;
+  call.text = PositionOf(state.current.value_or(0)) +
+              state.keys->encoder().Encode(*key, state.record_copy);
+  return 0;
+}
+
+int Duplicate(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  BytesView image = RecordImage(file, state);
+  call.result = 0;
+  for (const KeyDescription& key : state.layout.keys) {
+    if (state.keys->IsDuplicate(key, image, state.current)) call.result = 1;
+  }
+  return 0;
+}
+
+int DuplicateKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  const KeyDescription* key = CallKey(file, state, call);
+  call.result = key && state.keys->IsDuplicate(*key, RecordImage(file, state), state.current);
+  return 0;
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,145 @@
+#include "store/store_sequence.h"
+
+#include "store/key_entry.h"
+#include "store/page_store.h"
+
+namespace norvane::store {
+namespace {
+
+Bytes RecordsPrefix(TableNumber table) {
+  Bytes prefix = TablePrefix(table);
+  PutByte(prefix, kItemRecord);
+  return prefix;
+}
+
+}  // namespace
+
+void Sequence::StartByNumber() {
+  Clear();
+  start_ = Start::kEnds;
+}
+
+void Sequence::StartAtRecord(RecordNumber record) {
+  Clear();
+  start_ = Start::kRecord;
+  record_ = record;
+}
+
+void Sequence::StartAtKeyEnd(const KeyDescription& key) {
+  Clear();
+  start_ = Start::kEnds;
+  key_ = key.number;
+}
+
+void Sequence::StartAtKeyValue(const KeyDescription& key, Bytes encoded, bool then_by_number) {
+  Clear();
+  start_ = Start::kKeyValue;
+  key_ = key.number;
+  search_ = std::move(encoded);
+  then_by_number_ = then_by_number;
+}
+
+void Sequence::StartAtKeyRecord(const KeyDescription& key, RecordNumber record) {
+  Clear();
+  start_ = Start::kKeyRecord;
+  key_ = key.number;
+  record_ = record;
+}
+
+void Sequence::StartAtEntry(const KeyDescription& key, Bytes encoded, RecordNumber record) {
+  Clear();
+  start_ = Start::kEntry;
+  key_ = key.number;
+  search_ = std::move(encoded);
+  record_ = record;
+}
+
+const KeyDescription& Sequence::Key(StoreTable& table) const { return table.layout().keys[*key_]; }
+
+bool Sequence::InOrder(StoreTable& table, const Item& item) const {
+  if (key_) return item.key().starts_with(KeyEntryPrefix(table.number(), *key_));
+  return item.key().size() == kRecordKeySize &&
+         item.key().starts_with(RecordsPrefix(table.number()));
+}
+
+RecordNumber Sequence::RecordOf(StoreTable& table, const Item& item) const {
+  return key_ ? RecordOfEntry(item, Key(table).unique()) : RecordNumberOfKey(item.key());
+}
+
+std::optional<Item> Sequence::Neighbour(StoreTable& table, BytesView from, bool backward) const {
+  PageStore& store = table.store();
+  std::optional<Item> item = backward ? store.FindLastBelow(from) : store.FindNextAbove(from);
+  if (!item || !InOrder(table, *item)) return std::nullopt;
+  return item;
+}
+
+std::optional<Item> Sequence::AtOrNeighbour(StoreTable& table, BytesView key, bool backward) const {
+  if (std::optional<Item> exact = table.store().Find(key)) return exact;
+  return Neighbour(table, key, backward);
+}
+
+// The last record by number, or the last entry of the key.
+std::optional<Item> Sequence::LastOfOrder(StoreTable& table) const {
+  Bytes beyond = key_ ? KeyEntryPrefix(table.number(), *key_) : RecordsPrefix(table.number());
+  beyond.back() = static_cast<char>(beyond.back() + 1);  // the first key after the order's items
+  return Neighbour(table, beyond, true);
+}
+
+std::optional<Item> Sequence::FirstCandidate(const TableKeys& keys, StoreTable& table,
+                                             bool backward) const {
+  const TableNumber number = table.number();
+  switch (start_) {
+    case Start::kContinue: return Neighbour(table, search_, backward);
+    case Start::kEnds:
+      if (backward) return LastOfOrder(table);
+      return Neighbour(table, key_ ? KeyEntryPrefix(number, *key_) : RecordsPrefix(number), false);
+    case Start::kRecord: {
+      std::optional<Item> item = AtOrNeighbour(table, RecordKey(number, record_), backward);
+      return item ? item : LastOfOrder(table);
+    }
+    case Start::kKeyValue: {
+      const KeyDescription& key = Key(table);
+      RecordNumber bound = backward ? kHighestRecord : kLowestRecord;
+      return AtOrNeighbour(table, KeyEntrySearchKey(number, key.number, key.unique(), search_, bound),
+                           backward);
+    }
+    case Start::kKeyRecord: {
+      const KeyDescription& key = Key(table);
+      std::optional<Bytes> image = table.ReadRecord(record_);
+      if (!image) return LastOfOrder(table);
+      return MakeKeyEntry(number, key.number, key.unique(), keys.encoder().Encode(key, *image),
+                          record_);
+    }
+    case Start::kEntry: {
+      const KeyDescription& key = Key(table);
+      return AtOrNeighbour(table, KeyEntrySearchKey(number, key.number, key.unique(), search_, record_),
+                           backward);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<SequenceStep> Sequence::Locate(const TableKeys& keys, StoreTable& table,
+                                             bool backward) const {
+  std::optional<Item> item = FirstCandidate(keys, table, backward);
+  while (item) {
+    RecordNumber record = RecordOf(table, *item);
+    if (!key_ || table.store().Find(RecordKey(table.number(), record))) {
+      return SequenceStep{record, Bytes(item->key())};
+    }
+    item = Neighbour(table, item->key(), backward);
+  }
+  return std::nullopt;
+}
+
+void Sequence::MoveTo(const SequenceStep& step, TableNumber table) {
+  start_ = Start::kContinue;
+  search_ = step.position;
+  if (then_by_number_) {
+    key_.reset();
+    search_ = RecordKey(table, step.record);
+    then_by_number_ = false;
+  }
+}
+
+}  // namespace norvane::store

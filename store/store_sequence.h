@@ -1,0 +1,72 @@
+#pragma once
+// The sequence of an open table: where NEXT and PREVIOUS read from, in
+// record-number order or in the order of a key. A SET... or RESET... fixes
+// how the first read finds its record; every read then continues strictly
+// after (or before) the entry or record it read. Entries whose record has
+// gone are passed over.
+
+#include <cstdint>
+#include <optional>
+
+#include "store/record_bytes.h"
+#include "store/record_items.h"
+#include "store/store_keys.h"
+#include "store/store_table.h"
+
+namespace norvane::store {
+
+// The record a read would take and the position the sequence then moves to
+// (the item key of the entry or record read).
+struct SequenceStep {
+  RecordNumber record = 0;
+  Bytes position;
+};
+
+class Sequence {
+ public:
+  // SETfile, SETfileptr with 0 or less: the first or last record by number.
+  void StartByNumber();
+  // SETfileptr, RESETfile: that record, else the next or previous one, else
+  // the last record of the table.
+  void StartAtRecord(RecordNumber record);
+  // SETkey, SETkeyptr with 0 or less: the first or last entry of the key.
+  void StartAtKeyEnd(const KeyDescription& key);
+  // SETfilekey (`then_by_number`) and SETkeykey: the entry with the value
+  // `encoded` (for a DUP key the first or last of the equal ones), else the
+  // next or previous entry.
+  void StartAtKeyValue(const KeyDescription& key, Bytes encoded, bool then_by_number);
+  // SETkeyptr: that record, continuing in key order from its current value;
+  // when it is absent the last entry of the key.
+  void StartAtKeyRecord(const KeyDescription& key, RecordNumber record);
+  // SETkeykeyptr, RESETkey: the entry (value, record), else the next or
+  // previous entry.
+  void StartAtEntry(const KeyDescription& key, Bytes encoded, RecordNumber record);
+  void Clear() { *this = Sequence(); }
+
+  // The key the sequence follows; none for record-number order.
+  std::optional<std::uint8_t> key_number() const { return key_; }
+
+  // The record a read in that direction would take, without moving.
+  std::optional<SequenceStep> Locate(const TableKeys& keys, StoreTable& table, bool backward) const;
+  // Moves to a located step after its record was read.
+  void MoveTo(const SequenceStep& step, TableNumber table);
+
+ private:
+  enum class Start { kContinue, kEnds, kRecord, kKeyValue, kKeyRecord, kEntry };
+
+  std::optional<Item> FirstCandidate(const TableKeys& keys, StoreTable& table, bool backward) const;
+  std::optional<Item> Neighbour(StoreTable& table, BytesView from, bool backward) const;
+  std::optional<Item> AtOrNeighbour(StoreTable& table, BytesView key, bool backward) const;
+  std::optional<Item> LastOfOrder(StoreTable& table) const;
+  bool InOrder(StoreTable& table, const Item& item) const;
+  RecordNumber RecordOf(StoreTable& table, const Item& item) const;
+  const KeyDescription& Key(StoreTable& table) const;
+
+  Start start_ = Start::kEnds;
+  std::optional<std::uint8_t> key_;  // the key followed; none: by record number
+  Bytes search_;                     // the position (kContinue) or the key value searched
+  RecordNumber record_ = 0;          // kRecord, kKeyRecord, kEntry
+  bool then_by_number_ = false;      // SETfilekey: continue by number after the first read
+};
+
+}  // namespace norvane::store

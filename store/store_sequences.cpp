@@ -1,0 +1,97 @@
+#include <cstdlib>
+
+#include "store/store_operations.h"
+
+namespace norvane::store {
+namespace {
+
+using drivers::Operation;
+
+constexpr int kErrRecordNotAvailable = 33;
+constexpr int kErrRecordNotFound = 35;
+constexpr int kErrInvalidKeyFile = 38;
+
+std::optional<RecordNumber> PositivePointer(std::int64_t pointer) {
+  if (pointer <= 0 || pointer > 0xFFFFFFFF) return std::nullopt;
+  return static_cast<RecordNumber>(pointer);
+}
+
+// The sequence starts that follow a key.
+int StartOnKey(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
+               DriverCall& call) {
+  const KeyDescription* key = CallKey(file, state, call);
+  if (!key) return kErrInvalidKeyFile;
+  Sequence& sequence = state.sequence;
+  auto buffer_value = [&] { return state.keys->encoder().Encode(*key, RecordImage(file, state)); };
+  std::optional<RecordNumber> pointer = PositivePointer(call.Number(0));
+  switch (operation) {
+    case Operation::kSETfilekey: sequence.StartAtKeyValue(*key, buffer_value(), true); return 0;
+    case Operation::kSETkeykey: sequence.StartAtKeyValue(*key, buffer_value(), false); return 0;
+    case Operation::kSETkey: sequence.StartAtKeyEnd(*key); return 0;
+    case Operation::kSETkeyptr:
+      if (pointer) sequence.StartAtKeyRecord(*key, *pointer);
+      else sequence.StartAtKeyEnd(*key);
+      return 0;
+    case Operation::kSETkeykeyptr:
+      sequence.StartAtEntry(*key, buffer_value(), pointer.value_or(0));
+      return 0;
+    case Operation::kRESETkey: {
+      BytesView position = call.Text(0);
+      if (position.size() < 4) return kErrRecordNotFound;
+      sequence.StartAtEntry(*key, Bytes(position.substr(4)), Big32(position, 0));
+      return 0;
+    }
+    default: return kErrRecordNotAvailable;
+  }
+}
+
+}  // namespace
+
+int StartSequence(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
+                  DriverCall& call) {
+  switch (operation) {
+    case Operation::kSETfile: state.sequence.StartByNumber(); return 0;
+    case Operation::kSETfileptr:
+      if (auto pointer = PositivePointer(call.Number(0))) state.sequence.StartAtRecord(*pointer);
+      else state.sequence.StartByNumber();
+      return 0;
+    case Operation::kRESETfile: {
+      BytesView position = call.Text(0);
+      if (position.size() < 4) return kErrRecordNotFound;
+      state.sequence.StartAtRecord(Big32(position, 0));
+      return 0;
+    }
+    default: return StartOnKey(operation, file, state, call);
+  }
+}
+
+int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backward) {
+  std::optional<SequenceStep> step = state.sequence.Locate(*state.keys, *state.table, backward);
+  if (!step) {
+    ReleaseHeld(state);
+    state.current.reset();
+    state.sequence.Clear();
+    return kErrRecordNotAvailable;
+  }
+  if (int error = TakeRecord(file, state, step->record, kErrRecordNotAvailable)) return error;
+  state.sequence.MoveTo(*step, state.table->number());
+  return 0;
+}
+
+int SkipInSequence(KeelbaseFileState& state, DriverCall& call) {
+  const std::int64_t count = call.Number(0);
+  const bool backward = count < 0;
+  for (std::int64_t moved = 0; moved < std::llabs(count); ++moved) {
+    std::optional<SequenceStep> step = state.sequence.Locate(*state.keys, *state.table, backward);
+    if (!step) break;
+    state.sequence.MoveTo(*step, state.table->number());
+  }
+  return 0;
+}
+
+int SequenceEnds(KeelbaseFileState& state, DriverCall& call, bool backward) {
+  call.result = state.sequence.Locate(*state.keys, *state.table, backward) ? 0 : 1;
+  return 0;
+}
+
+}  // namespace norvane::store

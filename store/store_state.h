@@ -1,0 +1,70 @@
+#pragma once
+// What the store keeps per declared file: the bound layout, and while the
+// file is open its table in the shared physical file, the current record
+// with its copies, the sequence, and the pending and held requests.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "drivers/driver.h"
+#include "store/page_store.h"
+#include "store/record_layout.h"
+#include "store/store_keys.h"
+#include "store/store_sequence.h"
+#include "store/store_table.h"
+
+namespace norvane::store {
+
+struct KeelbaseFileState : drivers::DriverFileState {
+  // Binding.
+  TableLayout layout;          // from the declaration (or the stored table, see below)
+  bool takes_stored_layout = false;  // the declaration has no record, fields or memos
+
+  // The open table.
+  std::shared_ptr<PageStore> file;
+  std::unique_ptr<StoreTable> table;
+  std::unique_ptr<TableKeys> keys;
+  std::string full_name;       // NAME of the open table
+  std::int64_t open_mode = 0;
+
+  // Buffers the store owns when the declaration gives none.
+  std::vector<char> own_record;
+  std::vector<Bytes> memos;    // per memo: a MEMO's buffer (when not the program's), a BLOB's contents
+  std::vector<bool> blob_touched;
+
+  // The current record.
+  std::optional<RecordNumber> current;
+  Bytes record_copy;           // the record as last read or written
+  std::vector<Bytes> watched_memos;  // MEMO contents as read under WATCH
+  bool memos_skipped = false;  // the last read was under NOMEMO
+  bool no_memo_pending = false;
+  std::optional<RecordNumber> held;  // the record this file holds
+  int hold_seconds = -1;       // -1: wait without limit
+
+  Sequence sequence;
+  bool full_build = false;
+  int deferred_operations = 0;  // operations not yet committed in stream mode
+
+  bool is_open() const { return table != nullptr; }
+};
+
+// The record buffer: the program's, or the store's own when there is none.
+char* RecordBuffer(drivers::FileDeclaration& file, KeelbaseFileState& state);
+std::uint32_t RecordLength(const KeelbaseFileState& state);
+BytesView RecordImage(drivers::FileDeclaration& file, KeelbaseFileState& state);
+void SetRecordImage(drivers::FileDeclaration& file, KeelbaseFileState& state, BytesView image);
+
+// Memo values as StoreTable reads and writes them, and back into the buffers.
+std::vector<Bytes> MemoValues(const drivers::FileDeclaration& file, const KeelbaseFileState& state);
+void SetMemoValues(drivers::FileDeclaration& file, KeelbaseFileState& state,
+                   std::vector<Bytes> values);
+
+// The store's description of the key a call names (its place in the
+// declaration); null when the table has no such key.
+const KeyDescription* CallKey(const drivers::FileDeclaration& file,
+                              const KeelbaseFileState& state, const drivers::DriverCall& call);
+
+}  // namespace norvane::store

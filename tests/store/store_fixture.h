@@ -1,0 +1,71 @@
+#pragma once
+// Shared helpers of the store tests: a temporary directory per test, opening
+// stores in it, and reading the raw bytes of a file.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "store/page_store.h"
+
+namespace norvane::store::testing {
+
+inline std::string Key(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "k%08d", n);
+  return text;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/store-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/data.kbf";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Opens (creating when missing) the test file shared, read/write.
+  std::unique_ptr<PageStore> OpenStore(unsigned mode = 0x42, const std::string& owner = "",
+                                       bool create = true, int* rc_out = nullptr) {
+    OpenOptions options;
+    options.mode = mode;
+    options.create_if_missing = create;
+    options.owner = owner;
+    std::unique_ptr<PageStore> store;
+    const int rc = PageStore::Open(path_, options, store);
+    if (rc_out) *rc_out = rc;
+    else EXPECT_EQ(rc, 0);
+    return store;
+  }
+
+  // Inserts items first..last-1 with values of `value_size` bytes and commits.
+  static void Fill(PageStore& store, int first, int last, std::size_t value_size = 20) {
+    ASSERT_EQ(store.EnterWriteAccess(), 0);
+    for (int i = first; i < last; ++i) {
+      store.Insert(Item::Make(Key(i), std::string(value_size, static_cast<char>('a' + i % 26))));
+    }
+    ASSERT_EQ(store.LeaveWriteAccess(), 0);
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+}  // namespace norvane::store::testing
