@@ -101,7 +101,10 @@ double RealNumber(std::string_view integer_part, std::string_view fraction, int 
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error == std::errc::result_out_of_range) {
-    value = exponent > 0 ? std::numeric_limits<double>::max() : 0.0;
+    // Overflow when the digits before the point reach beyond the exponent's reach.
+    const std::size_t leading_zeros = std::min(integer_part.find_first_not_of('0'), integer_part.size());
+    const auto magnitude = static_cast<std::int64_t>(integer_part.size() - leading_zeros) + exponent;
+    value = magnitude > 0 ? std::numeric_limits<double>::max() : 0.0;
   }
   return value;
 }

@@ -112,9 +112,9 @@ std::string Center(std::string_view text, std::int64_t width_argument) {
 std::string RepeatToLength(std::string_view text, std::int64_t length_argument) {
   const std::size_t length = LimitedLength(length_argument);
   if (text.empty()) text = " ";
-  std::string result;
+  std::string result(text.substr(0, length));
   result.reserve(length);
-  while (result.size() < length) result.append(text.substr(0, length - result.size()));
+  while (result.size() < length) result.append(result, 0, length - result.size());  // doubles
   return result;
 }
 
