@@ -26,7 +26,7 @@ constexpr std::int64_t kReadWriteDenyNone = 0x42;
 class BasicDriverTest : public ::testing::Test {
  protected:
   std::unique_ptr<DeclaredFile> Declare(std::uint32_t length, const std::string& options = "") {
-    auto file = std::make_unique<DeclaredFile>(&BasicDriverEntry, dir.File("data.csv"), length);
+    auto file = std::make_unique<DeclaredFile>(&BasicDriverEntry, dir / "data.csv", length);
     if (!options.empty()) file->SetOptions(options);
     return file;
   }
@@ -37,6 +37,15 @@ class BasicDriverTest : public ::testing::Test {
     file->AddField(FT::kString, 4, 8);
     file->AddField(FT::kString, 12, 8);
     file->AddField(FT::kLong, 20, 4);
+    return file;
+  }
+  // data.csv holding `bytes`, open and positioned at its start.
+  std::unique_ptr<DeclaredFile> Reading(const std::string& bytes, const std::string& options = "",
+                                        std::int64_t mode = kReadWriteDenyNone) {
+    WriteAll(dir / "data.csv", bytes);
+    auto file = DeclarePerson(options);
+    file->Expect(Op::kOPEN, 0, {mode});
+    file->Expect(Op::kSETfile, 0);
     return file;
   }
   void Create(DeclaredFile& file) {
@@ -104,10 +113,7 @@ TEST_F(BasicDriverTest, QuotingOfTextFields) {
 }
 
 TEST_F(BasicDriverTest, ReadsQuotedAndBlankFields) {
-  WriteAll(dir.File("data.csv"), "7,\"x\"\"y\",,9\r\n  -3 , plain text ,\"a,b\"\r\n1\r\n");
-  auto file = DeclarePerson();
-  file->Expect(Op::kOPEN, 0, {kReadWriteDenyNone});
-  file->Expect(Op::kSETfile, 0);
+  auto file = Reading("7,\"x\"\"y\",,9\r\n  -3 , plain text ,\"a,b\"\r\n1\r\n");
   file->Expect(Op::kNEXT, 0);
   EXPECT_EQ(Long(*file, 0), 7);
   EXPECT_EQ(Text(*file, 4, 8), "x\"y     ");
@@ -127,10 +133,7 @@ TEST_F(BasicDriverTest, ReadsQuotedAndBlankFields) {
 }
 
 TEST_F(BasicDriverTest, LongQuotedTextIsSkippedToItsClosingQuote) {
-  WriteAll(dir.File("data.csv"), "1,\"abcdefghij,klm\",\"z\",2,extra,fields\r\n3\r\n");
-  auto file = DeclarePerson();
-  file->Expect(Op::kOPEN, 0, {kReadWriteDenyNone});
-  file->Expect(Op::kSETfile, 0);
+  auto file = Reading("1,\"abcdefghij,klm\",\"z\",2,extra,fields\r\n3\r\n");
   file->Expect(Op::kNEXT, 0);
   EXPECT_EQ(Text(*file, 4, 8), "abcdefgh");
   EXPECT_EQ(Text(*file, 12, 8), "z       ");
@@ -142,10 +145,7 @@ TEST_F(BasicDriverTest, LongQuotedTextIsSkippedToItsClosingQuote) {
 TEST_F(BasicDriverTest, EndOfRecordInsideQuotes) {
   const std::string bytes = "1,\"two\r\nlines\",x,4\r\n5\r\n";
   for (bool kept : {true, false}) {
-    WriteAll(dir.File("data.csv"), bytes);
-    auto file = DeclarePerson(kept ? "" : "/ENDOFRECORDINQUOTE=OFF");
-    file->Expect(Op::kOPEN, 0, {kReadWriteDenyNone});
-    file->Expect(Op::kSETfile, 0);
+    auto file = Reading(bytes, kept ? "" : "/ENDOFRECORDINQUOTE=OFF");
     file->Expect(Op::kNEXT, 0);
     if (kept) {
       EXPECT_EQ(Text(*file, 4, 8), "two\r\nlin");
@@ -183,10 +183,7 @@ TEST_F(BasicDriverTest, OtherDelimitersAndEndOfRecord) {
 
 TEST_F(BasicDriverTest, CtrlZEndsTheFile) {
   for (bool ends : {true, false}) {
-    WriteAll(dir.File("data.csv"), "1\r\n\x1a");
-    auto file = DeclarePerson(ends ? "" : "/CTRLZISEOF=OFF");
-    file->Expect(Op::kOPEN, 0, {kReadWriteDenyNone});
-    file->Expect(Op::kSETfile, 0);
+    auto file = Reading("1\r\n\x1a", ends ? "" : "/CTRLZISEOF=OFF");
     file->Expect(Op::kNEXT, 0);
     EXPECT_EQ(file->Call(Op::kEOF), ends ? 1 : 0);
     file->Expect(Op::kNEXT, ends ? 33 : 0);
@@ -312,10 +309,7 @@ TEST_F(BasicDriverTest, UnsupportedOperations) {
 }
 
 TEST_F(BasicDriverTest, PutRewritesTheLineInPlace) {
-  WriteAll(dir.File("data.csv"), "1,\"ab\",\"cd\",2\r\n3,\"ef\",\"gh\",4\r\n");
-  auto file = DeclarePerson();
-  file->Expect(Op::kOPEN, 0, {kReadWriteDenyAll});
-  file->Expect(Op::kSETfile, 0);
+  auto file = Reading("1,\"ab\",\"cd\",2\r\n3,\"ef\",\"gh\",4\r\n", "", kReadWriteDenyAll);
   file->Expect(Op::kNEXT, 0);
   file->Expect(Op::kNEXT, 0);
   EXPECT_EQ(file->Call(Op::kPOINTERfile), 16);

@@ -24,9 +24,16 @@ class DosDriverTest : public ::testing::Test {
  protected:
   // A 10-byte record: a 6-character STRING and a LONG.
   std::unique_ptr<DeclaredFile> Declare(const std::string& name, std::uint32_t length = 10) {
-    auto file = std::make_unique<DeclaredFile>(&DosDriverEntry, dir.File(name), length);
+    auto file = std::make_unique<DeclaredFile>(&DosDriverEntry, dir / name, length);
     file->AddField(FieldType::kString, 0, length >= 10 ? 6 : length);
     if (length >= 10) file->AddField(FieldType::kLong, 6, 4);
+    return file;
+  }
+  // data.bin holding `bytes`, open read-only.
+  std::unique_ptr<DeclaredFile> Existing(const std::string& bytes) {
+    WriteAll(dir / "data.bin", bytes);
+    auto file = Declare("data.bin");
+    file->Expect(Op::kOPEN, 0, {kReadOnlyDenyNone});
     return file;
   }
   std::unique_ptr<DeclaredFile> Created(const std::string& name, std::int64_t mode,
@@ -49,9 +56,7 @@ TEST_F(DosDriverTest, AddFileLenAppendsExactlyTheGivenBytes) {
 }
 
 TEST_F(DosDriverTest, ReadsByPointer) {
-  WriteAll(dir.File("data.bin"), "0123456789abcdefghijklmno");  // 25 bytes
-  auto file = Declare("data.bin");
-  file->Expect(Op::kOPEN, 0, {kReadOnlyDenyNone});
+  auto file = Existing("0123456789abcdefghijklmno");  // 25 bytes
   file->Expect(Op::kGETfileptr, 33, {26});
   file->Expect(Op::kGETfileptr, 0, {25});
   EXPECT_EQ(file->Record(), std::string("o     ") + std::string(4, '\0'));
@@ -62,9 +67,7 @@ TEST_F(DosDriverTest, ReadsByPointer) {
 }
 
 TEST_F(DosDriverTest, SequentialReadsOfTwoAndAHalfRecords) {
-  WriteAll(dir.File("data.bin"), "0123456789abcdefghijKLMNO");
-  auto file = Declare("data.bin");
-  file->Expect(Op::kOPEN, 0, {kReadOnlyDenyNone});
+  auto file = Existing("0123456789abcdefghijKLMNO");
   EXPECT_EQ(file->Call(Op::kRECORDSfile), 2);
   file->Expect(Op::kNEXT, 33);  // not positioned
   file->Expect(Op::kSETfile, 0);
@@ -81,9 +84,7 @@ TEST_F(DosDriverTest, SequentialReadsOfTwoAndAHalfRecords) {
 }
 
 TEST_F(DosDriverTest, PreviousWalksBackFromTheLastWholeRecord) {
-  WriteAll(dir.File("data.bin"), "0123456789abcdefghijKLMNO");
-  auto file = Declare("data.bin");
-  file->Expect(Op::kOPEN, 0, {kReadOnlyDenyNone});
+  auto file = Existing("0123456789abcdefghijKLMNO");
   file->Expect(Op::kSETfile, 0);
   file->Expect(Op::kPREVIOUS, 0);
   EXPECT_EQ(file->Record(), "fghijKLMNO");
@@ -93,9 +94,7 @@ TEST_F(DosDriverTest, PreviousWalksBackFromTheLastWholeRecord) {
 }
 
 TEST_F(DosDriverTest, PositionsRoundTrip) {
-  WriteAll(dir.File("data.bin"), "0123456789abcdefghij");
-  auto file = Declare("data.bin");
-  file->Expect(Op::kOPEN, 0, {kReadOnlyDenyNone});
+  auto file = Existing("0123456789abcdefghij");
   file->Expect(Op::kGETfileptr, 0, {11});
   file->Call(Op::kPOSITIONfile);
   const std::string position = file->call.text;
@@ -110,9 +109,7 @@ TEST_F(DosDriverTest, PositionsRoundTrip) {
 }
 
 TEST_F(DosDriverTest, SavedStateRestoresPositionAndBuffer) {
-  WriteAll(dir.File("data.bin"), "0123456789abcdefghijABCDEFGHIJ");
-  auto file = Declare("data.bin");
-  file->Expect(Op::kOPEN, 0, {kReadOnlyDenyNone});
+  auto file = Existing("0123456789abcdefghijABCDEFGHIJ");
   file->Expect(Op::kSETfile, 0);
   file->Expect(Op::kNEXT, 0);
   const std::int32_t handle = file->Call(Op::kGETSTATE);
@@ -141,9 +138,7 @@ TEST_F(DosDriverTest, PutRewritesTheCurrentRecord) {
 }
 
 TEST_F(DosDriverTest, ReadOnlyOpenRefusesWrites) {
-  WriteAll(dir.File("data.bin"), "0123456789");
-  auto file = Declare("data.bin");
-  file->Expect(Op::kOPEN, 0, {kReadOnlyDenyNone});
+  auto file = Existing("0123456789");
   file->Expect(Op::kADD, 5);         // the state rule: no write access
   file->Expect(Op::kADDfilelen, 5, {4});  // the driver: opened read-only
   file->Expect(Op::kCLOSE, 0);
@@ -213,19 +208,19 @@ TEST_F(DosDriverTest, WholeFileOperations) {
   auto file = Created("data.bin", kReadWriteDenyAll);
   file->SetRecord("0123456789");
   file->Expect(Op::kADD, 0);
-  file->Expect(Op::kCOPY, 52, {}, {dir.File("copy.bin")});
+  file->Expect(Op::kCOPY, 52, {}, {dir / "copy.bin"});
   file->Expect(Op::kEMPTY, 0);
   EXPECT_EQ(file->Call(Op::kBYTES), 10) << "the last write's bytes while a record is current";
   file->Expect(Op::kADD, 0);
   file->Expect(Op::kCLOSE, 0);
-  file->Expect(Op::kCOPY, 0, {}, {dir.File("copy.bin")});
-  EXPECT_EQ(ReadAll(dir.File("copy.bin")), "0123456789");
-  file->Expect(Op::kRENAME, 0, {}, {dir.File("renamed.bin")});
-  EXPECT_EQ(ReadAll(dir.File("renamed.bin")), "0123456789");
+  file->Expect(Op::kCOPY, 0, {}, {dir / "copy.bin"});
+  EXPECT_EQ(ReadAll(dir / "copy.bin"), "0123456789");
+  file->Expect(Op::kRENAME, 0, {}, {dir / "renamed.bin"});
+  EXPECT_EQ(ReadAll(dir / "renamed.bin"), "0123456789");
   file->Expect(Op::kREMOVE, 2);
   auto renamed = Declare("renamed.bin");
   renamed->Expect(Op::kREMOVE, 0);
-  EXPECT_FALSE(std::filesystem::exists(dir.File("renamed.bin")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "renamed.bin"));
 }
 
 TEST_F(DosDriverTest, LocksNestAndExcludeOtherOpens) {
@@ -244,7 +239,7 @@ TEST_F(DosDriverTest, LocksNestAndExcludeOtherOpens) {
   second->Expect(Op::kUNLOCK, 0);
   first->Expect(Op::kCLOSE, 0);
   second->Expect(Op::kCLOSE, 0);
-  EXPECT_EQ(ReadAll(dir.File("data.bin")), "abcdefghij0123456789");
+  EXPECT_EQ(ReadAll(dir / "data.bin"), "abcdefghij0123456789");
 }
 
 TEST_F(DosDriverTest, SharedReaderSeesAppendsOfAnotherProcess) {
