@@ -85,10 +85,7 @@ int GuardedPerform(Driver& driver, Op operation, FileDeclaration& file, DriverFi
     return driver.Perform(operation, file, state, call);
   } catch (const ConsistencyFailure& failure) {
     state.consistency_failure = failure.number();
-    std::string text = views::MessageText(kCorruptionMessage);
-    if (text.empty()) text = failure.what();
-    if (text.size() > kCorruptionTextLimit) text.resize(kCorruptionTextLimit);
-    state.consistency_text = std::move(text);
+    state.consistency_text = driver.CorruptionText(state, failure);
     return 90;
   }
 }
@@ -188,6 +185,13 @@ const DriverDescriptor* DescriptorByReference(int reference) {
 }
 
 int Driver::AfterPerform(Operation, DriverFileState&, int error) { return error; }
+
+std::string Driver::CorruptionText(const DriverFileState&, const std::exception& failure) const {
+  std::string text = views::MessageText(kCorruptionMessage);
+  if (text.empty()) text = failure.what();
+  if (text.size() > kCorruptionTextLimit) text.resize(kCorruptionTextLimit);
+  return text;
+}
 
 std::int32_t RunDriverCall(Driver& driver, Operation operation, FileDeclaration& file,
                            DriverCall& call) {

@@ -26,6 +26,7 @@
 // its numeric result in call.result and its text result in call.text.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -141,6 +142,10 @@ class Driver {
   // (the store's commit policy). Returns the operation's error, possibly
   // replaced by an error of its own.
   virtual int AfterPerform(Operation operation, DriverFileState& state, int error);
+  // FILEERROR for a consistency failure met on `state`: the message override
+  // 4101 when one is set, else the failure's own text, at most 219 characters.
+  virtual std::string CorruptionText(const DriverFileState& state,
+                                     const std::exception& failure) const;
 
  private:
   const DriverDescriptor& descriptor_;

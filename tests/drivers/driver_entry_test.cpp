@@ -10,6 +10,7 @@
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
 #include "platform/os_error.h"
+#include "views/messages.h"
 
 namespace norvane::drivers {
 namespace {
@@ -279,6 +280,16 @@ TEST_F(DriverEntryTest, ConsistencyFailureBecomesError90OnEveryLaterCall) {
   Open();
   Call(Op::kRECORDSfile);
   EXPECT_EQ(Error(), 0);
+}
+
+TEST_F(DriverEntryTest, MessageOverrideReplacesTheCorruptionText) {
+  views::SetMessageOverride(4101, "Damaged file");
+  Open();
+  driver.throw_on = Op::kSETfile;
+  Call(Op::kSETfile);
+  views::ClearMessageOverrides();
+  EXPECT_EQ(Error(), 90);
+  EXPECT_EQ(CurrentError().file_error, "Damaged file");
 }
 
 TEST_F(DriverEntryTest, BindingFailureLeavesNoStateAndBindsAgain) {
