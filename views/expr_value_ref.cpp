@@ -62,6 +62,14 @@ std::string DecimalText(const unsigned char* bytes, std::size_t size, int decima
   return text;
 }
 
+// The value of a packed decimal, read without producing its text.
+double DecimalValue(const unsigned char* bytes, std::size_t size, int decimals) {
+  double digits = 0.0;
+  for (std::size_t i = 1; i < size * 2; ++i) digits = digits * 10.0 + std::min(DecimalNibble(bytes, i), 9);
+  const double value = digits / std::pow(10.0, decimals);
+  return DecimalNibble(bytes, 0) != 0 ? -value : value;
+}
+
 // Stores |value| rounded to `decimals` places; digits beyond the field's
 // capacity are lost from the top.
 void StoreDecimal(unsigned char* bytes, std::size_t size, int decimals, double value) {
@@ -241,7 +249,7 @@ double ValueRef::Real() const {
     case VarType::kSReal: return Load<float>(address_);
     case VarType::kReal: return Load<double>(address_);
     case VarType::kDecimal:
-    case VarType::kPDecimal: return TextToReal(DecimalText(bytes, size_, decimals_));
+    case VarType::kPDecimal: return DecimalValue(bytes, size_, decimals_);
     case VarType::kBFloat4:
     case VarType::kBFloat8: return LoadBFloat(bytes, size_);
     default:
@@ -271,20 +279,20 @@ void ValueRef::Assign(std::string_view text) const {
       return;
     case VarType::kCString: {
       const std::size_t length = std::min(text.size(), size == 0 ? 0 : size - 1);
-      std::memcpy(bytes, text.data(), length);
+      std::copy_n(text.data(), length, bytes);
       std::memset(bytes + length, 0, size - length);
       return;
     }
     case VarType::kPString: {
       const std::size_t length = std::min({text.size(), size - 1, std::size_t{255}});
       bytes[0] = static_cast<char>(length);
-      std::memcpy(bytes + 1, text.data(), length);
+      std::copy_n(text.data(), length, bytes + 1);
       std::memset(bytes + 1 + length, ' ', size - 1 - length);
       return;
     }
     default: {
       const std::size_t length = std::min(text.size(), size);
-      std::memcpy(bytes, text.data(), length);
+      std::copy_n(text.data(), length, bytes);
       std::memset(bytes + length, ' ', size - length);
       return;
     }

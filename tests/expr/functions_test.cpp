@@ -1,5 +1,10 @@
 // The built-in functions, by the argument rules and edge cases that matter.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "expr_fixture.h"
 #include "views/expr_convert.h"
 #include "views/expr_strings.h"
@@ -204,6 +209,52 @@ TEST_F(FunctionsTest, HugeLengthsAreBounded) {
   EXPECT_EQ(Evaluate("LEN(ALL('x', 2000000000))"), std::to_string(kMaxTextLength));
   EXPECT_EQ(Evaluate("LEN(ALL('x', 700000) & ALL('y', 700000))"), std::to_string(kMaxTextLength));
   EXPECT_EQ(Evaluate("LEN(LEFT('x', -5))"), "0");
+}
+
+// GETINI reads plain file names in the current directory only.
+class SettingsFunctionTest : public FunctionsTest {
+ protected:
+  void SetUp() override {
+    FunctionsTest::SetUp();
+    previous_ = std::filesystem::current_path();
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("expr_getini_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(directory_ / "sub");
+    std::filesystem::current_path(directory_);
+    std::ofstream("app.ini") << "[Main]\nColour = blue \n[Other]\nColour=red\n";
+    std::ofstream("sub/deep.ini") << "[Main]\nColour=green\n";
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+    FunctionsTest::TearDown();
+  }
+  std::filesystem::path previous_, directory_;
+};
+
+TEST_F(SettingsFunctionTest, ReadsEntriesOfPlainFileNames) {
+  ExpectEvaluations({
+      {"GETINI('main', 'COLOUR', 'none', 'app.ini')", "blue"},
+      {"GETINI('Other  ', 'Colour', '', 'APP.INI  ') & '|'", "|"},   // names are case-sensitive files
+      {"GETINI('Other', 'Colour', '', 'app.ini')", "red"},
+      {"GETINI('Main', 'Size', 'none', 'app.ini')", "none"},
+      {"GETINI('Main', 'Size', '', 'app.ini') & '|'", "|"},
+      {"GETINI('Main') & '|'", "|"},
+      {"GETINI('Main', 'Colour', 'none', 'sub/deep.ini')", "none"},
+      {"GETINI('Main', 'Colour', 'none', '../app.ini')", "none"},
+      {"GETINI('Main', 'Colour', 'none')", "none"},
+  });
+}
+
+TEST_F(SettingsFunctionTest, PathsAreFull) {
+  const std::string here = std::filesystem::current_path().string();
+  ExpectEvaluations({
+      {"PATH()", here.c_str()},
+      {"LONGPATH()", here.c_str()},
+  });
+  EXPECT_EQ(Evaluate("SHORTPATH('sub')"), here + "/sub");
+  EXPECT_EQ(Evaluate("LONGPATH('sub\\x.txt')"), here + "/sub/x.txt");
 }
 
 }  // namespace
