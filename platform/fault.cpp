@@ -50,6 +50,7 @@ struct State {
   bool triggered = false;
   std::uint64_t writes = 0;
   std::uint64_t flushes = 0;
+  std::size_t pending_at_cut = 0;
   std::vector<PendingChange> pending;  // in the order they were made
   // A descriptor of each file with pending changes, opened anew so that it
   // holds no locks and outlives the opens that made the changes.
@@ -117,6 +118,8 @@ void ApplyEverything(State& s) {
 // last of them cut to `torn_bytes` when that is set), together with the size
 // changes made between them; nothing else does. Every open file stops.
 void Cut(State& s) {
+  s.pending_at_cut = static_cast<std::size_t>(std::count_if(
+      s.pending.begin(), s.pending.end(), [](const PendingChange& change) { return !change.resize; }));
   std::size_t kept = 0;
   for (const PendingChange& change : s.pending) {
     if (kept == s.plan.survivors) break;
@@ -202,6 +205,7 @@ void Arm(const Plan& plan) {
   s.plan = plan;
   s.writes = 0;
   s.flushes = 0;
+  s.pending_at_cut = 0;
   s.triggered = false;
   s.armed = true;
   engaged = true;
@@ -229,6 +233,12 @@ std::uint64_t FlushesSeen() {
   State& s = state();
   std::lock_guard lock(s.mutex);
   return s.flushes;
+}
+
+std::size_t PendingAtCut() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.pending_at_cut;
 }
 
 namespace detail {

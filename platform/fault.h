@@ -54,5 +54,8 @@ void Disarm();
 bool Triggered();                 // the planned fault has happened
 std::uint64_t WritesSeen();       // writes counted since Arm
 std::uint64_t FlushesSeen();      // flushes counted since Arm
+// The number of writes that were pending when the power cut came (0 before
+// it): the useful range of `survivors` for a rerun of the same cut.
+std::size_t PendingAtCut();
 
 }  // namespace norvane::platform::fault

@@ -307,9 +307,10 @@ bool DirectoryExists(const std::string& name) {
 std::string FullPathName(const std::string& name) {
   std::filesystem::path path = ToPosixPath(name);
   std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error) return path.lexically_normal().string();
-  return absolute.lexically_normal().string();
+  std::filesystem::path absolute = std::filesystem::absolute(path.empty() ? "." : path, error);
+  std::string full = (error ? path : absolute).lexically_normal().string();
+  if (full.size() > 1 && full.back() == '/') full.pop_back();  // "dir/." is "dir"
+  return full;
 }
 
 std::string ShortPathName(const std::string& name) { return FullPathName(name); }

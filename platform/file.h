@@ -114,7 +114,8 @@ int CopyFile(const std::string& from, const std::string& to);
 bool FileExists(const std::string& name);  // an existing file that is not a directory
 bool DirectoryExists(const std::string& name);
 // The absolute POSIX path of a program name (the file need not exist), with
-// "." and ".." elements resolved by name.
+// "." and ".." elements resolved by name; an empty name (or "C:") is the
+// current directory.
 std::string FullPathName(const std::string& name);
 // The short form of a path; Linux names have none, so it is the full path.
 std::string ShortPathName(const std::string& name);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "platform/file.h"
@@ -138,8 +140,10 @@ TEST_F(FaultTest, APowerCutKeepsAPrefixOfThePendingWritesAcrossFiles) {
   ASSERT_EQ(Put(*a, 5, "third"), kOsOk);     // write 3: lost
   ASSERT_EQ(Put(*b, 6, "fourth"), kOsOk);    // write 4: lost
   EXPECT_EQ(OnDisk("a"), "");
+  EXPECT_EQ(fault::PendingAtCut(), 0u);
   EXPECT_EQ(Put(*a, 10, "fifth"), kOsGeneralFailure);  // the cut, not performed
   EXPECT_TRUE(fault::Triggered());
+  EXPECT_EQ(fault::PendingAtCut(), 4u);
   EXPECT_EQ(OnDisk("a"), "first");
   EXPECT_EQ(OnDisk("b"), "sec");
 }
@@ -207,6 +211,102 @@ TEST_F(FaultTest, WritesOfClosedFilesStayPendingUntilFlushedThroughAnotherOpen) 
   EXPECT_EQ(OnDisk("f"), "");
   ASSERT_EQ(again->Flush(), kOsOk);
   EXPECT_EQ(OnDisk("f"), "kept");
+}
+
+// A model of the disk and the pending writes, kept with plain strings.
+class DiskModel {
+ public:
+  struct Change {
+    int file;
+    bool resize;
+    std::size_t offset;
+    std::string data;
+  };
+
+  void Add(Change change) { pending_.push_back(std::move(change)); }
+
+  void Flush(int file) {
+    for (const Change& change : pending_) {
+      if (change.file == file) Apply(disk_[file], change, change.data.size());
+    }
+    std::erase_if(pending_, [&](const Change& change) { return change.file == file; });
+  }
+
+  std::string View(int file) const {
+    std::string view = disk_[file];
+    for (const Change& change : pending_) {
+      if (change.file == file) Apply(view, change, change.data.size());
+    }
+    return view;
+  }
+
+  void Cut(std::size_t survivors, std::size_t torn_bytes) {
+    std::size_t kept = 0;
+    for (const Change& change : pending_) {
+      if (kept == survivors) break;
+      std::size_t length = change.data.size();
+      if (!change.resize && ++kept == survivors && torn_bytes > 0) length = std::min(length, torn_bytes);
+      Apply(disk_[change.file], change, length);
+    }
+    pending_.clear();
+  }
+
+  const std::string& Disk(int file) const { return disk_[file]; }
+
+ private:
+  static void Apply(std::string& text, const Change& change, std::size_t length) {
+    if (change.resize) {
+      text.resize(change.offset, '\0');
+      return;
+    }
+    if (text.size() < change.offset + length) text.resize(change.offset + length, '\0');
+    text.replace(change.offset, length, change.data, 0, length);
+  }
+
+  std::string disk_[2];
+  std::vector<Change> pending_;
+};
+
+// Random writes, size changes and flushes on two files, cut at a random
+// write: every read on the way and the disk after the cut match the model.
+TEST_F(FaultTest, PowerCutsMatchAModelOfTheDisk) {
+  std::mt19937 random(20261218);
+  auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int run = 0; run < 100; ++run) {
+    std::string names[2] = {"a" + std::to_string(run), "b" + std::to_string(run)};
+    std::unique_ptr<File> files[2] = {Open(names[0]), Open(names[1])};
+    DiskModel model;
+    std::uint64_t cut_at = 1 + below(12);
+    std::size_t survivors = below(8);
+    std::size_t torn_bytes = below(4);
+    fault::Arm(PowerCut(cut_at, survivors, torn_bytes));
+    for (std::uint64_t writes = 0; !fault::Triggered();) {
+      int f = static_cast<int>(below(2));
+      std::size_t choice = below(10);
+      if (choice < 7) {
+        std::string data(1 + below(12), static_cast<char>('A' + below(26)));
+        std::size_t offset = below(40);
+        int result = Put(*files[f], offset, data);
+        if (++writes == cut_at) {
+          ASSERT_EQ(result, kOsGeneralFailure);
+          break;
+        }
+        ASSERT_EQ(result, kOsOk);
+        model.Add({f, false, offset, data});
+      } else if (choice < 9) {
+        std::size_t size = below(48);
+        ASSERT_EQ(files[f]->SetSize(size), kOsOk);
+        model.Add({f, true, size, {}});
+      } else {
+        ASSERT_EQ(files[f]->Flush(), kOsOk);
+        model.Flush(f);
+      }
+      ASSERT_EQ(Seen(*files[f]), model.View(f)) << "run " << run;
+    }
+    model.Cut(survivors, torn_bytes);
+    for (int f = 0; f < 2; ++f) EXPECT_EQ(OnDisk(names[f]), model.Disk(f)) << "run " << run << " file " << f;
+    fault::Disarm();
+  }
 }
 
 }  // namespace

@@ -171,6 +171,11 @@ TEST_F(FileTest, NamesAndExistence) {
   EXPECT_FALSE(DirectoryExists(dir_ / "sub/f.txt"));
   EXPECT_EQ(FullPathName(dir_.path() + "\\sub\\..\\.\\f.txt"), dir_ / "f.txt");
   EXPECT_EQ(FullPathName(".\\x.txt"), (std::filesystem::current_path() / "x.txt").string());
+  EXPECT_EQ(FullPathName(dir_.path() + "\\sub\\"), dir_ / "sub");
+  std::string current = std::filesystem::current_path().string();
+  EXPECT_EQ(FullPathName(""), current);
+  EXPECT_EQ(FullPathName("C:"), current);
+  EXPECT_EQ(FullPathName("."), current);
   EXPECT_EQ(ShortPathName(dir_ / "sub"), dir_ / "sub");
 }
 
