@@ -17,18 +17,18 @@ struct NameLess {
   }
 };
 
-struct Scope {
+struct BindingScope {
   std::map<std::string, SymbolEntry, NameLess> entries;
   bool inherit = false;
 };
 
 struct ScopeStack {
-  std::vector<Scope> scopes{1};
+  std::vector<BindingScope> scopes{1};
 };
 
 thread_local ScopeStack scope_stack;
 
-Scope& CurrentScope() { return scope_stack.scopes.back(); }
+BindingScope& CurrentScope() { return scope_stack.scopes.back(); }
 
 bool IsNameCharacter(unsigned char c) {
   return IsLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == ':';
@@ -61,7 +61,7 @@ std::string_view BindableName(std::string_view text) {
   return text.substr(0, std::min(length, kMaxNameLength));
 }
 
-bool Bind(std::string_view name, const ValueRef& variable) {
+bool BIND(std::string_view name, const ValueRef& variable) {
   const std::string key(BindableName(name));
   if (key.empty()) return false;
   SymbolEntry entry{SymbolKind::kVariable, key, variable, Operator::kAnd, nullptr};
@@ -71,12 +71,12 @@ bool Bind(std::string_view name, const ValueRef& variable) {
 
 void ClearScope() { CurrentScope().entries.clear(); }
 
-void PushScope(bool inherit) {
+void PUSHSCOPE(bool inherit) {
   scope_stack.scopes.emplace_back();
   CurrentScope().inherit = inherit;
 }
 
-bool PopScope() {
+bool POPSCOPE() {
   if (scope_stack.scopes.size() == 1) {
     RaiseExprError(kMismatchedScopeError);
     return false;

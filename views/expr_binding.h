@@ -33,15 +33,15 @@ struct SymbolEntry {
 // digit, '_' or ':', plus one following '#', '$' or '"'; a leading '?' is
 // kept, as in the names of expressions) in the current scope. False when no
 // name remains.
-bool Bind(std::string_view name, const ValueRef& variable);
+bool BIND(std::string_view name, const ValueRef& variable);
 // Drops every entry bound in the current scope.
 void ClearScope();
 // Starts an empty scope; with `inherit`, names it lacks are looked up in the
 // enclosing scope (and onwards while those inherit too).
-void PushScope(bool inherit);
+void PUSHSCOPE(bool inherit);
 // Destroys the current scope and restores the saved one. Without one this
 // raises error 802 (a fatal error for the runtime) and returns false.
-bool PopScope();
+bool POPSCOPE();
 // Pops every saved scope and clears the remaining one (thread or program end).
 void ReleaseScopes();
 // Number of scopes pushed above the first one on this thread.

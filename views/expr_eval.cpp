@@ -190,7 +190,7 @@ bool IsTrue(const ExprNode& node) {
   return !ClipText(TextValue(node, scratch)).empty();
 }
 
-std::string Evaluate(std::string_view text) {
+std::string EVALUATE(std::string_view text) {
   ClearExprError();
   const ParseResult parsed = ParseExpression(ClipText(text));
   if (!parsed) {

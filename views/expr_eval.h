@@ -21,9 +21,9 @@ bool IsTrue(const ExprNode& node);
 // other texts are produced in `scratch`.
 std::string_view EvaluateText(const ExprNode& node, std::string& scratch);
 
-// EVALUATE: clears the error state, removes trailing blanks, parses the text
+// EVALUATE clears the error state, removes trailing blanks, parses the text
 // and returns the tree's value as a string. A text that does not parse (an
 // unknown name included) gives an empty string and error 800.
-std::string Evaluate(std::string_view text);
+std::string EVALUATE(std::string_view text);
 
 }  // namespace norvane::views

@@ -13,83 +13,83 @@ class BindingTest : public ExprTest {};
 
 TEST_F(BindingTest, NamesIgnoreCaseAndTakeTheirBindableText) {
   std::int32_t id = 42;
-  ASSERT_TRUE(Bind("PEO:Id  trailing text", ValueRef::Of(id)));
-  EXPECT_EQ(Evaluate("peo:id + 1"), "43");
-  EXPECT_EQ(Evaluate("PEO:ID"), "42");
+  ASSERT_TRUE(BIND("PEO:Id  trailing text", ValueRef::Of(id)));
+  EXPECT_EQ(EVALUATE("peo:id + 1"), "43");
+  EXPECT_EQ(EVALUATE("PEO:ID"), "42");
 
   std::int32_t total = 7;
-  ASSERT_TRUE(Bind("Total$(x)", ValueRef::Of(total)));
-  EXPECT_EQ(Evaluate("TOTAL$"), "7");
+  ASSERT_TRUE(BIND("Total$(x)", ValueRef::Of(total)));
+  EXPECT_EQ(EVALUATE("TOTAL$"), "7");
   EXPECT_EQ(BindableName("Count#2"), "Count#");
   EXPECT_EQ(BindableName("?Field1 x"), "?Field1");
-  EXPECT_FALSE(Bind("  leading blank", ValueRef::Of(total)));
-  EXPECT_FALSE(Bind("", ValueRef::Of(total)));
+  EXPECT_FALSE(BIND("  leading blank", ValueRef::Of(total)));
+  EXPECT_FALSE(BIND("", ValueRef::Of(total)));
 }
 
 TEST_F(BindingTest, OnlyNinetyNineCharactersAreSignificant) {
   std::int32_t value = 5;
   const std::string long_name(120, 'A');
-  ASSERT_TRUE(Bind(long_name, ValueRef::Of(value)));
-  EXPECT_EQ(Evaluate(std::string(99, 'a') + "B + 1"), "6");
+  ASSERT_TRUE(BIND(long_name, ValueRef::Of(value)));
+  EXPECT_EQ(EVALUATE(std::string(99, 'a') + "B + 1"), "6");
 }
 
 TEST_F(BindingTest, RebindingReplacesTheEntry) {
   std::int32_t first = 1, second = 2;
-  Bind("X", ValueRef::Of(first));
-  Bind("x", ValueRef::Of(second));
-  EXPECT_EQ(Evaluate("X"), "2");
+  BIND("X", ValueRef::Of(first));
+  BIND("x", ValueRef::Of(second));
+  EXPECT_EQ(EVALUATE("X"), "2");
 }
 
 TEST_F(BindingTest, VariableHidesBuiltInInItsScopeOnly) {
   std::int32_t value = 9;
-  PushScope(true);
-  Bind("INT", ValueRef::Of(value));
-  EXPECT_EQ(Evaluate("INT + 1"), "10");
-  EXPECT_EQ(Evaluate("INT(2.5)"), "");  // the name is a variable here
-  PushScope(true);
-  EXPECT_EQ(Evaluate("INT(2.5)"), "2");  // every scope has its own built-ins
-  ASSERT_TRUE(PopScope());
-  ASSERT_TRUE(PopScope());
-  EXPECT_EQ(Evaluate("INT(2.5)"), "2");
+  PUSHSCOPE(true);
+  BIND("INT", ValueRef::Of(value));
+  EXPECT_EQ(EVALUATE("INT + 1"), "10");
+  EXPECT_EQ(EVALUATE("INT(2.5)"), "");  // the name is a variable here
+  PUSHSCOPE(true);
+  EXPECT_EQ(EVALUATE("INT(2.5)"), "2");  // every scope has its own built-ins
+  ASSERT_TRUE(POPSCOPE());
+  ASSERT_TRUE(POPSCOPE());
+  EXPECT_EQ(EVALUATE("INT(2.5)"), "2");
 }
 
 TEST_F(BindingTest, ScopesInheritOrIsolate) {
   std::int32_t outer = 1, inner = 2;
-  Bind("Outer", ValueRef::Of(outer));
-  PushScope(true);
-  Bind("Inner", ValueRef::Of(inner));
-  EXPECT_EQ(Evaluate("Outer + Inner"), "3");
-  PushScope(false);
-  EXPECT_EQ(Evaluate("Inner"), "");
+  BIND("Outer", ValueRef::Of(outer));
+  PUSHSCOPE(true);
+  BIND("Inner", ValueRef::Of(inner));
+  EXPECT_EQ(EVALUATE("Outer + Inner"), "3");
+  PUSHSCOPE(false);
+  EXPECT_EQ(EVALUATE("Inner"), "");
   EXPECT_EQ(LastExprError().code, kInvalidExpressionError);
-  EXPECT_EQ(Evaluate("ABS(-1)"), "1");  // built-ins stay visible
-  PushScope(true);  // inherits from the isolated scope only
+  EXPECT_EQ(EVALUATE("ABS(-1)"), "1");  // built-ins stay visible
+  PUSHSCOPE(true);  // inherits from the isolated scope only
   EXPECT_FALSE(ParseExpression("Outer"));
   EXPECT_EQ(ScopeDepth(), 3);
-  ASSERT_TRUE(PopScope());
-  ASSERT_TRUE(PopScope());
-  ASSERT_TRUE(PopScope());
+  ASSERT_TRUE(POPSCOPE());
+  ASSERT_TRUE(POPSCOPE());
+  ASSERT_TRUE(POPSCOPE());
   EXPECT_FALSE(ParseExpression("Inner"));
   EXPECT_TRUE(ParseExpression("Outer"));
 }
 
 TEST_F(BindingTest, PopWithoutPushRaises802) {
-  EXPECT_FALSE(PopScope());
+  EXPECT_FALSE(POPSCOPE());
   EXPECT_EQ(LastExprError().code, kMismatchedScopeError);
   EXPECT_EQ(LastExprError().text, "Mismatched PUSHSCOPE/POPSCOPE");
-  PushScope(false);
-  EXPECT_TRUE(PopScope());
-  EXPECT_FALSE(PopScope());
+  PUSHSCOPE(false);
+  EXPECT_TRUE(POPSCOPE());
+  EXPECT_FALSE(POPSCOPE());
 }
 
 TEST_F(BindingTest, ClearAndReleaseDropEntries) {
   std::int32_t value = 3;
-  Bind("V", ValueRef::Of(value));
+  BIND("V", ValueRef::Of(value));
   ClearScope();
   EXPECT_FALSE(ParseExpression("V"));
-  Bind("V", ValueRef::Of(value));
-  PushScope(true);
-  PushScope(true);
+  BIND("V", ValueRef::Of(value));
+  PUSHSCOPE(true);
+  PUSHSCOPE(true);
   ReleaseScopes();
   EXPECT_EQ(ScopeDepth(), 0);
   EXPECT_FALSE(ParseExpression("V"));
@@ -97,8 +97,8 @@ TEST_F(BindingTest, ClearAndReleaseDropEntries) {
 
 TEST_F(BindingTest, EachThreadHasItsOwnScopes) {
   std::int32_t value = 3;
-  Bind("Mine", ValueRef::Of(value));
-  PushScope(true);
+  BIND("Mine", ValueRef::Of(value));
+  PUSHSCOPE(true);
   bool other_sees_it = true;
   int other_depth = -1;
   std::thread other([&] {
@@ -115,7 +115,7 @@ TEST_F(BindingTest, ErrorSinkReceivesRaisesAndClears) {
   static std::vector<int> codes;
   codes.clear();
   SetExprErrorSink([](int code, std::string_view) { codes.push_back(code); });
-  Evaluate("Nobody");
+  EVALUATE("Nobody");
   SetExprErrorSink(nullptr);
   EXPECT_EQ(codes, (std::vector<int>{0, kNoBindError, kInvalidExpressionError}));
 }
@@ -144,13 +144,13 @@ TEST_F(BindingTest, RecordFieldsOfEveryKindReadThroughExpressions) {
   born.Assign(DateFromParts(5, 1, 2004));
   amount.Assign(-12.345);
   flag.Assign(std::int32_t{300});
-  Bind("PEO:Id", id);
-  Bind("PEO:Name", name);
-  Bind("PEO:Code", code);
-  Bind("PEO:Label", label);
-  Bind("PEO:Born", born);
-  Bind("PEO:Amount", amount);
-  Bind("PEO:Flag", flag);
+  BIND("PEO:Id", id);
+  BIND("PEO:Name", name);
+  BIND("PEO:Code", code);
+  BIND("PEO:Label", label);
+  BIND("PEO:Born", born);
+  BIND("PEO:Amount", amount);
+  BIND("PEO:Flag", flag);
 
   ExpectEvaluations({
       {"PEO:Id * 2", "34"},
@@ -176,8 +176,8 @@ TEST_F(BindingTest, RecordFieldsOfEveryKindReadThroughExpressions) {
 TEST_F(BindingTest, VariablesAreReadWhenEvaluated) {
   double price = 2.5;
   std::string note = "open";
-  Bind("Price", ValueRef::Of(price));
-  Bind("Note", ValueRef::Of(note));
+  BIND("Price", ValueRef::Of(price));
+  BIND("Note", ValueRef::Of(note));
   ExprTree tree = Parse("Price > 2 AND Note = 'open'");
   EXPECT_TRUE(IsTrue(*tree));
   price = 1.5;
@@ -190,9 +190,9 @@ TEST_F(BindingTest, VariablesAreReadWhenEvaluated) {
 TEST_F(BindingTest, TruthOfAVariableIsAskedOfTheVariable) {
   char name[6];
   std::memset(name, ' ', sizeof name);
-  Bind("Name", ValueRef(VarType::kString, name, sizeof name));
+  BIND("Name", ValueRef(VarType::kString, name, sizeof name));
   double zero = 0.0;
-  Bind("Zero", ValueRef::Of(zero));
+  BIND("Zero", ValueRef::Of(zero));
   EXPECT_FALSE(IsTrue(*Parse("Name")));
   name[3] = 'x';
   EXPECT_TRUE(IsTrue(*Parse("Name")));
@@ -201,10 +201,10 @@ TEST_F(BindingTest, TruthOfAVariableIsAskedOfTheVariable) {
 
 TEST_F(BindingTest, ArraysAreSubscripted) {
   std::int32_t grid[2][3] = {{1, 2, 3}, {4, 5, 6}};
-  Bind("Grid", ValueRef(VarType::kLong, grid, 4).WithDimensions({2, 3}));
+  BIND("Grid", ValueRef(VarType::kLong, grid, 4).WithDimensions({2, 3}));
   char names[3][4];
   std::memcpy(names, "Ann Bob Cy  ", 12);
-  Bind("Names", ValueRef(VarType::kString, names, 4).WithDimensions({3}));
+  BIND("Names", ValueRef(VarType::kString, names, 4).WithDimensions({3}));
   ExpectEvaluations({
       {"Grid[2, 3]", "6"},
       {"Grid[1, 2] + Grid[2, 1]", "6"},

@@ -50,7 +50,7 @@ inline std::ostream& operator<<(std::ostream& out, const TextCase& c) {
 // Checks every case of a table through EVALUATE.
 inline void ExpectEvaluations(std::initializer_list<TextCase> cases) {
   for (const TextCase& c : cases) {
-    EXPECT_EQ(Evaluate(c.expression), c.expected) << c.expression;
+    EXPECT_EQ(EVALUATE(c.expression), c.expected) << c.expression;
     EXPECT_EQ(LastExprError().code, 0) << c.expression << ": " << LastExprError().text;
   }
 }

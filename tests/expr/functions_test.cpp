@@ -170,11 +170,11 @@ TEST_F(FunctionsTest, Dates) {
       {"AGE(DATE(1, 15, 1990), DATE(1, 15, 2004))", "14 YRS"},
       {"AGE(DATE(6, 1, 2050), DATE(6, 1, 2004))", "54 YRS"},   // taken 100 years earlier
   });
-  EXPECT_EQ(Evaluate("AGE(DATE(6, 1, 2200), DATE(1, 1, 1990))"), std::string(255, '*'));
-  EXPECT_EQ(Evaluate("AGE(-1, DATE(1, 1, 1990))"), std::string(255, '*'));
-  EXPECT_EQ(Evaluate("AGE(DATE(6, 1, 2004), DATE(1, 1, 1990))"), "85 YRS");
-  EXPECT_EQ(Evaluate("TODAY()"), std::to_string(Today()));
-  const std::int32_t clock = std::stoi(Evaluate("CLOCK()"));
+  EXPECT_EQ(EVALUATE("AGE(DATE(6, 1, 2200), DATE(1, 1, 1990))"), std::string(255, '*'));
+  EXPECT_EQ(EVALUATE("AGE(-1, DATE(1, 1, 1990))"), std::string(255, '*'));
+  EXPECT_EQ(EVALUATE("AGE(DATE(6, 1, 2004), DATE(1, 1, 1990))"), "85 YRS");
+  EXPECT_EQ(EVALUATE("TODAY()"), std::to_string(Today()));
+  const std::int32_t clock = std::stoi(EVALUATE("CLOCK()"));
   EXPECT_GE(clock, 1);
   EXPECT_LE(clock, kLastTime);
 }
@@ -192,7 +192,7 @@ TEST_F(FunctionsTest, FormatAndDeformatUsePictures) {
 }
 
 TEST_F(FunctionsTest, MemoryIsNotSupported) {
-  EXPECT_EQ(Evaluate("MEMORY(1) + 1"), "1");
+  EXPECT_EQ(EVALUATE("MEMORY(1) + 1"), "1");
   EXPECT_EQ(LastExprError().code, kInvalidExpressionError);
 }
 
@@ -206,9 +206,9 @@ TEST_F(FunctionsTest, MissingArgumentsTakeDefaultsOrEmpty) {
 }
 
 TEST_F(FunctionsTest, HugeLengthsAreBounded) {
-  EXPECT_EQ(Evaluate("LEN(ALL('x', 2000000000))"), std::to_string(kMaxTextLength));
-  EXPECT_EQ(Evaluate("LEN(ALL('x', 700000) & ALL('y', 700000))"), std::to_string(kMaxTextLength));
-  EXPECT_EQ(Evaluate("LEN(LEFT('x', -5))"), "0");
+  EXPECT_EQ(EVALUATE("LEN(ALL('x', 2000000000))"), std::to_string(kMaxTextLength));
+  EXPECT_EQ(EVALUATE("LEN(ALL('x', 700000) & ALL('y', 700000))"), std::to_string(kMaxTextLength));
+  EXPECT_EQ(EVALUATE("LEN(LEFT('x', -5))"), "0");
 }
 
 // GETINI reads plain file names in the current directory only.
@@ -253,8 +253,8 @@ TEST_F(SettingsFunctionTest, PathsAreFull) {
       {"PATH()", here.c_str()},
       {"LONGPATH()", here.c_str()},
   });
-  EXPECT_EQ(Evaluate("SHORTPATH('sub')"), here + "/sub");
-  EXPECT_EQ(Evaluate("LONGPATH('sub\\x.txt')"), here + "/sub/x.txt");
+  EXPECT_EQ(EVALUATE("SHORTPATH('sub')"), here + "/sub");
+  EXPECT_EQ(EVALUATE("LONGPATH('sub\\x.txt')"), here + "/sub/x.txt");
 }
 
 }  // namespace

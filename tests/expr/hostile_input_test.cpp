@@ -20,7 +20,7 @@ TEST_F(HostileInputTest, DeepNestingIsRejected) {
   EXPECT_FALSE(ParseExpression(Repeat("(", 100000) + "1" + Repeat(")", 100000)));
   EXPECT_FALSE(ParseExpression(Repeat("ABS(", 5000) + "1" + Repeat(")", 5000)));
   std::int32_t a[2] = {1, 2};
-  Bind("A", ValueRef(VarType::kLong, a, 4).WithDimensions({2}));
+  BIND("A", ValueRef(VarType::kLong, a, 4).WithDimensions({2}));
   EXPECT_FALSE(ParseExpression(Repeat("A[", 5000) + "1" + Repeat("]", 5000)));
   EXPECT_TRUE(ParseExpression(Repeat("(", 60) + "1" + Repeat(")", 60)));
 }
@@ -34,14 +34,14 @@ TEST_F(HostileInputTest, LongChainsAreBoundedByTreeHeight) {
 }
 
 TEST_F(HostileInputTest, RepeatedPrefixesAreFolded) {
-  EXPECT_EQ(Evaluate(Repeat("-", 100001) + "5"), "-5");
-  EXPECT_EQ(Evaluate(Repeat("NOT ", 20000) + "0"), "0");
-  EXPECT_EQ(Evaluate(Repeat("~", 99999) + "0"), "1");
+  EXPECT_EQ(EVALUATE(Repeat("-", 100001) + "5"), "-5");
+  EXPECT_EQ(EVALUATE(Repeat("NOT ", 20000) + "0"), "0");
+  EXPECT_EQ(EVALUATE(Repeat("~", 99999) + "0"), "1");
 }
 
 TEST_F(HostileInputTest, HugeNumbersAndNamesAreHandled) {
-  EXPECT_EQ(Evaluate("1.0E" + std::string(5000, '9')), "1.79769313486232e+308");
-  EXPECT_EQ(Evaluate("1" + std::string(400, '0') + ".5 > 0"), "1");
+  EXPECT_EQ(EVALUATE("1.0E" + std::string(5000, '9')), "1.79769313486232e+308");
+  EXPECT_EQ(EVALUATE("1" + std::string(400, '0') + ".5 > 0"), "1");
   const std::string long_name(5000, 'Q');
   EXPECT_FALSE(ParseExpression(long_name));
   EXPECT_EQ(LastExprError().text, "No BIND on variable (" + std::string(99, 'Q') + ")");
@@ -50,8 +50,8 @@ TEST_F(HostileInputTest, HugeNumbersAndNamesAreHandled) {
 TEST_F(HostileInputTest, RandomTextsNeverCrash) {
   std::int32_t number = 3;
   std::string text = "abc";
-  Bind("N", ValueRef::Of(number));
-  Bind("T", ValueRef::Of(text));
+  BIND("N", ValueRef::Of(number));
+  BIND("T", ValueRef::Of(text));
   static constexpr std::string_view kPieces[] = {
       "(", ")", "[", "]", ",", ":", "+", "-", "*", "/", "%", "^", "&", "=", "<", ">", "~",
       "1", "0FFH", "1.5E3", ".", "'x'", "''", "'", "@N10.2", "@P#P", "@", "N", "T", " ",

@@ -154,7 +154,7 @@ TEST_F(LanguageTest, InvalidTextsFailWithError800) {
     ParseResult parsed = ParseExpression(text);
     EXPECT_FALSE(parsed) << text;
     EXPECT_EQ(parsed.error, kInvalidExpressionError) << text;
-    EXPECT_EQ(Evaluate(text), "") << text;
+    EXPECT_EQ(EVALUATE(text), "") << text;
     EXPECT_EQ(LastExprError().code, kInvalidExpressionError) << text;
     EXPECT_EQ(LastExprError().text, "Invalid expression for EVALUATE");
   }
@@ -166,13 +166,13 @@ TEST_F(LanguageTest, UnknownNameIs801ButBecomes800UnderEvaluate) {
   EXPECT_EQ(parsed.error, kNoBindError);
   EXPECT_EQ(LastExprError().code, kNoBindError);
   EXPECT_EQ(LastExprError().text, "No BIND on variable (Nobody)");
-  EXPECT_EQ(Evaluate("1 + Nobody"), "");
+  EXPECT_EQ(EVALUATE("1 + Nobody"), "");
   EXPECT_EQ(LastExprError().code, kInvalidExpressionError);
 }
 
 TEST_F(LanguageTest, EvaluateClearsEarlierErrorsAndTrailingBlanks) {
   RaiseExprError(kNoBindError, "x");
-  EXPECT_EQ(Evaluate("1 + 1    "), "2");
+  EXPECT_EQ(EVALUATE("1 + 1    "), "2");
   EXPECT_EQ(LastExprError().code, 0);
 }
 

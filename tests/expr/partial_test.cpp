@@ -13,10 +13,10 @@ class PartialTest : public ExprTest {
  protected:
   void SetUp() override {
     ExprTest::SetUp();
-    Bind("REC:Age", ValueRef(VarType::kLong, record_, 4));
-    Bind("REC:Name", ValueRef(VarType::kString, record_ + 4, 8));
-    Bind("Limit", ValueRef::Of(limit_));
-    Bind("Wanted", ValueRef::Of(wanted_));
+    BIND("REC:Age", ValueRef(VarType::kLong, record_, 4));
+    BIND("REC:Name", ValueRef(VarType::kString, record_ + 4, 8));
+    BIND("Limit", ValueRef::Of(limit_));
+    BIND("Wanted", ValueRef::Of(wanted_));
     SetRecord(30, "Smith");
   }
 

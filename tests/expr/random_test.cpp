@@ -51,14 +51,14 @@ class RandomExpressionTest : public ExprTest {};
 TEST_F(RandomExpressionTest, StaysInRangeAndEqualBoundsDoNotDraw) {
   SeedRandom(5);
   for (int i = 0; i < 200; ++i) {
-    const int value = std::stoi(Evaluate("RANDOM(-3, 3)"));
+    const int value = std::stoi(EVALUATE("RANDOM(-3, 3)"));
     EXPECT_GE(value, -3);
     EXPECT_LE(value, 3);
   }
   SeedRandom(5);
   const std::uint32_t first = DrawRandom();
   SeedRandom(5);
-  EXPECT_EQ(Evaluate("RANDOM(8, 8)"), "8");
+  EXPECT_EQ(EVALUATE("RANDOM(8, 8)"), "8");
   EXPECT_EQ(DrawRandom(), first);
 }
 
