@@ -65,6 +65,20 @@ bool IsDirectory(int fd) {
   return fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Opens the descriptor and registers it with the sharing modes, again when
+// the file was deleted in between.
+int OpenShared(const std::string& path, unsigned mode, Create create, int& fd, bool& created) {
+  share_modes::Request request = share_modes::FromMode(mode);
+  for (;;) {
+    int result = OpenDescriptor(path, mode & kAccessMask, create, fd, created);
+    if (result != kOsOk) return result;
+    result = IsDirectory(fd) ? kOsAccessDenied : share_modes::Register(fd, request);
+    if (result == kOsOk) return kOsOk;
+    close(fd);
+    if (result != share_modes::kStaleFile) return result;
+  }
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return std::filesystem::equivalent(a, b, error);
@@ -121,37 +135,18 @@ int File::Open(const std::string& name, unsigned mode, Create create,
                std::unique_ptr<File>& out) {
   out.reset();
   if (fault::detail::MachineDown()) return Report(kOsGeneralFailure);
-  unsigned access = mode & kAccessMask;
-  if (access == kAccessMask) return Report(kOsInvalidAccess);
+  if ((mode & kAccessMask) == kAccessMask) return Report(kOsInvalidAccess);
   std::string path = FullPathName(name);
-  share_modes::Request request = share_modes::FromMode(mode);
-  for (;;) {
-    int fd = -1;
-    bool created = false;
-    int result = OpenDescriptor(path, access, create, fd, created);
-    if (result != kOsOk) return Report(result);
-    if (IsDirectory(fd)) {
-      close(fd);
-      return Report(kOsAccessDenied);
-    }
-    result = share_modes::Register(fd, request);
-    if (result == share_modes::kStaleFile) {
-      close(fd);
-      continue;
-    }
-    if (result != kOsOk) {
-      close(fd);
-      return Report(result);
-    }
-    std::unique_ptr<File> file(new File(fd, mode, path));
-    file->entry_unsynced_ = created;
-    if (create == Create::kAlways && !created) {
-      result = fault::detail::Engaged() ? fault::detail::SetSize(*file, 0) : posix_io::Resize(fd, 0);
-      if (result != kOsOk) return Report(result);
-    }
-    out = std::move(file);
-    return kOsOk;
+  int fd = -1;
+  bool created = false;
+  if (int result = OpenShared(path, mode, create, fd, created)) return Report(result);
+  std::unique_ptr<File> file(new File(fd, mode, path));
+  file->entry_unsynced_ = created;
+  if (create == Create::kAlways && !created) {
+    if (int result = file->Resize(0)) return Report(result);
   }
+  out = std::move(file);
+  return kOsOk;
 }
 
 int File::Read(std::uint64_t offset, void* buffer, std::size_t length, std::size_t& got) {
@@ -175,8 +170,11 @@ int File::SetSize(std::uint64_t size) {
   if (stopped_) return Report(kOsGeneralFailure);
   if ((mode_ & kAccessMask) == kAccessRead) return Report(kOsAccessDenied);
   if (size > kMaxOffset) return Report(kOsInvalidParameter);
-  if (fault::detail::Engaged()) return Report(fault::detail::SetSize(*this, size));
-  return Report(posix_io::Resize(fd_, size));
+  return Report(Resize(size));
+}
+
+int File::Resize(std::uint64_t size) {
+  return fault::detail::Engaged() ? fault::detail::SetSize(*this, size) : posix_io::Resize(fd_, size);
 }
 
 int File::Size(std::uint64_t& size) {

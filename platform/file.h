@@ -91,6 +91,7 @@ class File {
   };
 
   File(int fd, unsigned mode, std::string path);
+  int Resize(std::uint64_t size);  // SetSize without the checks of the open
   int ReleaseUncovered(std::uint64_t offset, std::uint64_t length);
   friend struct FileAccess;
   int fd_;
