@@ -80,9 +80,10 @@ void HeadlessBackend::Drive() {
   auto lock = RunLock();
   ProgramState& state = ProgramState::Get();
   if (!script_text_.empty()) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // A failed script leaves the program where it stopped: close it down.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(failures_.empty() ? 30 : 0);
     if (!state.idle_changed.wait_until(lock, deadline, [&] { return !state.ProgramRunning(); })) {
-      failures_.push_back(script_name_ + ": the program did not end after the script");
+      if (failures_.empty()) failures_.push_back(script_name_ + ": the program did not end after the script");
       CloseEverything();
     }
   }
