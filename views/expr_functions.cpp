@@ -110,7 +110,7 @@ int DatePart(std::int32_t date, int DateParts::*part) { return PartsFromDate(dat
 
 double RoundToOrder(double value, double order) {
   if (value == 0.0 || order == 0.0) return 0.0;
-  if (order < 0.0) return value;
+  if (order < 0.0 || !std::isfinite(order) || !std::isfinite(value)) return value;
   int exponent = static_cast<int>(std::floor(std::log10(order)));
   if (RealsEqual(std::pow(10.0, exponent + 1), order)) {
     ++exponent;
@@ -121,6 +121,7 @@ double RoundToOrder(double value, double order) {
   if (exponent < 0) {
     // Scaling up by an exact power of ten keeps 2.345 at 234.5 (division by 0.01 would not).
     const double scale = std::pow(10.0, -exponent);
+    if (!std::isfinite(scale)) return value;  // below the smallest representable power
     return half_away(value * scale) / scale;
   }
   const double power = std::pow(10.0, exponent);

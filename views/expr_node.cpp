@@ -128,6 +128,13 @@ ExprTree CloneTree(const ExprNode& node) {
   return copy;
 }
 
+void VisitVariables(const ExprNode& tree, const std::function<void(const ExprNode&)>& visit) {
+  if (tree.shape == NodeShape::kVariable) visit(tree);
+  for (const ExprTree& operand : tree.operands) {
+    if (operand) VisitVariables(*operand, visit);
+  }
+}
+
 ValueRef StaticReference(const ExprNode& node) {
   if (node.shape == NodeShape::kVariable) return node.variable;
   if (node.shape == NodeShape::kSubscript) return StaticReference(*node.operands[0]).Element(1);

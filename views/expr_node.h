@@ -6,6 +6,7 @@
 // own with the Make functions below.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,9 @@ ExprTree MakeCall(BuiltIn function, std::vector<ExprTree> arguments);
 ExprTree MakeSqlCall(std::string raw_text);
 
 ExprTree CloneTree(const ExprNode& node);
+
+// Calls `visit` for every variable node of the tree, left to right.
+void VisitVariables(const ExprNode& tree, const std::function<void(const ExprNode&)>& visit);
 
 // The variable a kVariable or kSubscript chain starts from, with the
 // dimensions the subscripts consume removed (null when not known statically).

@@ -300,6 +300,10 @@ void ValueRef::Assign(std::string_view text) const {
 }
 
 void ValueRef::Assign(std::int32_t value) const {
+  if (dimension_count_ > 0) {
+    Assign(std::string_view(IntegerText(value)));
+    return;
+  }
   switch (type_) {
     case VarType::kByte: Store(address_, static_cast<std::uint8_t>(value)); return;
     case VarType::kShort: Store(address_, static_cast<std::int16_t>(value)); return;

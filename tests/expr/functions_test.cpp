@@ -35,6 +35,7 @@ TEST_F(FunctionsTest, Arithmetic) {
       {"ROUND(1234, 250)", "1200"},   // brought down to 100
       {"ROUND(17, 10)", "20"},
       {"ROUND(0.125, 0.01)", "0.13"},
+      {"ROUND(1, 1.0E-320)", "1"},
   });
 }
 
