@@ -196,6 +196,13 @@ void DisarmLocked(State& s) {
   machine_down = false;
 }
 
+template <typename Value>
+Value Observe(Value State::*field) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.*field;
+}
+
 }  // namespace
 
 void Arm(const Plan& plan) {
@@ -217,29 +224,10 @@ void Disarm() {
   DisarmLocked(s);
 }
 
-bool Triggered() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.triggered;
-}
-
-std::uint64_t WritesSeen() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.writes;
-}
-
-std::uint64_t FlushesSeen() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.flushes;
-}
-
-std::size_t PendingAtCut() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.pending_at_cut;
-}
+bool Triggered() { return Observe(&State::triggered); }
+std::uint64_t WritesSeen() { return Observe(&State::writes); }
+std::uint64_t FlushesSeen() { return Observe(&State::flushes); }
+std::size_t PendingAtCut() { return Observe(&State::pending_at_cut); }
 
 namespace detail {
 
