@@ -5,6 +5,7 @@
 
 #include "platform/file.h"
 #include "platform/names.h"
+#include "store/error_codes.h"
 #include "views/locale.h"
 
 namespace norvane::store {
@@ -35,7 +36,10 @@ int AcquireStoreFile(const std::string& file_name, const OpenOptions& options,
     files.erase(found);
   }
   std::unique_ptr<PageStore> opened;
-  if (int error = PageStore::Open(file_name, options, opened)) return error;
+  if (int error = PageStore::Open(file_name, options, opened)) {
+    // System errors with a number of their own (file or path not found, ...) keep it.
+    return error > 300 ? error_code::Open(error - 300) : error;
+  }
   out = std::shared_ptr<PageStore>(opened.release());
   files[identity] = out;
   return 0;

@@ -29,6 +29,14 @@ void SetRecordImage(drivers::FileDeclaration& file, KeelbaseFileState& state, By
   std::copy_n(image.data(), length, buffer);
 }
 
+void ResetMemos(KeelbaseFileState& state) {
+  state.memos.clear();
+  for (const MemoDescription& memo : state.layout.memos) {
+    state.memos.push_back(memo.is_blob() ? Bytes() : Bytes(memo.size, ' '));
+  }
+  state.blob_touched.assign(state.layout.memos.size(), false);
+}
+
 std::vector<Bytes> MemoValues(const drivers::FileDeclaration& file, const KeelbaseFileState& state) {
   std::vector<Bytes> values;
   for (std::size_t m = 0; m < state.layout.memos.size(); ++m) {

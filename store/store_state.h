@@ -57,6 +57,9 @@ std::uint32_t RecordLength(const KeelbaseFileState& state);
 BytesView RecordImage(drivers::FileDeclaration& file, KeelbaseFileState& state);
 void SetRecordImage(drivers::FileDeclaration& file, KeelbaseFileState& state, BytesView image);
 
+// The memo values of a freshly bound or opened table: blank MEMOs, empty BLOBs.
+void ResetMemos(KeelbaseFileState& state);
+
 // Memo values as StoreTable reads and writes them, and back into the buffers.
 std::vector<Bytes> MemoValues(const drivers::FileDeclaration& file, const KeelbaseFileState& state);
 void SetMemoValues(drivers::FileDeclaration& file, KeelbaseFileState& state,

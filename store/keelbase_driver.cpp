@@ -1,0 +1,295 @@
+#include "store/keelbase_driver.h"
+
+#include <chrono>
+#include <thread>
+
+#include "drivers/record_fields.h"
+#include "platform/clock.h"
+#include "store/store_operations.h"
+#include "views/locale.h"
+
+namespace norvane::store {
+namespace {
+
+using drivers::DriverFileState;
+using drivers::FieldType;
+using drivers::Operation;
+
+constexpr int kErrFileAlreadyLocked = 32;
+constexpr int kErrUnsupportedFunction = 80;
+constexpr std::size_t kStreamPageLimit = 40;
+constexpr int kStreamOperationLimit = 5000;
+constexpr auto kLockPause = std::chrono::milliseconds(100);
+
+std::vector<Operation> SupportedOperations() {
+  std::vector<Operation> operations;
+  for (int code : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                   19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37,
+                   38, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52, 54, 56, 57, 58, 60,
+                   61, 62, 63, 64, 65, 66, 67, 71, 72, 73, 74, 75, 76, 77, 78, 79, 82, 84,
+                   85, 86, 91, 92, 93, 95, 98, 99, 102, 104}) {
+    operations.push_back(static_cast<Operation>(code));
+  }
+  return operations;
+}
+
+const drivers::DriverDescriptor kDescriptor{
+    "KEELBASE",
+    SupportedOperations(),
+    {FieldType::kByte, FieldType::kShort, FieldType::kUShort, FieldType::kDate, FieldType::kTime,
+     FieldType::kLong, FieldType::kULong, FieldType::kSReal, FieldType::kReal, FieldType::kDecimal,
+     FieldType::kString, FieldType::kCString, FieldType::kPString, FieldType::kMemo,
+     FieldType::kBlob, FieldType::kGroup, FieldType::kArray},
+    "Keelbase (KBF)",
+    KeelbaseEntry};
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         views::ToUpper(text.substr(0, prefix.size())) == views::ToUpper(prefix);
+}
+
+// The text after "=" in an option, if the option sets a value.
+std::optional<std::string_view> OptionValue(std::string_view option, std::size_t name_length) {
+  if (option.size() <= name_length || option[name_length] != '=') return std::nullopt;
+  return option.substr(name_length + 1);
+}
+
+int TableLock(KeelbaseFileState& state, int seconds) {
+  const std::uint64_t started = platform::MillisecondsSinceStart();
+  while (state.file->LockNumber(state.table->number()) != 0) {
+    if (seconds >= 0 && platform::MillisecondsSinceStart() - started >= std::uint64_t(seconds) * 1000) {
+      return kErrFileAlreadyLocked;
+    }
+    state.file->EndAccess();
+    std::this_thread::sleep_for(kLockPause);
+  }
+  return 0;
+}
+
+int Send(KeelbaseFileState& state, DriverCall& call) {
+  std::string_view option = call.Text(0);
+  if (StartsWithNoCase(option, "FULLBUILD")) {
+    if (auto value = OptionValue(option, 9)) state.full_build = StartsWithNoCase(*value, "ON");
+    call.text = state.full_build ? "ON" : "OFF";
+  } else if (StartsWithNoCase(option, "FLAGS") && state.is_open()) {
+    if (auto value = OptionValue(option, 5)) {
+      if (int error = state.file->EnterWriteAccess()) return error;
+      state.table->SetFlagsValue(static_cast<std::uint32_t>(std::strtoul(std::string(*value).c_str(), nullptr, 10)));
+    }
+    call.text = std::to_string(state.table->FlagsValue());
+  }
+  return 0;
+}
+
+int FileSize(KeelbaseFileState& state, std::uint64_t& size) {
+  size = 0;
+  return state.is_open() ? state.file->FileSize(size) : 0;
+}
+
+int GetProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  const int code = drivers::PropertyCode(call.Text(0));
+  const drivers::PropertyQuery query{code, call.Number(0)};
+  if (drivers::CommonProperty(file, state, KeelbaseDescriptor(), query, call.text)) return 0;
+  if (query.index != 0) return 0;
+  std::uint64_t size = 0;
+  switch (code) {
+    case 29447: call.text = "0"; break;
+    case 29511:
+      if (int error = FileSize(state, size)) return error;
+      call.text = std::to_string(size);
+      break;
+    case 29232: call.text = state.full_build ? "1" : ""; break;
+    default: break;
+  }
+  return 0;
+}
+
+int SetProperty(KeelbaseFileState& state, DriverCall& call) {
+  const int code = drivers::PropertyCode(call.Text(0));
+  if (drivers::SetCommonProperty(state, code, call.Text(1))) return 0;
+  if (code == 29232) state.full_build = !call.Text(1).empty();
+  return 0;
+}
+
+// CLEAR: n = 0 blanks and zeros by type, n > 0 the highest values, n < 0 zeros.
+int Clear(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  const std::int64_t n = call.Number(0);
+  char* record = RecordBuffer(file, state);
+  const std::uint32_t length = RecordLength(state);
+  if (n == 0 && !state.takes_stored_layout) {
+    std::vector<char> blank = drivers::BlankRecord(drivers::RecordElements(file.fields), length);
+    std::copy(blank.begin(), blank.end(), record);
+  } else {
+    std::fill_n(record, length, n > 0 ? '\xFF' : '\0');
+  }
+  std::vector<Bytes> memos = MemoValues(file, state);
+  for (std::size_t m = 0; m < memos.size(); ++m) {
+    const MemoDescription& memo = state.layout.memos[m];
+    if (memo.is_blob()) {
+      if (n == 0) memos[m].clear();
+      continue;
+    }
+    const char fill = n > 0 ? '\xFF' : (n == 0 && !memo.is_binary() ? ' ' : '\0');
+    memos[m].assign(memo.size, fill);
+  }
+  SetMemoValues(file, state, std::move(memos));
+  return 0;
+}
+
+class KeelbaseDriver final : public drivers::Driver {
+ public:
+  KeelbaseDriver() : Driver(kDescriptor) {}
+
+  std::unique_ptr<DriverFileState> NewState() override {
+    return std::make_unique<KeelbaseFileState>();
+  }
+
+  int Bind(const FileDeclaration& file, DriverFileState& common) override {
+    auto& state = static_cast<KeelbaseFileState&>(common);
+    state.takes_stored_layout = file.record == nullptr && file.fields.empty() && file.memos.empty();
+    if (!state.takes_stored_layout) {
+      if (int error = BindLayout(file, state.layout)) return error;
+    }
+    ResetMemos(state);
+    for (const drivers::MemoDeclaration& memo : file.memos) {
+      if (memo.buffer) std::fill_n(memo.buffer, memo.size, ' ');
+    }
+    return 0;
+  }
+
+  int Perform(Operation operation, FileDeclaration& file, DriverFileState& common,
+              DriverCall& call) override {
+    auto& state = static_cast<KeelbaseFileState&>(common);
+    int error = Dispatch(operation, file, state, call);
+    return CommitPolicy(state, error);
+  }
+
+ private:
+  static int Dispatch(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
+                      DriverCall& call) {
+    switch (operation) {
+      case Operation::kOPEN:
+      case Operation::kSHARE: return OpenTable(file, state, call);
+      case Operation::kCREATE: return CreateTable(file, state);
+      case Operation::kCLOSE: return CloseTable(state);
+      case Operation::kREMOVE: return RemoveTable(file, state);
+      case Operation::kNAME:
+        call.text = state.is_open() ? state.full_name : state.name;
+        return 0;
+      case Operation::kSEND: return Send(state, call);
+      case Operation::kGET_PROPERTY: return GetProperty(file, state, call);
+      case Operation::kSET_PROPERTY: return SetProperty(state, call);
+      default: break;
+    }
+    if (!state.is_open()) return kErrUnsupportedFunction;
+    return DispatchOpen(operation, file, state, call);
+  }
+
+  // Operations on an open table.
+  static int DispatchOpen(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
+                          DriverCall& call) {
+    switch (operation) {
+      case Operation::kADD: return AddRecord(file, state, false);
+      case Operation::kAPPEND: return AddRecord(file, state, true);
+      case Operation::kPUT: return PutRecord(file, state);
+      case Operation::kPUTfileptr: return PutRecordAt(file, state, call);
+      case Operation::kDELETE: return DeleteRecord(state);
+      case Operation::kGETfilekey: return GetByKey(file, state, call);
+      case Operation::kGETfileptr:
+      case Operation::kGETkeyptr: return GetByPointer(file, state, call);
+      case Operation::kREGETfile: return RegetFile(file, state, call);
+      case Operation::kREGETkey: return RegetKey(file, state, call);
+      case Operation::kSETfile:
+      case Operation::kSETfileptr:
+      case Operation::kRESETfile:
+      case Operation::kSETfilekey:
+      case Operation::kSETkey:
+      case Operation::kSETkeykey:
+      case Operation::kSETkeyptr:
+      case Operation::kSETkeykeyptr:
+      case Operation::kRESETkey: return StartSequence(operation, file, state, call);
+      case Operation::kNEXT: return ReadInSequence(file, state, false);
+      case Operation::kPREVIOUS: return ReadInSequence(file, state, true);
+      case Operation::kSKIP: return SkipInSequence(state, call);
+      case Operation::kEOF: return SequenceEnds(state, call, false);
+      case Operation::kBOF: return SequenceEnds(state, call, true);
+      case Operation::kPOSITIONfile: return PositionFile(state, call);
+      case Operation::kPOSITIONkey: return PositionKey(file, state, call);
+      case Operation::kPOINTERfile:
+      case Operation::kPOINTERkey:
+        call.result = static_cast<std::int32_t>(state.current.value_or(0));
+        return 0;
+      case Operation::kDUPLICATE: return Duplicate(file, state, call);
+      case Operation::kDUPLICATEkey: return DuplicateKey(file, state, call);
+      case Operation::kRECORDSfile:
+        call.result = static_cast<std::int32_t>(state.table->RecordCount());
+        return 0;
+      case Operation::kRECORDSkey: {
+        const KeyDescription* key = CallKey(file, state, call);
+        call.result = key ? static_cast<std::int32_t>(state.table->KeyStatistics(key->number).count) : 0;
+        return 0;
+      }
+      case Operation::kCOUNTRECORDS:
+        call.result = state.table->RecordCount() > call.Number(0);
+        return 0;
+      case Operation::kQUERY_KEY: {
+        std::optional<std::uint8_t> key = state.sequence.key_number();
+        call.result = key ? *key + 1 : 0;
+        return 0;
+      }
+      case Operation::kHOLDfile: state.hold_seconds = -1; return 0;
+      case Operation::kHOLDfilesec: state.hold_seconds = static_cast<int>(call.Number(0)); return 0;
+      case Operation::kRELEASE: ReleaseHeld(state); return 0;
+      case Operation::kWATCH: return 0;
+      case Operation::kNOMEMO: state.no_memo_pending = true; return 0;
+      case Operation::kSTREAM: return 0;
+      case Operation::kFLUSH:
+      case Operation::kENDVIEW:
+        state.deferred_operations = 0;
+        return state.file->write_access() ? state.file->LeaveWriteAccess() : state.file->EndAccess();
+      case Operation::kINVIEW: return 0;
+      case Operation::kLOCKfile: return TableLock(state, -1);
+      case Operation::kLOCKfilesec: return TableLock(state, static_cast<int>(call.Number(0)));
+      case Operation::kUNLOCK: state.file->UnlockNumber(state.table->number()); return 0;
+      case Operation::kEMPTY: return EmptyTable(state);
+      case Operation::kBYTES: {
+        std::uint64_t size = RecordLength(state);
+        if (!state.current) {
+          if (int error = FileSize(state, size)) return error;
+        }
+        call.result = static_cast<std::int32_t>(size);
+        return 0;
+      }
+      case Operation::kCLEAR: return Clear(file, state, call);
+      default: return kErrUnsupportedFunction;
+    }
+  }
+
+  // After every operation on an open table: commit, unless stream mode
+  // defers it while the changes are few.
+  static int CommitPolicy(KeelbaseFileState& state, int error) {
+    if (!state.is_open()) return error;
+    PageStore& file = *state.file;
+    const bool deferred = state.has(drivers::kStreaming) &&
+                          file.changed_pages() < kStreamPageLimit &&
+                          state.deferred_operations < kStreamOperationLimit;
+    if (deferred || state.has(drivers::kBuildRunning)) {
+      ++state.deferred_operations;
+      return error;
+    }
+    state.deferred_operations = 0;
+    int committed = file.write_access() ? file.LeaveWriteAccess() : file.EndAccess();
+    return error ? error : committed;
+  }
+};
+
+}  // namespace
+
+const drivers::DriverDescriptor& KeelbaseDescriptor() { return kDescriptor; }
+
+std::int32_t KeelbaseEntry(Operation operation, FileDeclaration& file, DriverCall& call) {
+  static KeelbaseDriver driver;
+  return drivers::RunDriverCall(driver, operation, file, call);
+}
+
+}  // namespace norvane::store

@@ -1,0 +1,137 @@
+#include "platform/file.h"
+#include "store/error_codes.h"
+#include "store/store_files.h"
+#include "store/store_names.h"
+#include "store/store_operations.h"
+
+namespace norvane::store {
+namespace {
+
+constexpr int kErrAccessDenied = 5;
+constexpr int kErrInvalidFilename = 45;
+constexpr int kErrInvalidDeclaration = 47;
+constexpr int kErrNoCreateAttribute = 54;
+constexpr int kErrFileNotFound = 2;
+
+constexpr unsigned kReadWriteDenyNone = 0x42;
+
+OpenOptions OptionsFor(const KeelbaseFileState& state, unsigned mode, bool create) {
+  OpenOptions options;
+  options.mode = mode;
+  options.create_if_missing = create;
+  options.owner = state.owner;
+  return options;
+}
+
+void ForgetRecord(KeelbaseFileState& state) {
+  state.current.reset();
+  state.record_copy.clear();
+  state.watched_memos.clear();
+  state.sequence.Clear();
+}
+
+// The declaration's own structure, or none when the program takes the
+// stored one.
+const TableLayout* DeclaredLayout(const KeelbaseFileState& state) {
+  return state.takes_stored_layout ? nullptr : &state.layout;
+}
+
+}  // namespace
+
+int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
+  const auto mode = static_cast<unsigned>(call.Number(0));
+  if ((mode & platform::kAccessMask) == platform::kAccessWrite) return kErrAccessDenied;
+  if (state.name.empty()) return kErrInvalidFilename;
+  TableName name = SplitTableName(state.name);
+  std::shared_ptr<PageStore> file;
+  if (int error = AcquireStoreFile(name.file, OptionsFor(state, mode, false), file)) return error;
+  std::unique_ptr<StoreTable> table;
+  int error = StoreTable::Open(*file, name.table, DeclaredLayout(state), state.oem(), table);
+  if (error == kErrInvalidDeclaration) state.binding_failed = true;
+  if (error) {
+    file->EndAccess();
+    return error;
+  }
+  if (state.takes_stored_layout) {
+    state.layout = table->layout();
+    ResetMemos(state);
+  }
+  state.file = std::move(file);
+  state.table = std::move(table);
+  state.keys = std::make_unique<TableKeys>(*state.table);
+  state.full_name = OpenTableName(StoreFileFullName(name.file), name.table);
+  state.open_mode = mode;
+  state.full_build = false;
+  state.deferred_operations = 0;
+  ForgetRecord(state);
+  return 0;
+}
+
+int CreateTable(FileDeclaration&, KeelbaseFileState& state) {
+  if ((state.attributes & drivers::kAttrCreate) == 0) return kErrNoCreateAttribute;
+  if (state.name.empty()) return kErrInvalidFilename;
+  TableName name = SplitTableName(state.name);
+  std::shared_ptr<PageStore> file;
+  if (int error = AcquireStoreFile(name.file, OptionsFor(state, kReadWriteDenyNone, true), file)) {
+    return error;
+  }
+  if (int error = file->EnterWriteAccess()) return error;
+  StoreTable::Create(*file, name.table, state.layout, state.oem());
+  return file->LeaveWriteAccess();
+}
+
+int CloseTable(KeelbaseFileState& state) {
+  if (!state.is_open()) return 0;
+  ReleaseHeld(state);
+  if (state.has(drivers::kLocked)) state.file->UnlockNumber(state.table->number());
+  ForgetRecord(state);
+  PageStore& file = *state.file;
+  int error = 0;
+  if (file.failed()) {
+    file.ReleaseLocks();
+  } else {
+    error = file.write_access() ? file.LeaveWriteAccess() : file.EndAccess();
+    if (!error && !file.in_transaction()) error = file.Truncate();
+  }
+  state.keys.reset();
+  state.table.reset();
+  state.file.reset();
+  return error;
+}
+
+int EmptyTable(KeelbaseFileState& state) {
+  if (int error = state.file->EnterWriteAccess()) return error;
+  ReleaseHeld(state);
+  ForgetRecord(state);
+  state.table->RemoveAllItems();
+  state.table->WriteStructure();
+  return 0;
+}
+
+int RemoveTable(FileDeclaration&, KeelbaseFileState& state) {
+  if (state.name.empty()) return kErrInvalidFilename;
+  TableName name = SplitTableName(state.name);
+  std::shared_ptr<PageStore> file;
+  if (int error = AcquireStoreFile(name.file, OptionsFor(state, kReadWriteDenyNone, false), file)) {
+    return error;
+  }
+  if (int error = file->EnterWriteAccess()) return error;
+  std::optional<TableNumber> number = StoreTable::Find(*file, name.table);
+  if (!number) {
+    file->LeaveWriteAccess();
+    return kErrFileNotFound;
+  }
+  file->Delete(TableNameKey(name.table));
+  const Bytes names = TableNameKey("");
+  const bool last_table = !NextItemWithPrefix(*file, names, names);
+  if (last_table && file.use_count() == 1) {
+    file->Discard();
+    file.reset();
+    if (int os_error = platform::DeleteFile(name.file)) return error_code::Open(os_error);
+    return 0;
+  }
+  RemoveItemsWithPrefix(*file, TablePrefix(*number));
+  return file->LeaveWriteAccess();
+}
+
+}  // namespace norvane::store
