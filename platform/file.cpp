@@ -72,7 +72,7 @@ int OpenShared(const std::string& path, unsigned mode, Create create, int& fd, b
   for (;;) {
     int result = OpenDescriptor(path, mode & kAccessMask, create, fd, created);
     if (result != kOsOk) return result;
-    result = IsDirectory(fd) ? kOsAccessDenied : share_modes::Register(fd, request);
+    result = IsDirectory(fd) ? kOsAccessDenied : share_modes::Register(fd, path, request);
     if (result == kOsOk) return kOsOk;
     close(fd);
     if (result != share_modes::kStaleFile) return result;

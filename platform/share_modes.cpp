@@ -30,15 +30,18 @@ bool TakeGuard(int fd) { return posix_io::SetLock(fd, LockType::kExclusive, kGua
 
 void ReleaseGuard(int fd) { posix_io::SetLock(fd, LockType::kUnlock, kGuard, 1); }
 
-bool Unlinked(int fd) {
-  struct stat status {};
-  return fstat(fd, &status) == 0 && status.st_nlink == 0;
+// True when `path` no longer names the file open on `fd`: it was deleted or
+// renamed between opening and taking the guard.
+bool Moved(int fd, const std::string& path) {
+  struct stat open_file {}, named {};
+  if (fstat(fd, &open_file) != 0 || stat(path.c_str(), &named) != 0) return true;
+  return open_file.st_dev != named.st_dev || open_file.st_ino != named.st_ino;
 }
 
 bool Others(int fd, std::uint64_t byte) { return posix_io::LockedByOthers(fd, byte, 1); }
 
-int RegisterUnderGuard(int fd, const Request& request) {
-  if (Unlinked(fd)) return kStaleFile;
+int RegisterUnderGuard(int fd, const std::string& path, const Request& request) {
+  if (Moved(fd, path)) return kStaleFile;
   const std::pair<bool, std::uint64_t> marks[] = {{request.read, kReads},
                                                   {request.write, kWrites},
                                                   {request.deny_read, kDeniesRead},
@@ -68,9 +71,9 @@ Request FromMode(unsigned mode) {
   return request;
 }
 
-int Register(int fd, const Request& request) {
+int Register(int fd, const std::string& path, const Request& request) {
   bool guarded = TakeGuard(fd);
-  int result = RegisterUnderGuard(fd, request);
+  int result = RegisterUnderGuard(fd, path, request);
   if (guarded) ReleaseGuard(fd);
   return result;
 }

@@ -25,13 +25,14 @@ struct Request {
 // The request of an access mode (access bits 0-1, sharing bits 0x70).
 Request FromMode(unsigned mode);
 
-// Result of Register when the file was deleted before the guard was taken:
-// the caller opens the name again.
+// Result of Register when `path` no longer names the open file (it was
+// deleted or renamed before the guard was taken): the caller opens it again.
 constexpr int kStaleFile = -1;
 
-// Registers an open of `fd`; 0, kStaleFile, or 32 when it conflicts with
-// another open. On failure the caller closes `fd`, which drops everything.
-int Register(int fd, const Request& request);
+// Registers an open of `fd`, opened by `path`; 0, kStaleFile, or 32 when it
+// conflicts with another open. On failure the caller closes `fd`, which
+// drops everything.
+int Register(int fd, const std::string& path, const Request& request);
 
 // Holds the guard of an existing file while it is deleted or renamed, after
 // checking that nobody has it open: result() is 0, 32 when the file is open,
