@@ -179,6 +179,9 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kSEND: return Send(state, call);
       case Operation::kGET_PROPERTY: return GetProperty(file, state, call);
       case Operation::kSET_PROPERTY: return SetProperty(state, call);
+      case Operation::kBUILDkey: return BuildKey(file, state, call);
+      case Operation::kBUILDfile: return BuildFile(file, state, false);
+      case Operation::kPACK: return BuildFile(file, state, true);
       default: break;
     }
     if (!state.is_open()) return kErrUnsupportedFunction;
