@@ -1,11 +1,13 @@
 #include "store/keelbase_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "drivers/record_fields.h"
 #include "platform/clock.h"
 #include "store/store_operations.h"
+#include "store/store_transaction.h"
 #include "views/locale.h"
 
 namespace norvane::store {
@@ -66,9 +68,46 @@ int TableLock(KeelbaseFileState& state, int seconds) {
   return 0;
 }
 
+// The declarations whose files joined the transaction: they all leave it
+// when it ends, whichever of them ends it.
+std::vector<KeelbaseFileState*>& TransactionMembers() {
+  static std::vector<KeelbaseFileState*> members;
+  return members;
+}
+
+void EndMemberStates() {
+  for (KeelbaseFileState* member : TransactionMembers()) member->state &= ~drivers::kInTransaction;
+  TransactionMembers().clear();
+}
+
+int Logout(KeelbaseFileState& state) {
+  if (int error = JoinTransaction(state.file, state.full_name)) return error;
+  TransactionMembers().push_back(&state);
+  return 0;
+}
+
+// A declaration closed or destroyed while its file is in the transaction
+// takes the file out of it.
+void LeaveOnClose(KeelbaseFileState& state) {
+  auto& members = TransactionMembers();
+  auto found = std::find(members.begin(), members.end(), &state);
+  if (found == members.end()) return;
+  members.erase(found);
+  if (state.is_open()) LeaveTransaction(*state.file);
+}
+
+// "TCF", "TCF=name" and "TCF=": the transaction control file.
+void SendControlFile(std::string_view option, DriverCall& call) {
+  std::size_t at = option.find("TCF");
+  if (auto value = OptionValue(option.substr(at), 3)) SetControlFileOption(*value);
+  call.text = ControlFileOption();
+}
+
 int Send(KeelbaseFileState& state, DriverCall& call) {
   std::string_view option = call.Text(0);
-  if (StartsWithNoCase(option, "FULLBUILD")) {
+  if (option.find("TCF") != std::string_view::npos) {
+    SendControlFile(option, call);
+  } else if (StartsWithNoCase(option, "FULLBUILD")) {
     if (auto value = OptionValue(option, 9)) state.full_build = StartsWithNoCase(*value, "ON");
     call.text = state.full_build ? "ON" : "OFF";
   } else if (StartsWithNoCase(option, "FLAGS") && state.is_open()) {
@@ -171,7 +210,9 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kOPEN:
       case Operation::kSHARE: return OpenTable(file, state, call);
       case Operation::kCREATE: return CreateTable(file, state);
-      case Operation::kCLOSE: return CloseTable(state);
+      case Operation::kCLOSE:
+        LeaveOnClose(state);
+        return CloseTable(state);
       case Operation::kREMOVE: return RemoveTable(file, state);
       case Operation::kNAME:
         call.text = state.is_open() ? state.full_name : state.name;
@@ -255,6 +296,16 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kLOCKfilesec: return TableLock(state, static_cast<int>(call.Number(0)));
       case Operation::kUNLOCK: state.file->UnlockNumber(state.table->number()); return 0;
       case Operation::kEMPTY: return EmptyTable(state);
+      case Operation::kLOGOUT: return Logout(state);
+      case Operation::kCOMMIT: {
+        int error = CommitTransaction();
+        EndMemberStates();
+        return error;
+      }
+      case Operation::kROLLBACK:
+        RollbackTransaction();
+        EndMemberStates();
+        return 0;
       case Operation::kBYTES: {
         std::uint64_t size = RecordLength(state);
         if (!state.current) {

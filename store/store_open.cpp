@@ -3,6 +3,7 @@
 #include "store/store_files.h"
 #include "store/store_names.h"
 #include "store/store_operations.h"
+#include "store/store_transaction.h"
 
 namespace norvane::store {
 namespace {
@@ -15,11 +16,15 @@ constexpr int kErrFileNotFound = 2;
 
 constexpr unsigned kReadWriteDenyNone = 0x42;
 
-OpenOptions OptionsFor(const KeelbaseFileState& state, unsigned mode, bool create) {
+OpenOptions OptionsFor(const KeelbaseFileState& state, const std::string& file_name,
+                       unsigned mode, bool create) {
   OpenOptions options;
   options.mode = mode;
   options.create_if_missing = create;
   options.owner = state.owner;
+  options.transaction_check = [full_name = StoreFileFullName(file_name)](PageStore& pending) {
+    return CommitUndecided(pending, full_name);
+  };
   return options;
 }
 
@@ -44,7 +49,7 @@ int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
   if (state.name.empty()) return kErrInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
-  if (int error = AcquireStoreFile(name.file, OptionsFor(state, mode, false), file)) return error;
+  if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, mode, false), file)) return error;
   std::unique_ptr<StoreTable> table;
   int error = StoreTable::Open(*file, name.table, DeclaredLayout(state), state.oem(), table);
   if (error == kErrInvalidDeclaration) state.binding_failed = true;
@@ -72,7 +77,7 @@ int CreateTable(FileDeclaration&, KeelbaseFileState& state) {
   if (state.name.empty()) return kErrInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
-  if (int error = AcquireStoreFile(name.file, OptionsFor(state, kReadWriteDenyNone, true), file)) {
+  if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, kReadWriteDenyNone, true), file)) {
     return error;
   }
   if (int error = file->EnterWriteAccess()) return error;
@@ -112,7 +117,7 @@ int RemoveTable(FileDeclaration&, KeelbaseFileState& state) {
   if (state.name.empty()) return kErrInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
-  if (int error = AcquireStoreFile(name.file, OptionsFor(state, kReadWriteDenyNone, false), file)) {
+  if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, kReadWriteDenyNone, false), file)) {
     return error;
   }
   if (int error = file->EnterWriteAccess()) return error;
