@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+cmake --build --preset fuzz --target fuzz_targets
 out=build/fuzz
 
 seed() {  # seed TARGET NAME CONTENT
@@ -29,6 +29,13 @@ seed pictures s1 '@S5\n1.5e3'
 seed environment_file e1 'ZELCOLSEQ=aAbB\nZELMONTH=Januar,Februar,Maerz\n'
 seed environment_file e2 'ZELCASE="\xc0\xc1","\xe0\xe1"\nZELAMPM=vm,nm\nZELMSG37=Datei nicht offen\n'
 seed environment_file e3 'ZELDIGRAPH=\xdfss\nZELBUTTON=Ja,Nein\nZELCHARSET=OEM\nX=<65><66><<\x1a'
+seed expression x1 "UPPER(PEO:LastName) = 'SMITH' AND PEO:Id >= 10"
+seed expression x2 "SUB(PEO:LastName,1,2) & FORMAT(Amount,@N-12.2) & DATE(2,29,2000)"
+seed expression x3 "INSTRING('mi',PEO:LastName,1,1) OR MATCH(PEO:LastName,'^S[a-z]*h\$',1)"
+seed expression x4 "CHOOSE(PEO:Id % 3 + 1,'a','b','c') & INT(-7.5) & ROUND(2.345,.01) & 1E3 & 0FFh"
+seed delimited_reader c1 '\n1,"Smith",2.5,12.34,1/5/2004,7\r\n2,"O""Neil",-1,0,,255\r\n'
+seed delimited_reader c2 '/COMMA=59 /QUOTE=39 /ENDOFRECORD=1,10\n1;'"'"'a;b'"'"';3;4;5;6\n'
+seed delimited_reader c3 '/FIELDDELIMITER=1,9 /ALWAYSQUOTE=on\n1\t"x"\t\t\t\t\n'
 
 status=0
 for target in "$out"/tests/fuzz/fuzz_*; do
