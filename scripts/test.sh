@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite twice:
-# the normal build, and under AddressSanitizer + UndefinedBehaviorSanitizer;
-# then runs every fuzz target for a short while (FUZZ_SECONDS each, default 20).
+# Installs what is missing, then builds and runs the whole test suite: the
+# normal build, every fuzz target for a short while (FUZZ_SECONDS each,
+# default 20), and the suite again under AddressSanitizer +
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-for preset in default asan; do
-  echo "== $preset build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset"
-  echo "== $preset tests"
-  ctest --preset "$preset"
-done
+
+run_suite() {
+  echo "== $1 build"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+  echo "== $1 tests"
+  ctest --preset "$1"
+}
+
+run_suite default
 echo "== fuzz targets"
 scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+run_suite asan
