@@ -10,9 +10,11 @@
 
 namespace norvane::store {
 
-// The longest item a page can hold on its own, at a leaf and as a branch entry,
-// within the split rule (13 + length + 9 <= 15094).
-inline constexpr std::size_t kMaxItemLength = 15072;
+// The longest item the tree takes. Branch entries are full copies of items,
+// so two neighbouring entries must fit one branch page within the split rule
+// (13 + 2 x (length + 9) <= 15094); longer items would make splits repeat
+// without end.
+inline constexpr std::size_t kMaxItemLength = 7531;
 
 struct Item {
   std::string bytes;             // key followed by value

@@ -19,14 +19,12 @@ int PageStore::Open(const std::string& name, const OpenOptions& options,
   out.reset();
   if (name.empty()) return error_code::kInvalidFilename;
   if ((options.mode & platform::kAccessMask) == platform::kAccessWrite) return error_code::kAccessDenied;
-  const unsigned mode = options.create_if_missing
-                            ? platform::kAccessReadWrite | platform::kShareDenyNone
-                            : options.mode;
+  const unsigned mode = options.mode;
   std::unique_ptr<platform::File> file;
   const int rc = platform::File::Open(
       name, mode, options.create_if_missing ? platform::Create::kIfMissing : platform::Create::kNo,
       file);
-  if (rc != 0) return error_code::System(rc);
+  if (rc != 0) return error_code::Open(rc);
 
   std::unique_ptr<PageStore> store(new PageStore());
   store->locks_ = std::make_unique<AccessLocks>(*file);

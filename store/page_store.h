@@ -41,7 +41,7 @@ using TransactionCheck = std::function<bool(PageStore& pending)>;
 
 struct OpenOptions {
   unsigned mode = 0x42;           // access and sharing bits as for OPEN
-  bool create_if_missing = false;  // the store's own opens (targets, control files)
+  bool create_if_missing = false;  // create the file when it does not exist
   std::string owner;               // owner text: enciphers the file when not empty
   TransactionCheck transaction_check;
 };

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "drivers/consistency.h"
+#include "store/file_header.h"
+#include "store/page_image.h"
+#include "tests/store/store_fixture.h"
+
+namespace norvane::store {
+namespace {
+
+using testing::Key;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class PageStoreTest : public testing::StoreTest {
+ protected:
+  FileHeader HeaderOnDisk() {
+    FileHeader h;
+    EXPECT_TRUE(FileHeader::Decode(ReadBytes(path_), h));
+    return h;
+  }
+};
+
+int FailureOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const drivers::ConsistencyFailure& failure) {
+    return failure.number();
+  }
+  return 0;
+}
+
+TEST_F(PageStoreTest, FirstCommitWritesHeaderAndOneLeaf) {
+  auto store = OpenStore();
+  ASSERT_EQ(ReadBytes(path_).size(), 0u);
+  Fill(*store, 0, 3);
+  ASSERT_EQ(store->Truncate(), 0);
+  const std::string bytes = ReadBytes(path_);
+  ASSERT_EQ(bytes.size(), 512u + 256u);
+  EXPECT_EQ(bytes.substr(14, 4), "kEeL");
+  EXPECT_EQ(bytes.substr(4, 2), std::string("\x00\x02", 2));
+  const FileHeader h = HeaderOnDisk();
+  EXPECT_EQ(h.root, 0);
+  EXPECT_EQ(h.start[1], 0);
+  EXPECT_EQ(h.end[1], 1);
+  EXPECT_EQ(h.log_start, h.log_end);
+  EXPECT_EQ(h.log_start, 768u);
+  Page root;
+  DecodePage(std::string_view(bytes).substr(512), 0, root);
+  ASSERT_EQ(root.items.size(), 4u);
+  EXPECT_TRUE(root.items[0].bytes.empty());
+  EXPECT_EQ(root.items[3].key(), Key(2));
+
+  store.reset();
+  store = OpenStore();
+  EXPECT_EQ(store->Find(Key(1))->value(), std::string(20, 'b'));
+  EXPECT_TRUE(store->CheckConsistency().empty());
+}
+
+TEST_F(PageStoreTest, EveryCommitAdvancesTheChangeCountAndCompactsRegions) {
+  auto store = OpenStore();
+  std::uint32_t last_count = 0;
+  for (int round = 0; round < 12; ++round) {
+    ASSERT_EQ(store->EnterWriteAccess(), 0);
+    for (int i = 0; i < 150; ++i) {
+      const int n = (round * 97 + i * 31) % 1000;
+      if (!store->Delete(Key(n))) {
+        store->Insert(Item::Make(Key(n), std::string(static_cast<std::size_t>(n % 300), 'q')));
+      }
+    }
+    ASSERT_EQ(store->LeaveWriteAccess(), 0);
+    const FileHeader h = HeaderOnDisk();
+    EXPECT_GT(h.change_count, last_count);
+    last_count = h.change_count;
+    for (int k = 2; k <= kMaxClass; ++k) {
+      // Gaps left are smaller than a block of the region above them.
+      EXPECT_LT(h.start[k] - h.end[k - 1], k) << "class " << k;
+    }
+    ASSERT_EQ(store->CheckConsistency(), std::vector<std::string>{}) << round;
+  }
+}
+
+TEST_F(PageStoreTest, IssueNumberCountsBigEndianAndStopsAt0xFD) {
+  auto store = OpenStore();
+  ASSERT_EQ(store->EnterWriteAccess(), 0);
+  EXPECT_EQ(store->IssueNumber(), (std::array<std::uint8_t, 4>{0, 0, 0, 1}));
+  EXPECT_EQ(store->IssueNumber(), (std::array<std::uint8_t, 4>{0, 0, 0, 2}));
+  ASSERT_EQ(store->LeaveWriteAccess(), 0);
+  EXPECT_EQ(ReadBytes(path_).substr(20, 4), std::string("\0\0\0\2", 4));
+
+  std::string bytes = ReadBytes(path_);
+  bytes.replace(20, 4, "\xFD\xFF\xFF\xFF");
+  WriteBytes(path_, bytes);
+  store = OpenStore();
+  ASSERT_EQ(store->EnterWriteAccess(), 0);
+  EXPECT_EQ(FailureOf([&] { store->IssueNumber(); }), 1173);
+  EXPECT_TRUE(store->failed());
+}
+
+TEST_F(PageStoreTest, ChangesInReadAccessAreInternalErrors) {
+  auto store = OpenStore();
+  Fill(*store, 0, 2);
+  EXPECT_EQ(FailureOf([&] { store->Insert(Item::Make("x")); }), 1194);
+  store = OpenStore();
+  EXPECT_EQ(FailureOf([&] { store->Delete(Key(0)); }), 1203);
+}
+
+TEST_F(PageStoreTest, DiscardForgetsChangesSinceTheLastCommit) {
+  auto store = OpenStore();
+  Fill(*store, 0, 10);
+  ASSERT_EQ(store->EnterWriteAccess(), 0);
+  store->Delete(Key(3));
+  store->Insert(Item::Make("new"));
+  store->IssueNumber();
+  store->Discard();
+  EXPECT_FALSE(store->dirty());
+  EXPECT_TRUE(store->Find(Key(3)).has_value());
+  EXPECT_FALSE(store->Find("new").has_value());
+  ASSERT_EQ(store->LeaveWriteAccess(), 0);
+  EXPECT_EQ(HeaderOnDisk().last_number, (std::array<std::uint8_t, 4>{}));
+}
+
+TEST_F(PageStoreTest, AnotherStoreSeesACommitAtItsNextAccess) {
+  auto writer = OpenStore();
+  auto reader = OpenStore();
+  Fill(*writer, 0, 50);
+  // Each reading operation ends its access, so that commits need not wait.
+  auto read = [&](int n) {
+    const bool found = reader->Find(Key(n)).has_value();
+    EXPECT_EQ(reader->EndAccess(), 0);
+    return found;
+  };
+  EXPECT_TRUE(read(10));
+  ASSERT_EQ(writer->EnterWriteAccess(), 0);
+  writer->Delete(Key(10));
+  EXPECT_TRUE(read(10));  // not committed yet
+  ASSERT_EQ(writer->LeaveWriteAccess(), 0);
+  EXPECT_FALSE(read(10));
+}
+
+TEST_F(PageStoreTest, SharingModesAndNumberLocks) {
+  int rc = 0;
+  auto owner = OpenStore(0x12, "", true, &rc);  // read/write, deny all
+  auto second = OpenStore(0x42, "", false, &rc);
+  EXPECT_EQ(rc, 5);
+  Fill(*owner, 0, 5);
+  owner.reset();
+  auto a = OpenStore();
+  auto b = OpenStore();
+  EXPECT_EQ(a->LockNumber(77), 0);
+  EXPECT_EQ(b->LockNumber(77), 33);
+  EXPECT_EQ(b->LockNumber(78), 0);
+  EXPECT_EQ(a->UnlockNumber(77), 0);
+  EXPECT_EQ(b->LockNumber(77), 0);
+}
+
+TEST_F(PageStoreTest, OpenErrors) {
+  int rc = 0;
+  OpenStore(0x42, "", false, &rc);
+  EXPECT_EQ(rc, 2);
+  {
+    OpenOptions options;
+    std::unique_ptr<PageStore> store;
+    EXPECT_EQ(PageStore::Open("", options, store), 45);
+    options.mode = 0x41;  // write only
+    EXPECT_EQ(PageStore::Open(path_, options, store), 5);
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"short header", "kEeL"},
+      {"no signature", std::string(512, '\0')},
+      {"wrong header size", [] {
+         std::string h = FileHeader{}.Encode();
+         h[5] = 1;
+         return h;
+       }()},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(path_, c.bytes);
+    OpenStore(0x42, "", false, &rc);
+    EXPECT_EQ(rc, 36) << c.what;
+    EXPECT_EQ(ReadBytes(path_), c.bytes) << c.what;
+  }
+}
+
+// Damage to a committed file shows as a consistency failure of the operation
+// that meets it, fails the store, and never leads to a write.
+TEST_F(PageStoreTest, DamagedPagesFailTheStoreWithoutWriting) {
+  {
+    auto store = OpenStore();
+    ASSERT_EQ(store->EnterWriteAccess(), 0);
+    for (int i = 0; i < 400; ++i) store->Insert(Item::Make(Key(i), std::string(60, 'r')));
+    ASSERT_EQ(store->LeaveWriteAccess(), 0);
+    ASSERT_EQ(store->Truncate(), 0);
+  }
+  const std::string good = ReadBytes(path_);
+  const FileHeader h = HeaderOnDisk();
+  ASSERT_GT(h.end[1] - h.start[1] + h.end[2] - h.start[2], 2);
+  const std::size_t root = 512 + 256 * static_cast<std::size_t>(h.root);
+  // A leaf: the last page of the file.
+  const std::size_t leaf_class = [&] {
+    for (int k = kMaxClass; k >= 1; --k) if (h.end[k] > h.start[k]) return static_cast<std::size_t>(k);
+    return std::size_t{0};
+  }();
+  const std::size_t leaf = good.size() - 256 * leaf_class;
+  ASSERT_EQ(good[leaf + 12], 0) << "expected a leaf at the end";
+  ASSERT_LT(static_cast<unsigned char>(good[leaf + 4]) | (static_cast<unsigned char>(good[leaf + 5]) << 8),
+            static_cast<unsigned char>(good[leaf + 6]) | (static_cast<unsigned char>(good[leaf + 7]) << 8))
+      << "expected a compressed leaf";
+
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    int expected;
+  } cases[] = {
+      {"page of the wrong size", [&](std::string& b) { b[leaf + 5] = 0x30; }, 1477},
+      {"broken compression", [&](std::string& b) { b[leaf + 13] = 0x7F; }, 530},
+      {"branch entry pointing nowhere",
+       [&](std::string& b) { b.replace(root + 13 + 4, 4, std::string("\x00\x00\x10\x00", 4)); }, 1735},
+      {"branch entry pointing back at the root",
+       [&](std::string& b) {
+         for (int i = 0; i < 4; ++i) b[root + 13 + 4 + i] = static_cast<char>((h.root >> (8 * i)) & 0xFF);
+       },
+       522},
+      {"truncated file", [&](std::string& b) { b.resize(leaf + 100); }, 2172},
+  };
+  for (const auto& c : cases) {
+    std::string bad = good;
+    c.damage(bad);
+    WriteBytes(path_, bad);
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr) << c.what;
+    int failure = 0;
+    for (int i = 0; i < 400 && failure == 0; ++i) {
+      failure = FailureOf([&] { store->Find(Key(i)); });
+    }
+    EXPECT_EQ(failure, c.expected) << c.what;
+    EXPECT_TRUE(store->failed()) << c.what;
+    EXPECT_NE(FailureOf([&] { store->EnterWriteAccess(); store->Insert(Item::Make("x")); }), 0);
+    EXPECT_NE(FailureOf([&] { store->Commit(); }), 0);
+    store->ReleaseLocks();
+    store.reset();
+    EXPECT_EQ(ReadBytes(path_), bad) << c.what;
+    // The walk reports the damage too.
+    auto checker = OpenStore();
+    EXPECT_FALSE(checker->CheckConsistency().empty()) << c.what;
+  }
+}
+
+TEST_F(PageStoreTest, OwnerTextEnciphersEverything) {
+  auto store = OpenStore(0x42, "s3cret");
+  ASSERT_EQ(store->EnterWriteAccess(), 0);
+  store->Insert(Item::Make("visible-key", std::string(300, 'x')));
+  ASSERT_EQ(store->LeaveWriteAccess(), 0);
+  store.reset();
+  const std::string bytes = ReadBytes(path_);
+  EXPECT_EQ(bytes.find("kEeL"), std::string::npos);
+  EXPECT_EQ(bytes.find("visible-key"), std::string::npos);
+  EXPECT_EQ(bytes.find("xxxxxxxx"), std::string::npos);
+
+  store = OpenStore(0x42, "s3cret");
+  EXPECT_EQ(store->Find("visible-key")->value(), std::string(300, 'x'));
+  EXPECT_TRUE(store->CheckConsistency().empty());
+  int rc = 0;
+  OpenStore(0x42, "other", false, &rc);
+  EXPECT_EQ(rc, 36);
+  OpenStore(0x42, "", false, &rc);
+  EXPECT_EQ(rc, 36);
+}
+
+TEST_F(PageStoreTest, InMemoryStoreKeepsEverythingAcrossCommits) {
+  auto store = PageStore::CreateInMemory();
+  for (int i = 0; i < 500; ++i) store->Insert(Item::Make(Key(i), "v"));
+  EXPECT_EQ(store->Commit(), 0);
+  EXPECT_EQ(store->LeaveWriteAccess(), 0);
+  for (int i = 0; i < 500; ++i) ASSERT_TRUE(store->Find(Key(i)).has_value());
+}
+
+}  // namespace
+}  // namespace norvane::store

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "drivers/consistency.h"
+#include "store/cursor.h"
+#include "store/page_store.h"
+#include "tests/store/store_fixture.h"
+
+namespace norvane::store {
+namespace {
+
+using testing::Key;
+
+// An item whose cost on a leaf (length + 5) is exactly `cost`.
+Item ItemOfCost(int n, std::size_t cost) {
+  const std::string key = Key(n);
+  return Item::Make(key, std::string(cost - 5 - key.size(), 'v'));
+}
+
+int FailureOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const drivers::ConsistencyFailure& failure) {
+    return failure.number();
+  }
+  return 0;
+}
+
+TEST(Tree, SplitsALeafOfMoreThanTwentyItemsAbove4096) {
+  auto store = PageStore::CreateInMemory();
+  // The empty item (cost 5) and 19 items of cost 300: 20 items, full size 5718.
+  for (int i = 0; i < 19; ++i) store->Insert(ItemOfCost(i, 300));
+  EXPECT_EQ(store->changed_pages(), 1u);
+  store->Insert(ItemOfCost(19, 300));  // the 21st item
+  EXPECT_EQ(store->changed_pages(), 3u);  // a root above two leaves
+  EXPECT_TRUE(store->CheckConsistency().empty());
+}
+
+TEST(Tree, KeepsTwentyItemsUpTo15094) {
+  auto store = PageStore::CreateInMemory();
+  // 13 + 5 + 19 x 793 = 15085: one page.
+  for (int i = 0; i < 19; ++i) store->Insert(ItemOfCost(i, 793));
+  EXPECT_EQ(store->changed_pages(), 1u);
+  store->Delete(Key(0));
+  store->Insert(ItemOfCost(0, 802));  // 15094 exactly
+  EXPECT_EQ(store->changed_pages(), 1u);
+  store->Delete(Key(0));
+  store->Insert(ItemOfCost(0, 803));  // 15095
+  EXPECT_EQ(store->changed_pages(), 3u);
+  EXPECT_TRUE(store->CheckConsistency().empty());
+}
+
+TEST(Tree, TakesTheLargestItemsAndRefusesLarger) {
+  auto store = PageStore::CreateInMemory();
+  for (int i = 0; i < 40; ++i) {
+    store->Insert(Item::Make(Key(i), std::string(kMaxItemLength - Key(i).size(), 'x')));
+  }
+  EXPECT_TRUE(store->CheckConsistency().empty());
+  EXPECT_THROW(store->Insert(Item::Make("big", std::string(kMaxItemLength, 'x'))),
+               std::length_error);
+  EXPECT_FALSE(store->failed());
+}
+
+TEST(Tree, DeletingTheSmallestItemOfALeafUpdatesItsParentEntry) {
+  auto store = PageStore::CreateInMemory();
+  for (int i = 0; i < 100; ++i) store->Insert(ItemOfCost(i, 300));
+  // Delete the first items of every leaf in turn; the walk checks each parent entry.
+  for (int i = 0; i < 100; i += 3) {
+    ASSERT_TRUE(store->Delete(Key(i)));
+    ASSERT_EQ(store->CheckConsistency(), std::vector<std::string>{}) << i;
+  }
+  for (int i = 0; i < 100; ++i) store->Delete(Key(i));
+  EXPECT_EQ(store->changed_pages(), 2u);  // the root and the leftmost leaf with the empty item
+  EXPECT_FALSE(store->FindNextAbove("").has_value());
+}
+
+TEST(Tree, EmptyItemIsNeverFound) {
+  auto store = PageStore::CreateInMemory();
+  EXPECT_FALSE(store->Find("").has_value());
+  store->Insert(Item::Make("b", "1"));
+  EXPECT_FALSE(store->Find("").has_value());
+  EXPECT_FALSE(store->FindLastBelow("b").has_value());
+  EXPECT_EQ(store->FindLastBelow("c")->key(), "b");
+  EXPECT_EQ(store->FindNextAbove("")->key(), "b");
+  EXPECT_EQ(store->FindNextAbove("a")->key(), "b");
+  EXPECT_FALSE(store->FindNextAbove("b").has_value());
+  EXPECT_FALSE(store->Delete(""));
+  EXPECT_EQ(store->Find("b")->value(), "1");
+}
+
+TEST(Tree, DuplicateKeyFailsTheStore) {
+  auto store = PageStore::CreateInMemory();
+  store->Insert(Item::Make("k", "1"));
+  EXPECT_EQ(FailureOf([&] { store->Insert(Item::Make("k", "2")); }), 706);
+  EXPECT_TRUE(store->failed());
+  EXPECT_EQ(FailureOf([&] { store->Find("k"); }), 706);
+}
+
+TEST(Tree, MatchesAnOrderedMapUnderRandomChanges) {
+  auto store = PageStore::CreateInMemory();
+  std::map<std::string, std::string> oracle;
+  std::mt19937 random(42);
+  for (int step = 0; step < 20000; ++step) {
+    const std::string key = Key(static_cast<int>(random() % 3000));
+    if (random() % 3 != 0) {
+      if (oracle.count(key)) continue;
+      const std::string value(random() % 400, static_cast<char>('a' + step % 26));
+      store->Insert(Item::Make(key, value));
+      oracle[key] = value;
+    } else {
+      ASSERT_EQ(store->Delete(key), oracle.erase(key) == 1);
+    }
+    const std::string probe = Key(static_cast<int>(random() % 3000));
+    auto above = oracle.upper_bound(probe);
+    auto next = store->FindNextAbove(probe);
+    ASSERT_EQ(next.has_value(), above != oracle.end());
+    if (next) ASSERT_EQ(next->key(), above->first);
+    auto below = oracle.lower_bound(probe);
+    auto previous = store->FindLastBelow(probe);
+    ASSERT_EQ(previous.has_value(), below != oracle.begin());
+    if (previous) ASSERT_EQ(previous->key(), std::prev(below)->first);
+  }
+  for (const auto& [key, value] : oracle) ASSERT_EQ(store->Find(key)->value(), value);
+  EXPECT_TRUE(store->CheckConsistency().empty());
+}
+
+TEST(Cursor, FollowsItsItemThroughChanges) {
+  auto store = PageStore::CreateInMemory();
+  for (int i = 0; i < 200; i += 2) store->Insert(ItemOfCost(i, 100));
+  Cursor cursor(*store);
+  cursor.SetTo(ItemOfCost(50, 100));
+  EXPECT_EQ(cursor.Current()->key(), Key(50));
+  for (int i = 1; i < 200; i += 2) store->Insert(ItemOfCost(i, 100));  // splits around it
+  EXPECT_EQ(cursor.Current()->key(), Key(50));
+  cursor.DeleteCurrent();
+  EXPECT_EQ(cursor.Current()->key(), Key(49));
+  cursor.InsertHere(Item::Make(Key(49) + "x", "v"));
+  EXPECT_EQ(cursor.Current()->value(), "v");
+  store->Delete(Key(49) + "x");
+  EXPECT_FALSE(cursor.Current().has_value());
+  cursor.SetTo(ItemOfCost(0, 100));
+  cursor.DeleteCurrent();
+  EXPECT_FALSE(cursor.Current().has_value());  // the empty item went before it
+}
+
+}  // namespace
+}  // namespace norvane::store
