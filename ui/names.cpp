@@ -85,7 +85,7 @@ constexpr Named kProperties[] = {
     {prop::kScreenText, "ScreenText"}, {prop::kDeferMove, "DeferMove"}, {prop::kValue, "Value"},
     {prop::kEdit, "Edit"},           {prop::kAlrt, "Alrt"},           {prop::kNextField, "NextField"},
     {prop::kTimer, "Timer"},         {prop::kProgress, "Progress"},   {prop::kRangeLow, "RangeLow"},
-    {prop::kRangeHigh, "RangeHigh"},
+    {prop::kRangeHigh, "RangeHigh"},  {prop::kIconList, "IconList"},
 };
 
 bool EqualNoCase(const std::string& a, const char* b) {

@@ -65,6 +65,7 @@ inline constexpr int kTimer = 0x7D0C;  // a window's timer interval, hundredths 
 inline constexpr int kProgress = 0x7D0D;  // a progress bar's value
 inline constexpr int kRangeLow = 0x7D0E;  // a progress bar's range
 inline constexpr int kRangeHigh = 0x7D0F;
+inline constexpr int kIconList = 0x7D10;  // a list's icons by number (index), resource names
 // List columns, indexed by column number.
 inline constexpr int kColumnHeading = 0x7E03;
 inline constexpr int kColumnPicture = 0x7E05;

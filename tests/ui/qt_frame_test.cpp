@@ -1,0 +1,191 @@
+// The Qt window system on the offscreen platform: a frame with its menu,
+// toolbar and a document window showing a list, saved as a screenshot.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support.h"
+#include "ui/qt/dialog_units.h"
+#include "ui/qt/qt_backend.h"
+#include "ui/runtime.h"
+
+namespace norvane::ui {
+namespace {
+
+struct MenuLine {
+  int number, parent;
+  ControlType type;
+  const char* text;
+  const char* msg;
+  StdAction action;
+};
+
+WindowDef AppFrame() {
+  WindowDef def;
+  def.module = "norvane$peopl001";
+  def.name = "P15$APPFRAME";
+  def.caption = "Application";
+  def.kind = WindowKind::kFrame;
+  def.width = 400;
+  def.height = 240;
+  const MenuLine menu[] = {
+      {-1, 0, ControlType::kMenu, "&File", "", StdAction::kNone},
+      {-2, -1, ControlType::kItem, "&Print Setup ...", "Setup printer", StdAction::kPrintSetup},
+      {-3, -1, ControlType::kItem, "E&xit", "Exit this application", StdAction::kClose},
+      {-4, 0, ControlType::kMenu, "&Edit", "", StdAction::kNone},
+      {-5, -4, ControlType::kItem, "Cu&t", "Remove item to Windows Clipboard", StdAction::kCut},
+      {-6, -4, ControlType::kItem, "&Copy", "Copy item to Windows Clipboard", StdAction::kCopy},
+      {-7, -4, ControlType::kItem, "&Paste", "Paste contents of Windows Clipboard", StdAction::kPaste},
+      {-9, 0, ControlType::kMenu, "&Browse", "", StdAction::kNone},
+      {-10, -9, ControlType::kItem, "Browse the people file", "Browse people", StdAction::kNone},
+      {-15, 0, ControlType::kMenu, "&Window", "Create and Arrange windows", StdAction::kNone},
+      {-16, -15, ControlType::kItem, "T&ile", "Make all open windows visible", StdAction::kTile},
+      {-17, -15, ControlType::kItem, "&Cascade", "Stack all open windows", StdAction::kCascade},
+      {-19, 0, ControlType::kMenu, "&Help", "Windows Help", StdAction::kNone},
+      {-20, -19, ControlType::kItem, "&Contents", "View the contents of the help file", StdAction::kHelpIndex},
+  };
+  for (const MenuLine& line : menu) {
+    ControlDef& item = def.Add(line.type, line.number, line.text);
+    item.parent = line.parent;
+    item.msg = line.msg;
+    item.action = line.action;
+  }
+  struct Tool {
+    int number, x;
+    const char* tip;
+    const char* icon;
+  };
+  const Tool tools[] = {
+      {3006, 4, "Go to the First Page", "VCRFIRST.ICO"}, {3008, 20, "Go to the Prior Page", "VCRPRIOR.ICO"},
+      {3010, 36, "Go to the Prior Record", "VCRUP.ICO"}, {3011, 52, "Locate record", "FIND.ICO"},
+      {3009, 68, "Go to the Next Record", "VCRDOWN.ICO"}, {3007, 84, "Go to the Next Page", "VCRNEXT.ICO"},
+      {3005, 100, "Go to the Last Page", "VCRLAST.ICO"}, {3004, 120, "Select This Record", "MARK.ICO"},
+      {3001, 136, "Insert a New Record", "INSERT.ICO"}, {3002, 152, "Edit This Record", "EDIT.ICO"},
+      {3003, 168, "Delete This Record", "DELETE.ICO"}, {3012, 188, "Previous value", "DITTO.ICO"},
+      {3013, 204, "Get Help", "HELP.ICO"},
+  };
+  for (const Tool& tool : tools) {
+    ControlDef& button = def.Add(ControlType::kButton, tool.number);
+    button.in_toolbar = true;
+    button.x = tool.x;
+    button.y = 2;
+    button.width = 16;
+    button.height = 14;
+    button.tip = tool.tip;
+    button.icon = tool.icon;
+  }
+  return def;
+}
+
+WindowDef BrowseWindow() {
+  WindowDef def;
+  def.caption = "Browse the people File";
+  def.width = 242;
+  def.height = 172;
+  def.x = 4;
+  def.y = 4;
+  def.resize = true;
+  def.Add(ControlType::kSheet, 5).x = 4;
+  ControlDef& sheet = def.controls.back();
+  sheet.y = 4;
+  sheet.width = 234;
+  sheet.height = 144;
+  def.Add(ControlType::kTab, 6, "PEO:KeyId").parent = 5;
+  def.Add(ControlType::kTab, 10, "PEO:KeyLastName").parent = 5;
+  ControlDef& list = def.Add(ControlType::kList, 1);
+  list.x = 8;
+  list.y = 22;
+  list.width = 226;
+  list.height = 104;
+  list.vscroll = true;
+  list.imm = true;
+  list.tip = "Browsing Records";
+  list.format = "44L(2)|M~Id~L(2)@S10@80L(2)|M~First Name~L(2)@S30@80L(2)|M~Last Name~L(2)@S30@28L(2)|M~Gender~L(2)@S1@";
+  struct Button {
+    int number, x, y, width;
+    const char* text;
+    const char* icon;
+  };
+  const Button buttons[] = {{2, 89, 130, 45, "&Insert", "Insert.ico"}, {3, 138, 130, 45, "&Change", "Edit.ico"},
+                            {4, 187, 130, 45, "&Delete", "Delete.ico"}, {11, 142, 152, 45, "Close", ""},
+                            {12, 191, 152, 45, "Help", ""}};
+  for (const Button& b : buttons) {
+    ControlDef& button = def.Add(ControlType::kButton, b.number, b.text);
+    button.x = b.x;
+    button.y = b.y;
+    button.width = b.width;
+    button.height = 14;
+    button.icon = b.icon;
+  }
+  return def;
+}
+
+TEST(QtBackend, DialogUnitsFollowTheWindowFont) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qt::QtBackend backend;  // makes the application
+  qt::DialogUnits units(FontSpec{"MS Sans Serif", 8});
+  EXPECT_GT(units.X(4), 2);
+  EXPECT_LT(units.X(4), 20);
+  EXPECT_GT(units.Y(8), 6);
+  EXPECT_EQ(units.UnitsX(units.X(400)), 400);
+  EXPECT_EQ(units.UnitsY(units.Y(240)), 240);
+  qt::DialogUnits bigger(FontSpec{"MS Sans Serif", 16});
+  EXPECT_GT(bigger.X(400), units.X(400));
+}
+
+TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::filesystem::path shot = std::filesystem::path(NORVANE_TEST_BINARY_DIR) / "ui_frame_screenshot.png";
+  std::filesystem::remove(shot);
+  testing::RowsSource people({{"1", "Ada", "Lovelace", "F"},
+                              {"2", "Alan", "Turing", "M"},
+                              {"3", "Grace", "Hopper", "F"},
+                              {"4", "Edsger", "Dijkstra", "M"},
+                              {"5", "Barbara", "Liskov", "F"},
+                              {"6", "Donald", "Knuth", "M"},
+                              {"7", "Ren\xE9", "Descartes", "M"}},
+                             true);
+  qt::QtBackend backend;
+  bool saved = false;
+  int result = RunProgram(backend, [&] {
+    Window& frame = OpenWindow(AppFrame());
+    int browse = 0;
+    EventLoop loop(frame);
+    while (loop.Next()) {
+      if (CurrentEvent() == event::kOpenWindow) {
+        browse = StartThread(
+            [&] {
+              Window& window = OpenWindow(BrowseWindow());
+              SetListSource(1, &people);
+              SetNumber(1, prop::kSelected, 3);
+              SetNumber(1, prop::kVScrollPos, 30);
+              PostToThread(1, event::kNotify);
+              EventLoop browse_loop(window);
+              while (browse_loop.Next())
+                if (browse_loop.EndTurn(0)) break;
+            },
+            50000);
+      }
+      if (CurrentEvent() == event::kNotify) {
+        saved = backend.SaveScreenshot(shot.string());
+        Post(event::kCloseWindow);  // closing the frame closes the browse too
+      }
+      if (loop.EndTurn(0)) break;
+    }
+    EXPECT_GT(browse, 0);
+    return 5;
+  });
+  EXPECT_EQ(result, 5);
+  ASSERT_TRUE(saved);
+  QImage image(QString::fromStdString(shot.string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(image.width(), 300);
+  EXPECT_GT(image.height(), 200);
+}
+
+}  // namespace
+}  // namespace norvane::ui

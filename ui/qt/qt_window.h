@@ -1,0 +1,86 @@
+#pragma once
+// The widgets of one open window: the frame (a multiple-document main
+// window with menu bar, toolbar and status bar), a document window inside
+// it, or a window of its own; and a widget per control, placed in dialog
+// units. Built from the window model and kept in step with it.
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "ui/qt/dialog_units.h"
+
+class QAction;
+class QMainWindow;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QScrollBar;
+class QToolBar;
+class QVBoxLayout;
+
+namespace norvane::ui {
+class Control;
+class Window;
+}  // namespace norvane::ui
+
+namespace norvane::ui::qt {
+
+class ListModel;
+class QtBackend;
+
+class QtWindow {
+ public:
+  // `area` is the frame's document area for a document window, else null.
+  QtWindow(QtBackend& backend, Window& model, QMdiArea* area);
+  ~QtWindow();
+  QtWindow(const QtWindow&) = delete;
+  QtWindow& operator=(const QtWindow&) = delete;
+
+  void Sync(Window& model, bool dialog_open);
+  void Activate();
+  int id() const { return id_; }
+  QWidget* top() const { return top_; }
+  QMdiArea* area() const { return own_area_; }
+  QMdiSubWindow* sub_window() const { return sub_; }
+
+ private:
+  struct Item {
+    QPointer<QWidget> widget;
+    QPointer<QAction> action;
+    ListModel* model = nullptr;
+    QPointer<QScrollBar> thumb;
+    std::uint64_t revision = 0;
+  };
+
+  void BuildFrame(Window& model);
+  void BuildWindow(Window& model, QMdiArea* area);
+  void BuildControls(Window& model);
+  void BuildMenus(Window& model, QWidget* owner, QMenu* (*)(QWidget*, const QString&));
+  void BuildToolbar(Window& model);
+  QWidget* MakeWidget(Window& model, Control& control, Item& item);
+  QWidget* MakeList(Control& control, Item& item);
+  void Place(Control& control, QWidget* widget, QScrollBar* thumb);
+  void Apply(Window& model, Control& control, Item& item);
+  void ApplyWindow(Window& model, bool dialog_open);
+  void WatchGeometry(QWidget* client);
+  std::vector<int> Structure(const Window& model) const;
+
+  QtBackend& backend_;
+  int id_;
+  DialogUnits units_;
+  QPointer<QWidget> top_;      // what is shown: main window, document window or window
+  QPointer<QMainWindow> main_;
+  QPointer<QMdiArea> own_area_;  // the frame's document area
+  QPointer<QMdiSubWindow> sub_;
+  QPointer<QWidget> canvas_;   // the controls' parent
+  QPointer<QToolBar> toolbar_;
+  std::map<int, Item> items_;
+  std::vector<int> structure_;
+  std::uint64_t window_revision_ = 0;
+  bool shown_maximized_ = false, shown_iconized_ = false;
+};
+
+}  // namespace norvane::ui::qt
