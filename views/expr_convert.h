@@ -10,7 +10,7 @@ namespace norvane::views {
 
 // Texts that functions and concatenation produce are cut to this length, so
 // that hostile expressions cannot exhaust memory.
-inline constexpr std::size_t kMaxTextLength = 1 << 20;
+inline constexpr std::size_t kMaxTextLength = 1 << 16;
 
 // Decimal text of an integer.
 std::string IntegerText(std::int32_t value);

@@ -12,6 +12,9 @@ namespace norvane::views {
 namespace {
 
 constexpr int kMaxGroups = 9;
+// Longer patterns do not compile: the search costs text length times
+// pattern length, and patterns come from users.
+constexpr std::size_t kMaxPatternLength = 4096;
 
 enum class Op : std::uint8_t { kChar, kAny, kSet, kStart, kEnd, kSplit, kJump, kMatch };
 
@@ -295,6 +298,7 @@ CompiledRegex::CompiledRegex(std::unique_ptr<Program> program) : program_(std::m
 CompiledRegex::~CompiledRegex() = default;
 
 std::unique_ptr<CompiledRegex> CompiledRegex::Compile(std::string_view pattern, bool ignore_case) {
+  if (pattern.size() > kMaxPatternLength) return nullptr;
   auto program = std::make_unique<Program>();
   std::optional<PatternNode> root = PatternParser(pattern, program->sets).Parse();
   if (!root) return nullptr;

@@ -21,7 +21,8 @@ namespace norvane::views {
 class CompiledRegex {
  public:
   // Null when the pattern does not compile (unbalanced group, a repetition
-  // with nothing before it or after another, more than 9 groups, bad range).
+  // with nothing before it or after another, more than 9 groups, bad range,
+  // more than 4096 characters).
   static std::unique_ptr<CompiledRegex> Compile(std::string_view pattern, bool ignore_case);
   ~CompiledRegex();
 

@@ -55,6 +55,8 @@ TEST(RegexTest, InvalidPatternsMatchNothing) {
     EXPECT_EQ(RegexPosition("a{}*+[z-a]\\", pattern, false), 0) << pattern;
   }
   EXPECT_NE(CompiledRegex::Compile("{{{{{{{{{a}}}}}}}}}", false), nullptr);  // nine groups
+  EXPECT_NE(CompiledRegex::Compile(std::string(4096, 'a'), false), nullptr);
+  EXPECT_EQ(CompiledRegex::Compile(std::string(4097, 'a'), false), nullptr);
 }
 
 TEST(RegexTest, NoCaseFlag) {
