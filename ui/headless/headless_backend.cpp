@@ -1,5 +1,6 @@
 #include "ui/headless/headless_backend.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -31,12 +32,15 @@ HeadlessBackend::HeadlessBackend(std::string script_text, std::string script_nam
 void HeadlessBackend::QueueAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
 
 void HeadlessBackend::Answer(std::string answer) {
-  if (waiting_.empty()) {
+  auto unanswered = std::find_if(waiting_.begin(), waiting_.end(), [](const Waiting& w) { return !w.answer; });
+  if (unanswered == waiting_.end()) {
     answers_.push_back(std::move(answer));
     return;
   }
-  Waiting& oldest = waiting_.front();
+  Waiting& oldest = *unanswered;
   oldest.answer = std::move(answer);
+  // Answered, the thread is runnable: the script must wait for it again.
+  oldest.thread->waiting = false;
   Wake(*oldest.thread);
 }
 

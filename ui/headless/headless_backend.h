@@ -47,7 +47,7 @@ class HeadlessBackend : public Backend {
   // For the script runner, run lock held: answers the oldest dialog waiting
   // for one, or queues the answer when none waits.
   void Answer(std::string answer);
-  bool DialogWaiting() const { return !waiting_.empty(); }
+  bool DialogWaiting() const { return !waiting_.empty(); }  // shown and not yet taken back
   void AddFailure(std::string failure) { failures_.push_back(std::move(failure)); }
 
   void Drive() override;

@@ -1,7 +1,6 @@
 #include "ui/qt/qt_backend.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -131,7 +130,7 @@ void QtBackend::Input(int window_id, const std::function<void(Window&)>& input) 
   if (syncing_) return;  // the widgets echo what the screen itself just set
   auto lock = LockModel();
   if (Window* window = ProgramState::Get().FindWindow(window_id)) input(*window);
-  SyncAll();
+  ModelChanged();  // later: a widget's own event handler must not see widgets go
 }
 
 QMdiArea* QtBackend::FrameArea() const {
@@ -154,9 +153,27 @@ QWidget* QtBackend::OwnerWidget(int window_id) const {
 }
 
 void QtBackend::DialogOpened(int window_id, bool open) {
-  auto lock = LockModel();
   dialogs_open_[window_id] += open ? 1 : -1;
-  SyncAll();
+  ModelChanged();
+}
+
+template <typename T>
+void QtBackend::ShowDialog(QDialog* dialog, int window_id, std::function<void(T)> done, T fallback,
+                           std::function<T(int)> result) {
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowModality(Qt::NonModal);
+  DialogOpened(window_id, true);
+  auto answered = std::make_shared<bool>(false);
+  auto answer = [this, answered, window_id, done](T value) {
+    if (*answered) return;
+    *answered = true;
+    DialogOpened(window_id, false);
+    done(std::move(value));
+  };
+  QObject::connect(dialog, &QDialog::finished, screen_.get(), [answer, result](int code) { answer(result(code)); });
+  // A dialog that goes with its parent window answers as if cancelled.
+  QObject::connect(dialog, &QObject::destroyed, screen_.get(), [answer, fallback] { answer(fallback); });
+  dialog->show();
 }
 
 void QtBackend::SyncAll() {
@@ -176,6 +193,11 @@ void QtBackend::SyncAll() {
   for (const auto& window : state.windows) {
     if (window->closed) continue;
     auto found = windows_.find(window->id());
+    if (found != windows_.end() && !found->second->top()) {
+      // Its widgets went with a frame that closed first: show it anew on its own.
+      windows_.erase(found);
+      found = windows_.end();
+    }
     if (found == windows_.end()) {
       QMdiArea* area = window->kind() == WindowKind::kMdiChild ? FrameArea() : nullptr;
       found = windows_.emplace(window->id(), std::make_unique<QtWindow>(*this, *window, area)).first;
@@ -226,8 +248,6 @@ int QtBackend::MessageBox(const MessageBoxRequest& request) {
   int window_id = AskingWindow();
   return AskScreen<int>([this, request, window_id](std::function<void(int)> done) {
     auto* box = new QMessageBox(OwnerWidget(window_id));
-    box->setWindowModality(Qt::NonModal);
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(ToQt(request.caption));
     box->setText(ToQt(request.text).replace('|', '\n'));
     box->setIcon(BoxIconOf(request.icon));
@@ -236,15 +256,12 @@ int QtBackend::MessageBox(const MessageBoxRequest& request) {
       QAbstractButton* button = box->addButton(mapping.qt);
       if (mapping.value == request.default_button) box->setDefaultButton(static_cast<QPushButton*>(button));
     }
-    DialogOpened(window_id, true);
-    QObject::connect(box, &QMessageBox::finished, box, [this, box, request, window_id, done](int) {
+    ShowDialog<int>(box, window_id, done, request.default_button, [box, request](int) {
       int pressed = request.default_button;
       for (const ButtonMapping& mapping : kButtons)
         if (box->clickedButton() && box->standardButton(box->clickedButton()) == mapping.qt) pressed = mapping.value;
-      DialogOpened(window_id, false);
-      done(pressed);
+      return pressed;
     });
-    box->show();
   });
 }
 
@@ -252,21 +269,16 @@ std::optional<std::string> QtBackend::SaveFileDialog(const FileDialogRequest& re
   int window_id = AskingWindow();
   return AskScreen<std::optional<std::string>>([this, request, window_id](auto done) {
     auto* dialog = new QFileDialog(OwnerWidget(window_id), ToQt(request.title));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::NonModal);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilter(NameFilters(request.filter));
     if (!request.start_name.empty()) dialog->selectFile(ToQt(request.start_name));
-    DialogOpened(window_id, true);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [this, dialog, window_id, done](int result) {
+    ShowDialog<std::optional<std::string>>(dialog, window_id, done, std::nullopt, [dialog](int result) {
       std::optional<std::string> chosen;
       if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
         chosen = FromQt(dialog->selectedFiles().front());
-      DialogOpened(window_id, false);
-      done(chosen);
+      return chosen;
     });
-    dialog->show();
   });
 }
 
@@ -280,26 +292,20 @@ bool QtBackend::PrintDialog(PrinterSettings& settings, bool setup_only) {
     printer.setCopyCount(start.copies);
     QDialog* dialog = setup_only ? static_cast<QDialog*>(new QPageSetupDialog(&printer, OwnerWidget(window_id)))
                                  : static_cast<QDialog*>(new QPrintDialog(&printer, OwnerWidget(window_id)));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::NonModal);
-    DialogOpened(window_id, true);
-    QObject::connect(dialog, &QDialog::finished, dialog, [this, start, window_id, done](int result) {
+    ShowDialog<std::optional<PrinterSettings>>(dialog, window_id, done, std::nullopt, [this, start](int result) {
       std::optional<PrinterSettings> answer;
-      if (result == QDialog::Accepted) {
-        PrinterSettings updated = start;
-        updated.printer = FromQt(printer_->printerName());
-        updated.landscape = printer_->pageLayout().orientation() == QPageLayout::Landscape;
-        updated.copies = printer_->copyCount();
-        updated.first_page = printer_->fromPage();
-        updated.last_page = printer_->toPage();
-        updated.output_file = FromQt(printer_->outputFileName());
-        updated.print_to_file = !updated.output_file.empty();
-        answer = updated;
-      }
-      DialogOpened(window_id, false);
-      done(answer);
+      if (result != QDialog::Accepted) return answer;
+      PrinterSettings updated = start;
+      updated.printer = FromQt(printer_->printerName());
+      updated.landscape = printer_->pageLayout().orientation() == QPageLayout::Landscape;
+      updated.copies = printer_->copyCount();
+      updated.first_page = printer_->fromPage();
+      updated.last_page = printer_->toPage();
+      updated.output_file = FromQt(printer_->outputFileName());
+      updated.print_to_file = !updated.output_file.empty();
+      answer = updated;
+      return answer;
     });
-    dialog->show();
   });
   if (!chosen) return false;
   settings = *chosen;

@@ -19,6 +19,7 @@
 
 #include "ui/backend.h"
 
+class QDialog;
 class QMdiArea;
 class QPrinter;
 class QWidget;
@@ -79,6 +80,11 @@ class QtBackend : public Backend {
   // for `start` to hand its answer to the callback it is given.
   template <typename T>
   T AskScreen(std::function<void(std::function<void(T)>)> start);
+  // Shows a dialog for a window (keeping the window disabled meanwhile) and
+  // hands `result` of its outcome to `done`, or `fallback` when it goes unanswered.
+  template <typename T>
+  void ShowDialog(QDialog* dialog, int window_id, std::function<void(T)> done, T fallback,
+                  std::function<T(int)> result);
   // Brings every window's widgets up to date (run lock held).
   void SyncAll();
   QWidget* OwnerWidget(int window_id) const;

@@ -160,7 +160,13 @@ QtWindow::QtWindow(QtBackend& backend, Window& model, QMdiArea* area)
   }
 }
 
-QtWindow::~QtWindow() { delete top_.data(); }
+QtWindow::~QtWindow() {
+  // Later, not now: the window may be in the middle of one of its own events.
+  if (top_) {
+    top_->hide();
+    top_->deleteLater();
+  }
+}
 
 std::vector<int> QtWindow::Structure(const Window& model) const {
   std::vector<int> structure;
