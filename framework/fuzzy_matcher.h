@@ -11,7 +11,7 @@ class FuzzyMatcher {
   enum class Option { kNoCase, kWordOnly };
 
   void init() { NOCASE = WORDONLY = 0; }
-  void kill() {}
+  void kill() { init(); }
   void set_option(Option option, std::uint8_t value) { (option == Option::kNoCase ? NOCASE : WORDONLY) = value; }
 
   std::uint8_t NOCASE = 0;    // compare without regard to letter case

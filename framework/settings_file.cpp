@@ -55,7 +55,10 @@ void SettingsFile::close() {
   SECTORS.clear();
 }
 
-void SettingsFile::kill() { close(); }
+void SettingsFile::kill() {
+  close();
+  FILENAME.clear();
+}
 
 std::string SettingsFile::fetch(std::string_view section, std::string_view entry) {
   return fetch(section, entry, "", FILENAME);

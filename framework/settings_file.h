@@ -26,7 +26,7 @@ class SettingsFile {
                       std::string_view file);
   // Writes pending state at shutdown; nothing to write here.
   virtual void update() {}
-  virtual void kill();
+  virtual void kill();  // close, and the manager names no file any more
   virtual void init_hook() {}
 
   // ---- Operations on this manager's file ------------------------------------------

@@ -1,0 +1,88 @@
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/framework/test_support.h"
+
+namespace norvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+using framework::testing::ReadFile;
+using framework::testing::RunAsProgram;
+using framework::testing::ScopedEnv;
+using framework::testing::TempDir;
+
+// Which global objects are ready, in start-up order.
+std::vector<bool> Ready() {
+  return {
+      !GlobalErrors().ERRORS.empty(),
+      !GlobalTranslator().QUEUE.empty(),
+      GlobalFuzzyMatcher().NOCASE == 1,
+      !GlobalSettings().FILENAME.empty(),
+  };
+}
+
+TEST(StartUp, CreatesTheGlobalObjectsInOrderAndReleasesThemInReverse) {
+  TempDir dir;
+  ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
+  ui::HeadlessBackend backend;
+  std::vector<std::vector<bool>> after_start, after_stop;
+  std::string settings_when_errors_die = "unset";
+  RunAsProgram(backend, [&] {
+    const std::vector<GlobalStep>& steps = GlobalSteps();
+    for (const GlobalStep& step : steps) {
+      step.start();
+      after_start.push_back(Ready());
+    }
+    EXPECT_EQ(GlobalSettings().FILENAME, "norvane.INI");
+    EXPECT_EQ(GlobalFuzzyMatcher().WORDONLY, 0);
+    EXPECT_EQ(GlobalErrors().DEFAULTCATEGORY, "APX");
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+      if (std::string(step->name) == "error manager")
+        settings_when_errors_die = ReadFile(dir.path() / "norvane" / "norvane.INI");
+      step->stop();
+      std::vector<bool> ready = Ready();
+      ready[3] = fs::exists(dir.path() / "norvane" / "norvane.INI");  // the settings manager's kill writes its file
+      after_stop.push_back(ready);
+    }
+  });
+  using Flags = std::vector<bool>;
+  // The error manager first; each later step adds exactly its own object.
+  EXPECT_EQ(after_start[0], (Flags{true, false, false, false}));
+  EXPECT_EQ(after_start[1], (Flags{true, true, false, false}));
+  EXPECT_EQ(after_start[2], (Flags{true, true, true, false}));
+  EXPECT_EQ(after_start[3], (Flags{true, true, true, true}));
+  ASSERT_EQ(after_start.size(), 6u);
+  ASSERT_EQ(after_stop.size(), 6u);
+  // Shutdown: pending settings, dragging, then the settings file written,
+  // then the fuzzy matcher, the translator and last the error manager.
+  EXPECT_EQ(after_stop[1], (Flags{true, true, true, false}));
+  EXPECT_EQ(after_stop[2], (Flags{true, true, true, true}));
+  EXPECT_EQ(after_stop[3], (Flags{true, true, false, true}));
+  EXPECT_EQ(after_stop[4], (Flags{true, false, false, true}));
+  EXPECT_EQ(after_stop[5], (Flags{false, false, false, true}));
+  EXPECT_EQ(settings_when_errors_die, "[Sectors]\n__Dont_Touch_Me__=0\n");
+}
+
+TEST(StartUp, MainRoutineRunsTheFrameUntilTheUserClosesIt) {
+  TempDir dir;
+  ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
+  ui::HeadlessBackend backend(R"(
+wait window "Application"
+expect caption "Application"
+menu "&File" "E&xit"
+wait closed "Application"
+)");
+  RunAsProgram(backend, [] { MainRoutine(ProgramCommands()); });
+  EXPECT_TRUE(GlobalErrors().ERRORS.empty());
+  EXPECT_TRUE(GlobalTranslator().QUEUE.empty());
+  EXPECT_EQ(ReadFile(dir.path() / "norvane" / "norvane.INI"), "[Sectors]\n__Dont_Touch_Me__=0\n");
+}
+
+}  // namespace
+}  // namespace norvane::app
