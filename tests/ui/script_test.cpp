@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
+#include "support.h"
+#include "ui/application.h"
 #include "ui/headless/headless_backend.h"
 #include "ui/runtime.h"
 
@@ -111,6 +115,27 @@ TEST(Script, UnknownControlsAndCommandsFailClearly) {
     RunProgram(backend, SmallApplication);
     ASSERT_GE(backend.failures().size(), 1u) << c.line;
     EXPECT_EQ(backend.failures()[0], c.failure);
+  }
+}
+
+TEST(Script, TheEnvironmentChoosesAScriptForTheApplication) {
+  testing::TempDir dir;
+  struct Case {
+    const char* script;  // nullptr: no such file
+    int result;
+  };
+  const Case cases[] = {
+      {"wait window \"Application\"\nmenu \"&File\" \"E&xit\"\n", 7},
+      {"timeout 0\nwait window \"Nowhere\"\n", 3},
+      {nullptr, 2},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::path file = dir.path() / "session.txt";
+    std::filesystem::remove(file);
+    if (c.script) std::ofstream(file) << c.script;
+    setenv("NORVANE_UI_SCRIPT", file.c_str(), 1);
+    EXPECT_EQ(RunApplication(SmallApplication), c.result) << (c.script ? c.script : "missing file");
+    unsetenv("NORVANE_UI_SCRIPT");
   }
 }
 

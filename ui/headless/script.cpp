@@ -16,7 +16,7 @@ namespace norvane::ui {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kPatience = std::chrono::seconds(30);
+constexpr auto kDefaultPatience = std::chrono::seconds(30);
 
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -75,6 +75,10 @@ class Runner {
     auto lock = WaitIdle();
     if (command == "wait") return WaitFor(lock);
     if (command == "answer") return backend_.Answer(Word(1));
+    if (command == "timeout") {
+      patience_ = std::chrono::seconds(Number(1));
+      return;
+    }
     if (command == "expect") return Expect();
     if (command == "activate") return input::Activate(WindowWithCaption(Word(1)));
     Window& window = Active();
@@ -108,7 +112,7 @@ class Runner {
 
   std::unique_lock<std::mutex> WaitIdle() {
     auto lock = RunLock();
-    bool idle = state_.idle_changed.wait_until(lock, Clock::now() + kPatience, [&] {
+    bool idle = state_.idle_changed.wait_until(lock, Clock::now() + patience_, [&] {
       return state_.Quiescent() || !state_.ProgramRunning();
     });
     if (!idle) throw ScriptError("the program did not become idle");
@@ -118,7 +122,7 @@ class Runner {
   // Waits, giving up the lock between looks, until `done` holds.
   template <typename Condition>
   void WaitUntil(std::unique_lock<std::mutex>& lock, Condition done, const std::string& what) {
-    auto deadline = Clock::now() + kPatience;
+    auto deadline = Clock::now() + patience_;
     while (!done()) {
       if (!state_.ProgramRunning() || Clock::now() > deadline) throw ScriptError("gave up waiting for " + what);
       lock.unlock();
@@ -279,6 +283,7 @@ class Runner {
   HeadlessBackend& backend_;
   ProgramState& state_;
   std::vector<std::string> words_;
+  Clock::duration patience_ = kDefaultPatience;
 };
 
 }  // namespace
@@ -301,7 +306,7 @@ void RunScript(HeadlessBackend& backend, const std::string& text, const std::str
   // The last command's effects are part of the session too.
   auto lock = RunLock();
   ProgramState& state = ProgramState::Get();
-  state.idle_changed.wait_until(lock, Clock::now() + kPatience,
+  state.idle_changed.wait_until(lock, Clock::now() + kDefaultPatience,
                                 [&] { return state.Quiescent() || !state.ProgramRunning(); });
   if (backend.DialogWaiting())
     backend.AddFailure(name + ": the script ended while a dialog waited for an answer");

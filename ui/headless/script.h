@@ -22,6 +22,7 @@
 //   tab <sheet> <n>               choose tab n of a sheet
 //   focus <control>               give the control the focus
 //   close                         ask the active window to close
+//   timeout <seconds>             how long waiting commands wait before they fail (30)
 //   answer <text>                 answer the next dialog: a button ("Yes"), a file name,
 //                                 a menu item's text, or "Cancel"
 //   expect caption "text"         the active window's caption

@@ -203,7 +203,9 @@ void QtBackend::SyncAll() {
       found = windows_.emplace(window->id(), std::make_unique<QtWindow>(*this, *window, area)).first;
       if (QMdiArea* own = found->second->area()) {
         int frame_id = window->id();
-        QObject::connect(own, &QMdiArea::subWindowActivated, own, [this, frame_id](QMdiSubWindow* sub) {
+        QObject::connect(own, &QMdiArea::subWindowActivated, own, [this, frame_id, own](QMdiSubWindow* sub) {
+          // The area reports no window also while the whole frame is inactive.
+          if (!sub && own->currentSubWindow()) return;
           int id = frame_id;
           for (const auto& [window_id, shown] : windows_)
             if (sub && shown->sub_window() == sub) id = window_id;

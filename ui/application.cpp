@@ -1,0 +1,51 @@
+#include "ui/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ui/headless/headless_backend.h"
+#include "ui/qt/qt_backend.h"
+#include "ui/runtime.h"
+
+namespace norvane::ui {
+namespace {
+
+constexpr int kScriptFailed = 3;
+constexpr int kScriptUnreadable = 2;
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+int RunHeadless(const std::function<int()>& main_routine, const std::string& script_file) {
+  std::string script;
+  if (!script_file.empty()) {
+    std::ifstream in(script_file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "norvane: cannot read the script %s\n", script_file.c_str());
+      return kScriptUnreadable;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    script = text.str();
+  }
+  HeadlessBackend backend(script, script_file);
+  int result = RunProgram(backend, main_routine);
+  for (const std::string& failure : backend.failures()) std::fprintf(stderr, "%s\n", failure.c_str());
+  return backend.failures().empty() ? result : kScriptFailed;
+}
+
+}  // namespace
+
+int RunApplication(const std::function<int()>& main_routine) {
+  std::string script_file = Environment("NORVANE_UI_SCRIPT");
+  if (!script_file.empty() || Environment("NORVANE_UI") == "headless") return RunHeadless(main_routine, script_file);
+  qt::QtBackend backend;
+  return RunProgram(backend, main_routine);
+}
+
+}  // namespace norvane::ui
