@@ -8,24 +8,6 @@
 namespace norvane::ui {
 namespace {
 
-struct ButtonNameEntry {
-  int value;
-  const char* name;
-};
-constexpr ButtonNameEntry kButtonNames[] = {
-    {button::kOk, "OK"},         {button::kYes, "Yes"},       {button::kNo, "No"},
-    {button::kAbort, "Abort"},   {button::kRetry, "Retry"},   {button::kIgnore, "Ignore"},
-    {button::kCancel, "Cancel"}, {button::kHelp, "Help"},
-};
-
-bool SameLetters(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return i == a.size() && b[i] == '\0';
-}
-
 // Reads the leading marks and the property list of one menu item.
 MenuEntry ParseMenuItem(std::string text, int depth) {
   MenuEntry entry;
@@ -68,18 +50,6 @@ MenuEntry ParseMenuItem(std::string text, int depth) {
 }
 
 }  // namespace
-
-const char* ButtonName(int value) {
-  for (const auto& entry : kButtonNames)
-    if (entry.value == value) return entry.name;
-  return "";
-}
-
-int ButtonOfName(const std::string& name) {
-  for (const auto& entry : kButtonNames)
-    if (SameLetters(name, entry.name)) return entry.value;
-  return 0;
-}
 
 std::vector<std::string> MessageLines(const std::string& text) {
   std::vector<std::string> lines;

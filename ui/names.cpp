@@ -1,11 +1,13 @@
-// Names of events, keys and properties, for scripts, messages and the
-// property-name table.
+// Names of events, keys, properties and message box buttons, for scripts,
+// messages and the property-name table.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/properties.h"
 
@@ -88,6 +90,12 @@ constexpr Named kProperties[] = {
     {prop::kRangeHigh, "RangeHigh"},  {prop::kIconList, "IconList"},
 };
 
+constexpr Named kButtons[] = {
+    {button::kOk, "OK"},         {button::kYes, "Yes"},       {button::kNo, "No"},
+    {button::kAbort, "Abort"},   {button::kRetry, "Retry"},   {button::kIgnore, "Ignore"},
+    {button::kCancel, "Cancel"}, {button::kHelp, "Help"},
+};
+
 bool EqualNoCase(const std::string& a, const char* b) {
   if (a.size() != std::strlen(b)) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -96,9 +104,22 @@ bool EqualNoCase(const std::string& a, const char* b) {
   return true;
 }
 
-int BaseKey(const std::string& name) {
-  for (const auto& entry : kKeys)
+template <size_t N>
+const char* NameOf(const Named (&table)[N], int number) {
+  for (const auto& entry : table)
+    if (entry.number == number) return entry.name;
+  return nullptr;
+}
+
+template <size_t N>
+int NumberOf(const Named (&table)[N], const std::string& name) {
+  for (const auto& entry : table)
     if (EqualNoCase(name, entry.name)) return entry.number;
+  return -1;
+}
+
+int BaseKey(const std::string& name) {
+  if (int number = NumberOf(kKeys, name); number >= 0) return number;
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
     return std::toupper(static_cast<unsigned char>(name[0]));
   if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') && std::isdigit(static_cast<unsigned char>(name[1]))) {
@@ -112,9 +133,8 @@ int BaseKey(const std::string& name) {
 }  // namespace
 
 const char* EventName(int number) {
-  for (const auto& entry : kEvents)
-    if (entry.number == number) return entry.name;
-  return "";
+  const char* name = NameOf(kEvents, number);
+  return name ? name : "";
 }
 
 int ParseKeyName(const char* name) {
@@ -142,10 +162,13 @@ int ParseKeyName(const char* name) {
   return base | modifiers;
 }
 
-const char* PropertyName(int number) {
-  for (const auto& entry : kProperties)
-    if (entry.number == number) return entry.name;
-  return nullptr;
+const char* PropertyName(int number) { return NameOf(kProperties, number); }
+
+const char* ButtonName(int value) {
+  const char* name = NameOf(kButtons, value);
+  return name ? name : "";
 }
+
+int ButtonOfName(const std::string& name) { return std::max(0, NumberOf(kButtons, name)); }
 
 }  // namespace norvane::ui
