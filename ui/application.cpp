@@ -13,7 +13,7 @@
 namespace norvane::ui {
 namespace {
 
-constexpr int kScriptFailed = 3;
+constexpr int kScriptFailed = 1;
 constexpr int kScriptUnreadable = 2;
 
 std::string Environment(const char* name) {
@@ -42,7 +42,7 @@ int RunHeadless(const std::function<int()>& main_routine, const std::string& scr
 }  // namespace
 
 int RunApplication(const std::function<int()>& main_routine) {
-  std::string script_file = Environment("NORVANE_UI_SCRIPT");
+  std::string script_file = Environment("NORVANE_HEADLESS_SCRIPT");
   if (!script_file.empty() || Environment("NORVANE_UI") == "headless") return RunHeadless(main_routine, script_file);
   qt::QtBackend backend;
   return RunProgram(backend, main_routine);

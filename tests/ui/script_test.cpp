@@ -126,16 +126,16 @@ TEST(Script, TheEnvironmentChoosesAScriptForTheApplication) {
   };
   const Case cases[] = {
       {"wait window \"Application\"\nmenu \"&File\" \"E&xit\"\n", 7},
-      {"timeout 0\nwait window \"Nowhere\"\n", 3},
+      {"timeout 0\nwait window \"Nowhere\"\n", 1},
       {nullptr, 2},
   };
   for (const Case& c : cases) {
     std::filesystem::path file = dir.path() / "session.txt";
     std::filesystem::remove(file);
     if (c.script) std::ofstream(file) << c.script;
-    setenv("NORVANE_UI_SCRIPT", file.c_str(), 1);
+    setenv("NORVANE_HEADLESS_SCRIPT", file.c_str(), 1);
     EXPECT_EQ(RunApplication(SmallApplication), c.result) << (c.script ? c.script : "missing file");
-    unsetenv("NORVANE_UI_SCRIPT");
+    unsetenv("NORVANE_HEADLESS_SCRIPT");
   }
 }
 
