@@ -5,6 +5,7 @@
 
 #include "drivers/error_state.h"
 #include "framework/errors_window.h"
+#include "framework/packed_table.h"
 #include "ui/runtime.h"
 #include "views/dates.h"
 #include "views/pictures.h"
@@ -75,24 +76,16 @@ void ErrorManager::kill() {
 }
 
 void ErrorManager::add_errors(std::string_view table) {
-  auto byte_at = [&](size_t at) { return static_cast<unsigned char>(table[at]); };
-  if (table.size() < 2) return;
-  unsigned count = byte_at(0) | byte_at(1) << 8;
-  size_t at = 2;
-  auto next_text = [&](std::string_view& text) {
-    if (at >= table.size()) return false;
-    size_t length = byte_at(at++);
-    if (at + length > table.size()) return false;
-    text = table.substr(at, length);
-    at += length;
-    return true;
-  };
-  for (unsigned i = 0; i < count && at + 3 <= table.size(); ++i) {
+  PackedReader reader(table);
+  unsigned count = 0;
+  if (!reader.word(count)) return;
+  for (unsigned i = 0; i < count; ++i) {
     ErrorEntry entry;
-    entry.ID = static_cast<std::uint16_t>(byte_at(at) | byte_at(at + 1) << 8);
-    entry.FATALITY = byte_at(at + 2);
-    at += 3;
-    if (!next_text(entry.TITLE) || !next_text(entry.MESSAGE)) return;
+    unsigned id = 0, fatality = 0;
+    if (!reader.word(id) || !reader.byte(fatality) || !reader.text(entry.TITLE) || !reader.text(entry.MESSAGE))
+      return;
+    entry.ID = static_cast<std::uint16_t>(id);
+    entry.FATALITY = static_cast<std::uint8_t>(fatality);
     ERRORS.push_back(entry);
   }
 }

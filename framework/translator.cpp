@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/packed_table.h"
 #include "platform/file.h"
 #include "ui/runtime.h"
 
@@ -83,20 +84,12 @@ void Translator::add_translation(std::string_view text, std::string_view replace
 }
 
 void Translator::add_translations(std::string_view table) {
-  if (table.size() < 2) return;
-  unsigned count = static_cast<unsigned char>(table[0]) | static_cast<unsigned char>(table[1]) << 8;
-  size_t at = 2;
-  auto next_text = [&](std::string_view& text) {
-    if (at >= table.size()) return false;
-    size_t length = static_cast<unsigned char>(table[at++]);
-    if (at + length > table.size()) return false;
-    text = table.substr(at, length);
-    at += length;
-    return true;
-  };
+  PackedReader reader(table);
+  unsigned count = 0;
+  if (!reader.word(count)) return;
   for (unsigned i = 0; i < count; ++i) {
     std::string_view text, replacement;
-    if (!next_text(text) || !next_text(replacement)) return;
+    if (!reader.text(text) || !reader.text(replacement)) return;
     add_translation(text, replacement);
   }
 }
