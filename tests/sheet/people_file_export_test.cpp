@@ -1,0 +1,106 @@
+// The export of a real people file of the record store, in record order and
+// in the order of each of its keys.
+
+#include <gtest/gtest.h>
+
+#include "drivers/error_state.h"
+#include "sheet/export_job.h"
+#include "sheet/file_record_source.h"
+#include "sheet/file_statement.h"
+#include "store/keelbase_driver.h"
+#include "tests/sheet/people_records.h"
+#include "tests/sheet/sheet_fixture.h"
+
+namespace norvane::sheet {
+namespace {
+
+using drivers::Operation;
+using testing::Person;
+using testing::RunReader;
+using testing::TempDir;
+
+drivers::FieldDeclaration Field(drivers::FieldType type, std::uint32_t offset, std::uint32_t size,
+                                std::string label, std::uint16_t group_fields = 0) {
+  drivers::FieldDeclaration field;
+  field.type = type;
+  field.offset = offset;
+  field.size = size;
+  field.label = std::move(label);
+  field.group_fields = group_fields;
+  return field;
+}
+
+// The people file as the data dictionary declares it: the record's group,
+// then its four fields (so that the key components count from the group).
+class PeopleFile {
+ public:
+  explicit PeopleFile(std::string name) : name_(std::move(name)) {
+    using drivers::FieldType;
+    file.driver = &store::KeelbaseEntry;
+    file.name = drivers::Text(name_.c_str());
+    file.record_length = testing::kPeopleRecordSize;
+    file.record = record;
+    file.fields = {
+        Field(FieldType::kGroup, 0, testing::kPeopleRecordSize, "PEO:Record", 4),
+        Field(FieldType::kLong, 0, 4, "PEO:Id"),
+        Field(FieldType::kString, 4, 30, "PEO:FirstName"),
+        Field(FieldType::kString, 34, 30, "PEO:LastName"),
+        Field(FieldType::kString, 64, 1, "PEO:Gender"),
+    };
+    file.keys = {
+        drivers::KeyDeclaration{"PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
+        drivers::KeyDeclaration{"PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
+    };
+  }
+  ~PeopleFile() {
+    if (file.state) RunStatement(file, Operation::kDESTROY);
+  }
+
+  drivers::FileDeclaration file;
+  char record[testing::kPeopleRecordSize] = {};
+
+ private:
+  std::string name_;
+};
+
+TEST(PeopleFileExport, ExportsInRecordOrderAndInKeyOrder) {
+  SKIP_WITHOUT_READER();
+  TempDir dir;
+  PeopleFile people(dir / "PEOPLE");
+  people.file.attributes = drivers::kDeclCreate;
+  ASSERT_EQ(RunStatement(people.file, Operation::kCREATE), 0);
+  ASSERT_EQ(RunStatement(people.file, Operation::kOPEN, {0x42}), 0);
+  for (const Person& person : std::vector<Person>{
+           {3, "Cy", "Zeta", "M"}, {1, "Al", "beta", "M"}, {2, "Bo", "Alpha", "F"}, {0, "Zed", "Gamma", "F"}}) {
+    testing::StorePerson(person, people.record);
+    ASSERT_EQ(RunStatement(people.file, Operation::kADD), 0) << person.id;
+  }
+
+  struct Case {
+    const char* order;
+    const drivers::KeyDeclaration* key;
+    std::vector<std::string> ids;
+  };
+  const std::vector<Case> cases = {
+      {"By Record Number", nullptr, {"3", "1", "2", "0"}},
+      {"PEO:KeyId, which leaves out the identifier 0", &people.file.keys[0], {"1", "2", "3"}},
+      {"PEO:KeyLastName, without regard to case", &people.file.keys[1], {"2", "1", "0", "3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    const std::string delimited = dir / "people_exp.csv";
+    FileRecordSource records(people.file, c.key);
+    const ExportResult result =
+        RunExport(testing::PeopleFields(people.record), &records, {delimited, dir / "people.xls"}, nullptr);
+    EXPECT_EQ(result.status, ExportStatus::kDone) << result.message;
+    int status = 0;
+    const auto lines = RunReader("delimited", delimited, status);
+    ASSERT_EQ(lines.size(), c.ids.size() + 1);
+    for (std::size_t i = 0; i < c.ids.size(); ++i)
+      EXPECT_EQ(lines[i + 1].substr(0, c.ids[i].size() + 3), "[\"" + c.ids[i] + "\"");
+  }
+  EXPECT_EQ(RunStatement(people.file, Operation::kCLOSE), 0);
+}
+
+}  // namespace
+}  // namespace norvane::sheet
