@@ -81,6 +81,13 @@ std::int32_t InStringCall(const Arguments& args) {
   return InString(substring, text, step, args.Integer(3, 1));
 }
 
+// LEFT, RIGHT and CENTER: a text and a width that defaults to the text's length.
+std::string Justify(const Arguments& args, std::string (*justify)(std::string_view, std::int64_t)) {
+  std::string scratch;
+  const std::string_view text = args.TextView(0, scratch);
+  return justify(text, args.Integer(1, static_cast<std::int32_t>(text.size())));
+}
+
 std::string SubCall(const Arguments& args) {
   std::string scratch;
   const std::string_view text = args.TextView(0, scratch);
@@ -213,18 +220,9 @@ std::string CallText(const ExprNode& call) {
   switch (call.function) {
     case BuiltIn::kAge: return AgeText(args.Integer(0), args.Integer(1, Today()));
     case BuiltIn::kAll: return RepeatToLength(args.TextView(0, scratch), args.Integer(1, 255));
-    case BuiltIn::kCenter: {
-      const std::string_view text = args.TextView(0, scratch);
-      return Center(text, args.Integer(1, static_cast<std::int32_t>(text.size())));
-    }
-    case BuiltIn::kLeft: {
-      const std::string_view text = args.TextView(0, scratch);
-      return LeftJustify(text, args.Integer(1, static_cast<std::int32_t>(text.size())));
-    }
-    case BuiltIn::kRight: {
-      const std::string_view text = args.TextView(0, scratch);
-      return RightJustify(text, args.Integer(1, static_cast<std::int32_t>(text.size())));
-    }
+    case BuiltIn::kCenter: return Justify(args, Center);
+    case BuiltIn::kLeft: return Justify(args, LeftJustify);
+    case BuiltIn::kRight: return Justify(args, RightJustify);
     case BuiltIn::kChoose: return Choose(args);
     case BuiltIn::kChr: return std::string(1, static_cast<char>(args.Integer(0)));
     case BuiltIn::kClip: return std::string(ClipText(args.TextView(0, scratch)));
