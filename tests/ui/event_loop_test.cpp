@@ -129,3 +129,22 @@ TEST(EventLoop, HandlerConsumesItsEventAndKeycodeFollowsInput) {
 
 }  // namespace
 }  // namespace norvane::ui
+
+namespace norvane::ui {
+namespace {
+
+TEST(HaltDeathTest, EndsTheProcessWithItsCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        HeadlessBackend backend;
+        RunProgram(backend, [] {
+          Halt(3, "Fatal error");
+          return 0;
+        });
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
+}  // namespace norvane::ui

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -155,6 +159,7 @@ TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
                              true);
   qt::QtBackend backend;
   bool saved = false;
+  int insert_pressed_on = 0;
   int result = RunProgram(backend, [&] {
     Window& frame = OpenWindow(AppFrame());
     int browse = 0;
@@ -169,14 +174,24 @@ TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
               SetNumber(1, prop::kVScrollPos, 30);
               PostToThread(1, event::kNotify);
               EventLoop browse_loop(window);
-              while (browse_loop.Next())
+              while (browse_loop.Next()) {
+                if (AcceptedControl() == 2) {
+                  insert_pressed_on = ThreadNumber();
+                  PostToThread(1, event::kCloseWindow);  // closing the frame closes the browse too
+                }
                 if (browse_loop.EndTurn(0)) break;
+              }
             },
             50000);
       }
       if (CurrentEvent() == event::kNotify) {
         saved = backend.SaveScreenshot(shot.string());
-        Post(event::kCloseWindow);  // closing the frame closes the browse too
+        // A user clicks the browse's Insert button.
+        QMetaObject::invokeMethod(qApp, [] {
+          for (QWidget* widget : QApplication::allWidgets())
+            if (auto* button = qobject_cast<QPushButton*>(widget); button && button->text() == "&Insert")
+              button->click();
+        });
       }
       if (loop.EndTurn(0)) break;
     }
@@ -184,11 +199,36 @@ TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
     return 5;
   });
   EXPECT_EQ(result, 5);
+  EXPECT_EQ(insert_pressed_on, 2);
   ASSERT_TRUE(saved);
   QImage image(QString::fromStdString(shot.string()));
   ASSERT_FALSE(image.isNull());
   EXPECT_GT(image.width(), 300);
   EXPECT_GT(image.height(), 200);
+}
+
+TEST(QtBackend, MessageBoxIsAnsweredOnTheScreensThreadWhileTheProgramWaits) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qt::QtBackend backend;
+  // A user answers No as soon as the box shows.
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box && box->isVisible() && box->text() == "Save the record?\nIt has changed.") box->button(QMessageBox::No)->click();
+    }
+  });
+  user.start(10);
+  int answer = 0;
+  RunProgram(backend, [&] {
+    WindowDef def = AppFrame();
+    OpenWindow(def);
+    answer = MessageBox("Save the record?|It has changed.", "Save Record", BoxIcon::kQuestion,
+                        button::kYes | button::kNo | button::kCancel, button::kCancel);
+    CloseWindow(*TargetWindow());
+    return 0;
+  });
+  EXPECT_EQ(answer, button::kNo);
 }
 
 }  // namespace
