@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "drivers/error_state.h"
+#include "sheet/export_fields.h"
 #include "sheet/export_job.h"
 #include "sheet/file_record_source.h"
 #include "sheet/file_statement.h"
 #include "store/keelbase_driver.h"
 #include "tests/sheet/people_records.h"
 #include "tests/sheet/sheet_fixture.h"
+#include "views/expr_convert.h"
 
 namespace norvane::sheet {
 namespace {
@@ -100,6 +102,29 @@ TEST(PeopleFileExport, ExportsInRecordOrderAndInKeyOrder) {
       EXPECT_EQ(lines[i + 1].substr(0, c.ids[i].size() + 3), "[\"" + c.ids[i] + "\"");
   }
   EXPECT_EQ(RunStatement(people.file, Operation::kCLOSE), 0);
+}
+
+TEST(PeopleFileExport, TheFieldsOfADeclarationReferToItsRecord) {
+  TempDir dir;
+  PeopleFile people(dir / "PEOPLE");
+  people.file.fields[3].picture = "@s3";
+  testing::StorePerson({42, "Ann", "Smith", "F"}, people.record);
+  const std::vector<ExportField> fields = FieldsOfDeclaration(people.file);
+  ASSERT_EQ(fields.size(), 4u) << "the record's group is no field of its own";
+  struct Expected {
+    const char *name, *header, *picture, *value;
+  };
+  const Expected expected[] = {{"PEO:Id", "Id", "", "42"},
+                               {"PEO:FirstName", "FirstName", "", "Ann"},
+                               {"PEO:LastName", "LastName", "@s3", "Smith"},
+                               {"PEO:Gender", "Gender", "", "F"}};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(fields[i].name, expected[i].name);
+    EXPECT_EQ(fields[i].header, expected[i].header);
+    EXPECT_EQ(fields[i].picture, expected[i].picture);
+    EXPECT_TRUE(fields[i].ticked);
+    EXPECT_EQ(std::string(views::ClipText(fields[i].value.Text())), expected[i].value);
+  }
 }
 
 }  // namespace
