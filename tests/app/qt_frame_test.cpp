@@ -12,6 +12,10 @@
 #include "ui/qt/qt_backend.h"
 #include "ui/runtime.h"
 
+// The system's font configuration library keeps its caches to the end of the
+// process; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace norvane::app {
 namespace {
 

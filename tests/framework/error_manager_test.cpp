@@ -138,16 +138,29 @@ TEST(ErrorManager, FillsThePlaceholders) {
 
 TEST(ErrorManager, ProcedureNamesAreKeptPerThread) {
   ui::HeadlessBackend backend;
-  std::string seen_on_other_thread = "unset", seen_here;
+  std::string before = "unset", after = "unset", seen_here;
   WithErrors(backend, [&](ErrorManager& errors) {
     errors.set_procedure_name("Main");
     errors.set_procedure_name("Nested");
     errors.clear_procedure_name();
-    ui::StartThread([&] { seen_on_other_thread = errors.procedure_name(); }, 50000);
+    ui::Window& window = ui::OpenWindow(ui::WindowDef{});
+    int main_thread = ui::ThreadNumber();
+    ui::StartThread(
+        [&] {
+          before = errors.procedure_name();
+          errors.set_procedure_name("Browsepeople");
+          after = errors.procedure_name();
+          ui::PostToThread(main_thread, ui::event::kCloseWindow);
+        },
+        50000);
+    ui::EventLoop loop(window);  // lets the other thread run
+    while (loop.Next())
+      if (loop.EndTurn(0)) break;
     seen_here = errors.procedure_name();
   });
+  EXPECT_EQ(before, "");
+  EXPECT_EQ(after, "Browsepeople");
   EXPECT_EQ(seen_here, "Main");
-  EXPECT_EQ(seen_on_other_thread, "");
 }
 
 TEST(ErrorManager, SilentManagerAnswersDefaultsWithoutShowingAnything) {
