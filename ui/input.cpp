@@ -207,7 +207,10 @@ void Iconized(Window& window, bool iconized) {
 
 void ListRows(Window& window, int number, int rows) {
   Control* list = window.Find(number);
-  if (list && list->items != rows) list->items = rows;
+  if (!list || list->items == rows) return;
+  list->items = rows;
+  // The window's size matters to whoever fills the list: it looks again.
+  PostEvent(window, event::kSized, 0);
 }
 
 }  // namespace norvane::ui::input

@@ -37,7 +37,7 @@ void Resized(Window& window, int width, int height);
 void Moved(Window& window, int x, int y);
 void Maximized(Window& window, bool maximized);
 void Iconized(Window& window, bool iconized);
-// A list now shows `rows` rows.
+// A list now shows `rows` rows (EVENT:Sized tells the program).
 void ListRows(Window& window, int control, int rows);
 
 }  // namespace norvane::ui::input

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ui/backend.h"
+#include "ui/input.h"
 #include "ui/program_state.h"
 
 namespace norvane::ui {
@@ -341,6 +342,10 @@ void SetListSource(int control, ListSource* source) {
 
 void SetUse(int control, Variable* variable) {
   if (Control* found = FindControl(control)) found->use = variable;
+}
+
+void PressKey(int keycode) {
+  if (Window* window = Target()) input::Key(*window, window->focus, keycode);
 }
 
 void PushBusyCursor() {

@@ -103,6 +103,10 @@ void SetNumber(int control, int property, long value, int index = 0);
 void SetListSource(int control, ListSource* source);  // the list's From
 void SetUse(int control, Variable* variable);
 
+// Presses a key as the user would, in the control with the focus (the
+// toolbar's help button presses F1 this way).
+void PressKey(int keycode);
+
 void PushBusyCursor();
 void PopBusyCursor();
 void Beep();

@@ -450,9 +450,22 @@ QWidget* QtWindow::MakeWidget(Window& model, Control& control, Item& item) {
     default:
       return nullptr;
   }
-  new Watcher(widget, [input, number](QEvent* event) {
-    if (event->type() == QEvent::FocusIn) input([number](Window& w) { input::Focus(w, number); });
-    return false;
+  new Watcher(widget, [backend, id, number](QEvent* event) {
+    if (event->type() == QEvent::FocusIn)
+      backend->Input(id, [number](Window& w) { input::Focus(w, number); });
+    if (event->type() != QEvent::KeyPress) return false;
+    // The control's alert keys go to the program instead of the control.
+    auto* key_event = static_cast<QKeyEvent*>(event);
+    int code = VirtualKey(key_event->key());
+    if (code == 0) return false;
+    code |= Modifiers(key_event->modifiers());
+    bool alert = false;
+    backend->Input(id, [number, code, &alert](Window& w) {
+      Control* control = w.Find(number);
+      alert = control && control->HasAlert(code);
+      if (alert) input::Key(w, number, code);
+    });
+    return alert;
   });
   return widget;
 }
