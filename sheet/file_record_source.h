@@ -3,6 +3,9 @@
 // or in the order of one of its keys, read by NEXT into the file's record
 // buffer. The file must be open.
 
+#include <optional>
+#include <string_view>
+
 #include "drivers/declaration.h"
 #include "sheet/record_source.h"
 
@@ -19,5 +22,13 @@ class FileRecordSource : public RecordSource {
   const drivers::KeyDeclaration* key_;
   bool started_ = false;
 };
+
+// The order the export offers first: the file's own record order.
+inline constexpr std::string_view kRecordOrder = "By Record Number";
+
+// The source for an order the export offers: kRecordOrder, or the label of
+// one of the file's keys ("PEO:KeyLastName", compared without regard to
+// case). Nothing for any other text: such an order reads no records.
+std::optional<FileRecordSource> SourceInOrder(drivers::FileDeclaration& file, std::string_view order);
 
 }  // namespace norvane::sheet

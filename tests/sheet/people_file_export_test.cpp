@@ -80,27 +80,29 @@ TEST(PeopleFileExport, ExportsInRecordOrderAndInKeyOrder) {
 
   struct Case {
     const char* order;
-    const drivers::KeyDeclaration* key;
     std::vector<std::string> ids;
   };
   const std::vector<Case> cases = {
-      {"By Record Number", nullptr, {"3", "1", "2", "0"}},
-      {"PEO:KeyId, which leaves out the identifier 0", &people.file.keys[0], {"1", "2", "3"}},
-      {"PEO:KeyLastName, without regard to case", &people.file.keys[1], {"2", "1", "0", "3"}},
+      {"By Record Number", {"3", "1", "2", "0"}},
+      {"PEO:KeyId", {"1", "2", "3"}},            // leaves out the identifier 0
+      {"peo:keylastname", {"2", "1", "0", "3"}}, // last names without regard to case
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
     const std::string delimited = dir / "people_exp.csv";
-    FileRecordSource records(people.file, c.key);
+    auto records = SourceInOrder(people.file, c.order);
+    ASSERT_TRUE(records);
     const ExportResult result =
-        RunExport(testing::PeopleFields(people.record), &records, {delimited, dir / "people.xls"}, nullptr);
+        RunExport(testing::PeopleFields(people.record), &*records, {delimited, dir / "people.xls"}, nullptr);
     EXPECT_EQ(result.status, ExportStatus::kDone) << result.message;
+    EXPECT_EQ(result.rows, static_cast<int>(c.ids.size()));
     int status = 0;
     const auto lines = RunReader("delimited", delimited, status);
     ASSERT_EQ(lines.size(), c.ids.size() + 1);
     for (std::size_t i = 0; i < c.ids.size(); ++i)
       EXPECT_EQ(lines[i + 1].substr(0, c.ids[i].size() + 3), "[\"" + c.ids[i] + "\"");
   }
+  EXPECT_FALSE(SourceInOrder(people.file, "PEO:KeyFirstName"));
   EXPECT_EQ(RunStatement(people.file, Operation::kCLOSE), 0);
 }
 
