@@ -8,11 +8,21 @@ using drivers::FieldType;
 bool IsExportable(const drivers::FieldDeclaration& field) {
   if (!field.dimensions.empty()) return false;
   switch (field.type) {
-    case FieldType::kByte: case FieldType::kShort: case FieldType::kUShort:
-    case FieldType::kDate: case FieldType::kTime: case FieldType::kLong:
-    case FieldType::kULong: case FieldType::kSReal: case FieldType::kReal:
-    case FieldType::kDecimal: case FieldType::kPDecimal: case FieldType::kBFloat4:
-    case FieldType::kBFloat8: case FieldType::kString: case FieldType::kCString:
+    case FieldType::kByte:
+    case FieldType::kShort:
+    case FieldType::kUShort:
+    case FieldType::kDate:
+    case FieldType::kTime:
+    case FieldType::kLong:
+    case FieldType::kULong:
+    case FieldType::kSReal:
+    case FieldType::kReal:
+    case FieldType::kDecimal:
+    case FieldType::kPDecimal:
+    case FieldType::kBFloat4:
+    case FieldType::kBFloat8:
+    case FieldType::kString:
+    case FieldType::kCString:
     case FieldType::kPString:
       return true;
     default:

@@ -32,7 +32,8 @@ class DelimitedFile {
       : name_(std::move(name)), record_(kExportColumns * kExportColumnSize, ' ') {
     file_.driver = &drivers::BasicDriverEntry;
     file_.name = {name_.c_str(), -1};
-    file_.options = {kSemicolonDelimited.data(), static_cast<std::int32_t>(kSemicolonDelimited.size())};
+    file_.options = {kSemicolonDelimited.data(),
+                     static_cast<std::int32_t>(kSemicolonDelimited.size())};
     file_.attributes = drivers::kDeclCreate;
     file_.record_length = static_cast<std::uint32_t>(record_.size());
     file_.record = record_.data();
@@ -89,12 +90,14 @@ struct Filter {
 
 class ExportJob {
  public:
-  ExportJob(const std::vector<ExportField>& fields, const ExportOutputs& outputs, SaveDialog* dialog)
+  ExportJob(const std::vector<ExportField>& fields, const ExportOutputs& outputs,
+            SaveDialog* dialog)
       : fields_(fields), outputs_(outputs), workbook_(dialog), delimited_(outputs.delimited_name) {}
 
   ExportResult Run(RecordSource* records) {
     if (int error = delimited_.Create())
-      return Fail(ExportStatus::kDelimitedNotCreated, error, "Can't create file ", delimited_.name());
+      return Fail(ExportStatus::kDelimitedNotCreated, error, "Can't create file ",
+                  delimited_.name());
     if (int error = workbook_.Open(outputs_.workbook_name)) {
       result_ = {ExportStatus::kWorkbookNotOpened, error, {}, 0};
       return result_;
@@ -120,8 +123,9 @@ class ExportJob {
       const char* name;
       int points, attributes;
     };
-    for (const Font& font : {Font{"Arial", 10, 0}, Font{"Arial", 10, kBold},
-                             Font{"Arial", 10, kBold | kUnderline}, Font{"Courier", 16, kBold | kItalic}}) {
+    for (const Font& font :
+         {Font{"Arial", 10, 0}, Font{"Arial", 10, kBold}, Font{"Arial", 10, kBold | kUnderline},
+          Font{"Courier", 16, kBold | kItalic}}) {
       if (int error = workbook_.AddFont(font.name, font.points, font.attributes)) return error;
     }
     return workbook_.WriteFormats();
@@ -161,7 +165,8 @@ class ExportJob {
   }
 
   bool Accepted() const {
-    return std::all_of(filters_.begin(), filters_.end(), [](const Filter& f) { return f.Accepts(); });
+    return std::all_of(filters_.begin(), filters_.end(),
+                       [](const Filter& f) { return f.Accepts(); });
   }
 
   // One row of both outputs, the texts in the columns from 1 on; false

@@ -26,12 +26,12 @@ inline constexpr std::size_t kExportColumns = 40;
 inline constexpr std::size_t kExportColumnSize = 1024;
 
 struct ExportField {
-  std::string name;      // "PEO:Id": the name the field is bound under
-  std::string header;    // "Id"
-  std::string picture;   // "@S10"
-  bool ticked = true;    // exported
-  std::string filter;    // empty, or the rest of a test after the name
-  views::ValueRef value; // the field's variable
+  std::string name;       // "PEO:Id": the name the field is bound under
+  std::string header;     // "Id"
+  std::string picture;    // "@S10"
+  bool ticked = true;     // exported
+  std::string filter;     // empty, or the rest of a test after the name
+  views::ValueRef value;  // the field's variable
 };
 
 struct ExportOutputs {
@@ -49,9 +49,9 @@ enum class ExportStatus {
 
 struct ExportResult {
   ExportStatus status = ExportStatus::kDone;
-  int error = 0;         // the error code of the failure, -1 for a cancelled dialog
-  std::string message;   // what to tell the user; empty when done or cancelled
-  int rows = 0;          // the records exported
+  int error = 0;        // the error code of the failure, -1 for a cancelled dialog
+  std::string message;  // what to tell the user; empty when done or cancelled
+  int rows = 0;         // the records exported
 };
 
 // ".\" followed by the table name without trailing blanks and "_exp.csv".

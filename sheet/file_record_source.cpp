@@ -23,12 +23,15 @@ int FileRecordSource::Next() {
   return RunStatement(file_, Operation::kNEXT);
 }
 
-std::optional<FileRecordSource> SourceInOrder(drivers::FileDeclaration& file, std::string_view order) {
+std::optional<FileRecordSource> SourceInOrder(drivers::FileDeclaration& file,
+                                              std::string_view order) {
   if (order == kRecordOrder) return FileRecordSource(file, nullptr);
   const auto same_label = [order](const drivers::KeyDeclaration& key) {
-    return std::equal(order.begin(), order.end(), key.label.begin(), key.label.end(), [](char a, char b) {
-      return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-    });
+    return std::equal(order.begin(), order.end(), key.label.begin(), key.label.end(),
+                      [](char a, char b) {
+                        return std::toupper(static_cast<unsigned char>(a)) ==
+                               std::toupper(static_cast<unsigned char>(b));
+                      });
   };
   const auto key = std::find_if(file.keys.begin(), file.keys.end(), same_label);
   if (key == file.keys.end()) return std::nullopt;

@@ -29,6 +29,7 @@ inline constexpr std::string_view kRecordOrder = "By Record Number";
 // The source for an order the export offers: kRecordOrder, or the label of
 // one of the file's keys ("PEO:KeyLastName", compared without regard to
 // case). Nothing for any other text: such an order reads no records.
-std::optional<FileRecordSource> SourceInOrder(drivers::FileDeclaration& file, std::string_view order);
+std::optional<FileRecordSource> SourceInOrder(drivers::FileDeclaration& file,
+                                              std::string_view order);
 
 }  // namespace norvane::sheet

@@ -72,7 +72,8 @@ std::optional<SumFormula> ParseSumFormula(std::string_view text, int own_column)
   } else if (!Matches(text, kListPattern)) {
     return std::nullopt;
   }
-  const std::string_view arguments = text.substr(kOpening.size(), text.size() - kOpening.size() - 1);
+  const std::string_view arguments =
+      text.substr(kOpening.size(), text.size() - kOpening.size() - 1);
   for (std::string_view part : Split(arguments, formula.range ? ':' : ',')) {
     const auto reference = ParseReference(part, own_column);
     if (!reference) return std::nullopt;

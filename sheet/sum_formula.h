@@ -22,8 +22,8 @@ struct CellReference {
 };
 
 struct SumFormula {
-  bool range = false;                    // A1:B3; otherwise a list
-  std::vector<CellReference> references; // the two corners of a range
+  bool range = false;                     // A1:B3; otherwise a list
+  std::vector<CellReference> references;  // the two corners of a range
 };
 
 // The sum `text` stands for in a cell of `own_column` (from 1), which a

@@ -213,13 +213,15 @@ int Tabulon::WriteCell(int kind, int font_bits, int alignment, int format, const
       CellHeader(row, column, first_attribute, font_bits + format - 1, alignment);
   auto label = [&](std::string_view text) {
     text = RecordText(text);
-    return WriteRecord(kRecordLabel, BiffBytes().Bytes(header).ShortText(text.empty() ? " " : text).bytes());
+    return WriteRecord(kRecordLabel,
+                       BiffBytes().Bytes(header).ShortText(text.empty() ? " " : text).bytes());
   };
   switch (kind) {
     case kIntegerCell: {
       const double rounded = std::round(value.Real());
       if (rounded >= 0 && rounded <= 0xFFFF)
-        return WriteRecord(kRecordInteger, BiffBytes().Bytes(header).U16(static_cast<unsigned>(rounded)).bytes());
+        return WriteRecord(kRecordInteger,
+                           BiffBytes().Bytes(header).U16(static_cast<unsigned>(rounded)).bytes());
       return WriteRecord(kRecordNumber, BiffBytes().Bytes(header).Double(rounded).bytes());
     }
     case kNumberCell:
@@ -231,12 +233,9 @@ int Tabulon::WriteCell(int kind, int font_bits, int alignment, int format, const
       const auto formula = ParseSumFormula(text, column);
       if (!formula) return label(text);
       const std::string tokens = SumTokens(*formula);
-      return WriteRecord(kRecordFormula, BiffBytes()
-                                             .Bytes(header)
-                                             .Double(0.0)
-                                             .U8(kRecalculateOnOpen)
-                                             .ShortText(tokens)
-                                             .bytes());
+      return WriteRecord(
+          kRecordFormula,
+          BiffBytes().Bytes(header).Double(0.0).U8(kRecalculateOnOpen).ShortText(tokens).bytes());
     }
     default:
       return 0;
@@ -260,7 +259,8 @@ int Tabulon::Write(const std::string& record) {
   for (std::size_t at = 0; at < record.size(); at += record_.size()) {
     const std::size_t length = std::min(record_.size(), record.size() - at);
     std::memcpy(record_.data(), record.data() + at, length);
-    if (int error = RunStatement(file_, Operation::kADDfilelen, {static_cast<std::int64_t>(length)}))
+    if (int error =
+            RunStatement(file_, Operation::kADDfilelen, {static_cast<std::int64_t>(length)}))
       return error;
   }
   return 0;

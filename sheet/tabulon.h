@@ -103,8 +103,8 @@ class Tabulon {
   // One cell at (row, column), both from 1. `font_bits` is FontBits(n);
   // `format` a PICTUREFORMAT number from 1; `alignment` the third attribute
   // byte (1 is left); `first_attribute` the first one.
-  int WriteCell(int kind, int font_bits, int alignment, int format, const CellValue& value,
-                int row, int column, int first_attribute = 0);
+  int WriteCell(int kind, int font_bits, int alignment, int format, const CellValue& value, int row,
+                int column, int first_attribute = 0);
 
   // The name of the file opened last.
   const std::string& file_name() const { return name_; }

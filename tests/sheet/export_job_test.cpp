@@ -25,11 +25,8 @@ using testing::TempDir;
 using Rows = std::vector<std::vector<std::string>>;
 
 const std::vector<Person> kPeople = {
-    {1, "Ann", "Smith", "F"},
-    {2, "Bob", "O'Brien", "M"},
-    {3, "Carl", "Say \"hi\"", "M"},
-    {4, "Dora", "Lee;Kim", "F"},
-    {5, "Eve", "M\xFCller", "F"},
+    {1, "Ann", "Smith", "F"},    {2, "Bob", "O'Brien", "M"},   {3, "Carl", "Say \"hi\"", "M"},
+    {4, "Dora", "Lee;Kim", "F"}, {5, "Eve", "M\xFCller", "F"},
 };
 
 std::string Quoted(const std::string& text) {
@@ -85,8 +82,8 @@ class ExportJobTest : public ::testing::Test {
     for (std::size_t r = 0; r < rows.size(); ++r)
       for (std::size_t c = 0; c < rows[r].size(); ++c) {
         const std::string text = rows[r][c].empty() ? " " : rows[r][c];
-        expected_cells.push_back("cell " + std::to_string(r) + " " + std::to_string(c) + " text " + text +
-                                 " font " + (r == 0 ? "1" : "0") + " format 0 align 1");
+        expected_cells.push_back("cell " + std::to_string(r) + " " + std::to_string(c) + " text " +
+                                 text + " font " + (r == 0 ? "1" : "0") + " format 0 align 1");
       }
     const auto lines = RunReader("workbook", workbook, status);
     EXPECT_EQ(status, 0) << ::testing::PrintToString(lines);
@@ -145,7 +142,7 @@ TEST_F(ExportJobTest, FiltersRejectRecordsWithoutLeavingGaps) {
   struct Case {
     const char* what;
     std::vector<std::pair<int, std::string>> filters;  // field index, filter text
-    std::vector<int> exported;                           // indexes into kPeople
+    std::vector<int> exported;                         // indexes into kPeople
   };
   const std::vector<Case> cases = {
       {"equal to a quoted value; the last records are rejected", {{3, " = 'M'"}}, {1, 2}},
@@ -167,7 +164,8 @@ TEST_F(ExportJobTest, FiltersRejectRecordsWithoutLeavingGaps) {
     Rows rows = {{"Id", "Last Name", "Gender"}};
     for (int i : c.exported) {
       const Person& p = kPeople[i];
-      rows.push_back({std::to_string(p.id), p.last == "M\xFCller" ? "M\xC3\xBCller" : p.last, p.gender});
+      rows.push_back(
+          {std::to_string(p.id), p.last == "M\xFCller" ? "M\xC3\xBCller" : p.last, p.gender});
     }
     ExpectOutputs(rows);
   }

@@ -50,8 +50,10 @@ class PeopleFile {
         Field(FieldType::kString, 64, 1, "PEO:Gender"),
     };
     file.keys = {
-        drivers::KeyDeclaration{"PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
-        drivers::KeyDeclaration{"PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
+        drivers::KeyDeclaration{
+            "PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
+        drivers::KeyDeclaration{
+            "PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
     };
   }
   ~PeopleFile() {
@@ -72,8 +74,10 @@ TEST(PeopleFileExport, ExportsInRecordOrderAndInKeyOrder) {
   people.file.attributes = drivers::kDeclCreate;
   ASSERT_EQ(RunStatement(people.file, Operation::kCREATE), 0);
   ASSERT_EQ(RunStatement(people.file, Operation::kOPEN, {0x42}), 0);
-  for (const Person& person : std::vector<Person>{
-           {3, "Cy", "Zeta", "M"}, {1, "Al", "beta", "M"}, {2, "Bo", "Alpha", "F"}, {0, "Zed", "Gamma", "F"}}) {
+  for (const Person& person : std::vector<Person>{{3, "Cy", "Zeta", "M"},
+                                                  {1, "Al", "beta", "M"},
+                                                  {2, "Bo", "Alpha", "F"},
+                                                  {0, "Zed", "Gamma", "F"}}) {
     testing::StorePerson(person, people.record);
     ASSERT_EQ(RunStatement(people.file, Operation::kADD), 0) << person.id;
   }
@@ -84,16 +88,16 @@ TEST(PeopleFileExport, ExportsInRecordOrderAndInKeyOrder) {
   };
   const std::vector<Case> cases = {
       {"By Record Number", {"3", "1", "2", "0"}},
-      {"PEO:KeyId", {"1", "2", "3"}},            // leaves out the identifier 0
-      {"peo:keylastname", {"2", "1", "0", "3"}}, // last names without regard to case
+      {"PEO:KeyId", {"1", "2", "3"}},             // leaves out the identifier 0
+      {"peo:keylastname", {"2", "1", "0", "3"}},  // last names without regard to case
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.order);
     const std::string delimited = dir / "people_exp.csv";
     auto records = SourceInOrder(people.file, c.order);
     ASSERT_TRUE(records);
-    const ExportResult result =
-        RunExport(testing::PeopleFields(people.record), &*records, {delimited, dir / "people.xls"}, nullptr);
+    const ExportResult result = RunExport(testing::PeopleFields(people.record), &*records,
+                                          {delimited, dir / "people.xls"}, nullptr);
     EXPECT_EQ(result.status, ExportStatus::kDone) << result.message;
     EXPECT_EQ(result.rows, static_cast<int>(c.ids.size()));
     int status = 0;

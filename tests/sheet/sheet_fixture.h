@@ -45,13 +45,14 @@ class ScriptedDialog : public SaveDialog {
   std::size_t asked_ = 0;
 };
 
-inline std::string ReaderScript() { return std::string(NORVANE_SOURCE_DIR) + "/tests/sheet/read_back.py"; }
+inline std::string ReaderScript() {
+  return std::string(NORVANE_SOURCE_DIR) + "/tests/sheet/read_back.py";
+}
 
 // Runs `python` on the reader script; its output lines, the exit status in `status`.
 inline std::vector<std::string> RunPython(const std::string& python, const std::string& mode,
                                           const std::string& path, int& status) {
-  const std::string command =
-      python + " '" + ReaderScript() + "' " + mode + " '" + path + "' 2>&1";
+  const std::string command = python + " '" + ReaderScript() + "' " + mode + " '" + path + "' 2>&1";
   std::vector<std::string> lines;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) {
@@ -88,9 +89,9 @@ inline std::vector<std::string> RunReader(const std::string& mode, const std::st
   return RunPython(ReaderPython(), mode, path, status);
 }
 
-#define SKIP_WITHOUT_READER()                                                        \
-  if (::norvane::sheet::testing::ReaderPython().empty())                             \
-  GTEST_SKIP() << "python3 with the xlrd module is not installed "                   \
+#define SKIP_WITHOUT_READER()                                      \
+  if (::norvane::sheet::testing::ReaderPython().empty())           \
+  GTEST_SKIP() << "python3 with the xlrd module is not installed " \
                   "(Debian package python3-xlrd, see scripts/install-deps.sh)"
 
 // The reader's lines that start with `prefix` followed by a blank.

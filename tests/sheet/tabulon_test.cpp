@@ -59,67 +59,82 @@ struct RecordCase {
   std::string bytes;
 };
 
+// A record of `type` holding `data`.
+std::string Record(int type, const std::string& data) {
+  return Bytes({type, 0, static_cast<int>(data.size()), 0}) + data;
+}
+// A cell header: row and column from 0, then the three attribute bytes.
+std::string Cell(int row, int column, int a0 = 0, int a1 = 0, int a2 = 0) {
+  return Bytes({row & 0xFF, row >> 8, column, 0, a0, a1, a2});
+}
+std::string Label(const std::string& cell, const std::string& text) {
+  return Record(0x04, cell + static_cast<char>(text.size()) + text);
+}
+std::string Formula(const std::string& cell, const std::string& tokens) {
+  return Record(0x06,
+                cell + std::string(8, '\0') + Bytes({2, static_cast<int>(tokens.size())}) + tokens);
+}
+
 TEST_F(TabulonTest, EachMethodWritesItsRecord) {
+  using T = Tabulon&;
   const std::vector<RecordCase> cases = {
-      {"font and its colour", [](Tabulon& t) { return t.AddFont("Arial  ", 10, kBold | kUnderline); },
-       Bytes({0x31, 0, 10, 0, 0xC8, 0, 5, 0, 5, 'A', 'r', 'i', 'a', 'l', 0x45, 0, 2, 0, 0xFF, 0x7F})},
-      {"column width", [](Tabulon& t) { return t.SetColumnWidth(2, 3, 12.5); },
-       Bytes({0x24, 0, 4, 0, 1, 2, 0x80, 0x0C})},
-      {"default row height", [](Tabulon& t) { return t.SetDefaultRowHeight(12); },
-       Bytes({0x25, 0, 2, 0, 0xF0, 0})},
-      {"row height", [](Tabulon& t) { return t.SetRowHeight(3, 15); },
-       Bytes({0x08, 0, 16, 0, 2, 0, 0, 0, 0, 1, 0x2C, 1, 0, 0, 0, 0, 0, 0, 0, 0})},
-      {"header", [](Tabulon& t) { return t.SetHeader("&P  "); }, Bytes({0x14, 0, 3, 0, 2, '&', 'P'})},
-      {"footer", [](Tabulon& t) { return t.SetFooter("Fx"); }, Bytes({0x15, 0, 3, 0, 2, 'F', 'x'})},
-      {"protect", [](Tabulon& t) { return t.SetProtect(true); }, Bytes({0x12, 0, 2, 0, 1, 0})},
-      {"gridlines", [](Tabulon& t) { return t.SetPrintGridlines(false); },
-       Bytes({0x2B, 0, 2, 0, 0, 0})},
-      {"margin", [](Tabulon& t) { return t.WriteDoubleRecord(kLeftMargin, 0.75); },
-       Bytes({0x26, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0xE8, 0x3F})},
-      {"integer, rounded", [](Tabulon& t) { return t.WriteCell(kIntegerCell, FontBits(1), 1, 2, 41.6, 3, 2); },
+      {"font and its colour", [](T t) { return t.AddFont("Arial  ", 10, kBold | kUnderline); },
+       Record(0x31, Bytes({0xC8, 0, 5, 0, 5}) + "Arial") + Record(0x45, Bytes({0xFF, 0x7F}))},
+      {"column width", [](T t) { return t.SetColumnWidth(2, 3, 12.5); },
+       Record(0x24, Bytes({1, 2, 0x80, 0x0C}))},
+      {"default row height", [](T t) { return t.SetDefaultRowHeight(12); },
+       Record(0x25, Bytes({0xF0, 0}))},
+      {"row height", [](T t) { return t.SetRowHeight(3, 15); },
+       Record(0x08, Bytes({2, 0, 0, 0, 0, 1, 0x2C, 1}) + std::string(8, '\0'))},
+      {"header", [](T t) { return t.SetHeader("&P  "); }, Record(0x14, "\x02&P")},
+      {"footer", [](T t) { return t.SetFooter("Fx"); }, Record(0x15, "\x02" "Fx")},
+      {"protect", [](T t) { return t.SetProtect(true); }, Record(0x12, Bytes({1, 0}))},
+      {"gridlines", [](T t) { return t.SetPrintGridlines(false); }, Record(0x2B, Bytes({0, 0}))},
+      {"margin", [](T t) { return t.WriteDoubleRecord(kLeftMargin, 0.75); },
+       Record(0x26, Bytes({0, 0, 0, 0, 0, 0, 0xE8, 0x3F}))},
+      {"integer, rounded", [](T t) { return t.WriteCell(kIntegerCell, FontBits(1), 1, 2, 41.6, 3, 2); },
        Bytes({0x02, 0, 9, 0, 2, 0, 1, 0, 0, 0x41, 1, 0x2A, 0})},
-      {"integer from a text", [](Tabulon& t) { return t.WriteCell(kIntegerCell, 0, 0, 1, "7  ", 1, 1); },
-       Bytes({0x02, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0})},
+      {"integer from a text", [](T t) { return t.WriteCell(kIntegerCell, 0, 0, 1, "7  ", 1, 1); },
+       Record(0x02, Cell(0, 0) + Bytes({7, 0}))},
       {"integer out of range becomes a number",
-       [](Tabulon& t) { return t.WriteCell(kIntegerCell, 0, 0, 1, -2.0, 1, 1); },
-       Bytes({0x03, 0, 15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0})},
-      {"number", [](Tabulon& t) { return t.WriteCell(kNumberCell, FontBits(3), 2, 3, 2.5, 2, 1, 0x40); },
-       Bytes({0x03, 0, 15, 0, 1, 0, 0, 0, 0x40, 0xC2, 2, 0, 0, 0, 0, 0, 0, 4, 0x40})},
-      {"label without trailing blanks", [](Tabulon& t) { return t.WriteCell(kTextCell, 0, 1, 1, "abc  ", 1, 3); },
+       [](T t) { return t.WriteCell(kIntegerCell, 0, 0, 1, -2.0, 1, 1); },
+       Record(0x03, Cell(0, 0) + Bytes({0, 0, 0, 0, 0, 0, 0, 0xC0}))},
+      {"number", [](T t) { return t.WriteCell(kNumberCell, FontBits(3), 2, 3, 2.5, 2, 1, 0x40); },
+       Record(0x03, Cell(1, 0, 0x40, 0xC2, 2) + Bytes({0, 0, 0, 0, 0, 0, 4, 0x40}))},
+      {"label without trailing blanks", [](T t) { return t.WriteCell(kTextCell, 0, 1, 1, "abc  ", 1, 3); },
        Bytes({0x04, 0, 11, 0, 0, 0, 2, 0, 0, 0, 1, 3, 'a', 'b', 'c'})},
-      {"empty label is one blank", [](Tabulon& t) { return t.WriteCell(kTextCell, 0, 1, 1, "   ", 1, 1); },
-       Bytes({0x04, 0, 9, 0, 0, 0, 0, 0, 0, 0, 1, 1, ' '})},
-      {"number as a label", [](Tabulon& t) { return t.WriteCell(kTextCell, 0, 0, 1, 3.5, 1, 1); },
-       Bytes({0x04, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 3, '3', '.', '5'})},
-      {"range sum", [](Tabulon& t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(A1:B3)", 4, 1); },
+      {"empty label is one blank", [](T t) { return t.WriteCell(kTextCell, 0, 1, 1, "   ", 1, 1); },
+       Label(Cell(0, 0, 0, 0, 1), " ")},
+      {"number as a label", [](T t) { return t.WriteCell(kTextCell, 0, 0, 1, 3.5, 1, 1); },
+       Label(Cell(0, 0), "3.5")},
+      {"range sum", [](T t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(A1:B3)", 4, 1); },
        Bytes({0x06, 0, 27, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 10,
               0x25, 0, 0xC0, 2, 0xC0, 0, 1, 0x19, 0x10, 0})},
-      {"list sum", [](Tabulon& t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(A1,C2,E3)", 4, 6); },
-       Bytes({0x06, 0, 32, 0, 3, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 15,
-              0x24, 0, 0xC0, 0, 0x24, 1, 0xC0, 2, 0x24, 2, 0xC0, 4, 0x42, 3, 4})},
-      {"lower-case letters", [](Tabulon& t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(b2:c10)", 1, 1); },
-       Bytes({0x06, 0, 27, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 10,
-              0x25, 1, 0xC0, 9, 0xC0, 1, 2, 0x19, 0x10, 0})},
+      {"list sum", [](T t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(A1,C2,E3)", 4, 6); },
+       Formula(Cell(3, 5), Bytes({0x24, 0, 0xC0, 0, 0x24, 1, 0xC0, 2, 0x24, 2, 0xC0, 4, 0x42, 3, 4}))},
+      {"lower-case letters", [](T t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(b2:c10)", 1, 1); },
+       Formula(Cell(0, 0), Bytes({0x25, 1, 0xC0, 9, 0xC0, 1, 2, 0x19, 0x10, 0}))},
       {"references without a letter are in the cell's own column",
-       [](Tabulon& t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(1:999)", 1000, 12); },
-       Bytes({0x06, 0, 27, 0, 0xE7, 3, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 10,
-              0x25, 0, 0xC0, 0xE6, 0xC3, 11, 11, 0x19, 0x10, 0})},
-      {"two column letters are a label", [](Tabulon& t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(AA1:B2)", 1, 1); },
-       Bytes({0x04, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 12, '=', 'S', 'U', 'M', '(', 'A', 'A', '1', ':', 'B', '2', ')'})},
-      {"other functions are labels", [](Tabulon& t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=MAX(A1)", 1, 1); },
-       Bytes({0x04, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 8, '=', 'M', 'A', 'X', '(', 'A', '1', ')'})},
-      {"row 0 is no reference", [](Tabulon& t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(A0,A1)", 1, 1); },
-       Bytes({0x04, 0, 19, 0, 0, 0, 0, 0, 0, 0, 0, 11, '=', 'S', 'U', 'M', '(', 'A', '0', ',', 'A', '1', ')'})},
+       [](T t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(1:999)", 1000, 12); },
+       Formula(Cell(999, 11), Bytes({0x25, 0, 0xC0, 0xE6, 0xC3, 11, 11, 0x19, 0x10, 0}))},
+      {"two column letters are a label",
+       [](T t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(AA1:B2)", 1, 1); },
+       Label(Cell(0, 0), "=SUM(AA1:B2)")},
+      {"other functions are labels",
+       [](T t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=AVERAGE(A1:A3)", 1, 1); },
+       Label(Cell(0, 0), "=AVERAGE(A1:A3)")},
+      {"row 0 is no reference", [](T t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(A0,A1)", 1, 1); },
+       Label(Cell(0, 0), "=SUM(A0,A1)")},
       {"a comma in place of a letter is no reference",
-       [](Tabulon& t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(A1,,2)", 1, 1); },
-       Bytes({0x04, 0, 19, 0, 0, 0, 0, 0, 0, 0, 0, 11, '=', 'S', 'U', 'M', '(', 'A', '1', ',', ',', '2', ')'})},
-      {"unknown kinds write nothing", [](Tabulon& t) { return t.WriteCell(3, 0, 0, 1, 1.0, 1, 1); }, ""},
+       [](T t) { return t.WriteCell(kFormulaCell, 0, 0, 1, "=SUM(A1,,2)", 1, 1); },
+       Label(Cell(0, 0), "=SUM(A1,,2)")},
+      {"unknown kinds write nothing", [](T t) { return t.WriteCell(3, 0, 0, 1, 1.0, 1, 1); }, ""},
       {"page breaks sorted before the end",
-       [](Tabulon& t) {
+       [](T t) {
          t.AddPageBreak(10);
          return t.AddPageBreak(4);
        },
-       Bytes({0x1B, 0, 6, 0, 2, 0, 3, 0, 9, 0})},
+       Record(0x1B, Bytes({2, 0, 3, 0, 9, 0}))},
   };
   for (const RecordCase& c : cases) {
     EXPECT_EQ(Body([&](Tabulon& t) { EXPECT_EQ(c.write(t), 0) << c.what; }), c.bytes) << c.what;
@@ -132,11 +147,13 @@ TEST_F(TabulonTest, ListSumsTakeUpToNineteenCells) {
     for (int i = 2; i <= count; ++i) text += ",A" + std::to_string(i);
     return text + ")";
   };
-  const std::string nineteen = Body([&](Tabulon& t) { t.WriteCell(kFormulaCell, 0, 0, 1, list(19), 1, 1); });
+  const std::string nineteen =
+      Body([&](Tabulon& t) { t.WriteCell(kFormulaCell, 0, 0, 1, list(19), 1, 1); });
   ASSERT_EQ(nineteen.size(), 4u + 4 * 19 + 20);
   EXPECT_EQ(nineteen[0], 0x06);
   EXPECT_EQ(nineteen.substr(nineteen.size() - 3), Bytes({0x42, 19, 4}));
-  const std::string twenty = Body([&](Tabulon& t) { t.WriteCell(kFormulaCell, 0, 0, 1, list(20), 1, 1); });
+  const std::string twenty =
+      Body([&](Tabulon& t) { t.WriteCell(kFormulaCell, 0, 0, 1, list(20), 1, 1); });
   EXPECT_EQ(twenty[0], 0x04) << "written as a label";
 }
 
@@ -161,7 +178,8 @@ TEST_F(TabulonTest, FormatTableHoldsTheTwentyFourPictureFormats) {
   Tabulon reference;
   reference.PICTUREFORMAT[1] = "0.000";
   for (const std::string& format : reference.PICTUREFORMAT) {
-    expected += Bytes({0x1E, 0, static_cast<int>(format.size() + 1), 0, static_cast<int>(format.size())});
+    expected +=
+        Bytes({0x1E, 0, static_cast<int>(format.size() + 1), 0, static_cast<int>(format.size())});
     expected += format;
   }
   EXPECT_EQ(body, expected);
