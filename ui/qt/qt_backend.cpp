@@ -232,6 +232,7 @@ void QtBackend::Drive() {
   QApplication::exec();
   auto lock = LockModel();
   windows_.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   if (busy_shown_) QApplication::restoreOverrideCursor();
   busy_shown_ = false;
   shown_active_ = 0;
@@ -314,10 +315,9 @@ bool QtBackend::PrintDialog(PrinterSettings& settings, bool setup_only) {
   return true;
 }
 
-int QtBackend::PopupMenu(Window& window, const std::vector<MenuEntry>& entries, int, int) {
-  int window_id = window.id();
-  return AskScreen<int>([this, entries, window_id](std::function<void(int)> done) {
-    QMenu menu(OwnerWidget(window_id));
+int QtBackend::PopupMenu(Window&, const std::vector<MenuEntry>& entries, int, int) {
+  return AskScreen<int>([entries](std::function<void(int)> done) {
+    QMenu menu;  // no parent: a window that goes while the menu is open must not take it along
     std::vector<QMenu*> levels = {&menu};
     for (const MenuEntry& entry : entries) {
       while (static_cast<int>(levels.size()) > std::max(1, entry.depth)) levels.pop_back();
