@@ -26,7 +26,8 @@ void Pause(int attempt) {
 }  // namespace
 
 AccessLocks::AccessLocks(platform::File& file)
-    : file_(file), slot_(static_cast<int>(platform::MillisecondsSinceStart() / 10 % kReaderSlots)) {}
+    : file_(file),
+      slot_(static_cast<int>(platform::MillisecondsSinceStart() / 10 % (kReaderSlots - 1)) + 1) {}
 
 AccessLocks::~AccessLocks() { ReleaseAccess(); }
 
@@ -38,18 +39,29 @@ int AccessLocks::LockWaiting(std::uint64_t offset, std::uint64_t length) {
   }
 }
 
+// A free slot from 1 to 1022, then a look at the gate: while a committer
+// holds it the slot is given back and the reader waits.
 int AccessLocks::LockReader() {
   if (reader_held_) return 0;
+  int waits = 0;
   for (int attempt = 0;; ++attempt) {
-    const int rc = file_.TryLock(kLockBase + slot_, 1);
+    int rc = file_.TryLock(kLockBase + slot_, 1);
     if (rc == 0) {
-      reader_held_ = true;
-      return 0;
+      rc = file_.TryLock(kLockBase, 1);
+      if (rc == 0) {
+        file_.Unlock(kLockBase, 1);
+        reader_held_ = true;
+        return 0;
+      }
+      file_.Unlock(kLockBase + slot_, 1);
+      if (rc != platform::kOsLockViolation) return rc;
+      Pause(waits++);
+      continue;
     }
     if (rc != platform::kOsLockViolation) return rc;
-    slot_ = (slot_ + 1) % kReaderSlots;
+    slot_ = slot_ % (kReaderSlots - 1) + 1;
     // Once every slot has been tried, wait before going round again.
-    if (attempt >= kReaderSlots) Pause(attempt - kReaderSlots);
+    if (attempt >= kReaderSlots) Pause(waits++);
   }
 }
 
@@ -65,11 +77,23 @@ bool AccessLocks::TryLockWriter() {
   return writer_held_;
 }
 
+// Slot 0 is the gate: a committer takes it first and readers, which never
+// use it, back off while it is held, so that a steady stream of readers
+// cannot hold a commit off for ever. Then the committer waits for the other
+// slots to come free.
 int AccessLocks::LockCommit() {
   if (commit_held_) return 0;
-  const int rc = LockWaiting(kLockBase, kReaderSlots);
-  commit_held_ = rc == 0;
-  return rc;
+  int rc = LockWaiting(kLockBase, 1);
+  if (rc != 0) return rc;
+  commit_ranges_.emplace_back(kLockBase, 1);
+  commit_held_ = true;
+  rc = LockWaiting(kLockBase + 1, kReaderSlots - 1);
+  if (rc != 0) {
+    UnlockCommit();
+    return rc;
+  }
+  commit_ranges_.emplace_back(kLockBase + 1, kReaderSlots - 1);
+  return 0;
 }
 
 void AccessLocks::UnlockReader() {
@@ -83,7 +107,8 @@ void AccessLocks::UnlockWriter() {
 }
 
 void AccessLocks::UnlockCommit() {
-  if (commit_held_) file_.Unlock(kLockBase, kReaderSlots);
+  for (const auto& [offset, length] : commit_ranges_) file_.Unlock(offset, length);
+  commit_ranges_.clear();
   commit_held_ = false;
 }
 

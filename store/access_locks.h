@@ -1,10 +1,13 @@
 #pragma once
 // The lock bytes through which processes share a store file, each a one-byte
 // range at 0x80000000 + n, far beyond any data: reader slots 0 to 1022 (a
-// committer holds all of them), the writer byte 1023, and from 1025 on one
-// byte per record or table number.
+// committer holds all of them; readers take one from 1 up, slot 0 being the
+// committer's gate), the writer byte 1023, and from 1025 on one byte per
+// record or table number.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/file.h"
 
@@ -21,7 +24,7 @@ class AccessLocks {
   // only when locking itself fails.
   int LockReader();   // a free reader slot, starting from the last one used
   int LockWriter();
-  int LockCommit();   // every reader slot at once
+  int LockCommit();   // every reader slot
   // One attempt at the writer byte: false when another holds it.
   bool TryLockWriter();
   void UnlockReader();
@@ -47,6 +50,7 @@ class AccessLocks {
   bool reader_held_ = false;
   bool writer_held_ = false;
   bool commit_held_ = false;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> commit_ranges_;  // offset, length
 };
 
 }  // namespace norvane::store
