@@ -167,7 +167,7 @@ int ErrorManager::raise(int id) {
 }
 
 int ErrorManager::raise_with_text(int id, std::string_view text) {
-  MESSAGETEXT = AsField(text);
+  MESSAGETEXT = std::string(text.substr(0, kMaxName));
   return raise(id);
 }
 

@@ -5,6 +5,7 @@
 #include "framework/error_manager.h"
 #include "framework/toolbar.h"
 #include "framework/translator.h"
+#include "framework/window_resizer.h"
 #include "ui/runtime.h"
 #include "views/expr_binding.h"
 
@@ -78,6 +79,7 @@ int WindowController::kill() {
   FILES.clear();
   if (PRIMARY && SAVED != 0) PRIMARY->file().restore_buffer(SAVED, false);
   if (TOOLBAR) TOOLBAR->kill();
+  if (RESIZE) RESIZE->kill();
   if (WINDOW) {  // the loop never ran
     ui::CloseWindow(*WINDOW);
     WINDOW = nullptr;

@@ -23,6 +23,7 @@ class ErrorManager;
 class FormToolbarTarget;
 class ToolbarDispatcher;
 class Translator;
+class WindowResizer;
 
 // Bits of CANCELACTION.
 namespace cancel_action {
@@ -69,6 +70,7 @@ class WindowController {
   void set_toolbar(ToolbarDispatcher& toolbar);
   void add_toolbar_target(FormToolbarTarget& target);
   void set_translator(Translator& translator) { TRANSLATOR = &translator; }
+  void set_resizer(WindowResizer& resizer) { RESIZE = &resizer; }
   // Opens the procedure's window on this thread; the event loop of ask runs it.
   ui::Window& open_window(const ui::WindowDef& def);
 
@@ -112,6 +114,7 @@ class WindowController {
   FormRelation* PRIMARY = nullptr;
   std::uint8_t REQUEST = 0;
   std::uint8_t RESETONGAINFOCUS = 0;
+  WindowResizer* RESIZE = nullptr;
   std::uint8_t RESPONSE = 0;
   unsigned SAVED = 0;
   ToolbarDispatcher* TOOLBAR = nullptr;
