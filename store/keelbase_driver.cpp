@@ -120,36 +120,6 @@ int Send(KeelbaseFileState& state, DriverCall& call) {
   return 0;
 }
 
-int FileSize(KeelbaseFileState& state, std::uint64_t& size) {
-  size = 0;
-  return state.is_open() ? state.file->FileSize(size) : 0;
-}
-
-int GetProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  const int code = drivers::PropertyCode(call.Text(0));
-  const drivers::PropertyQuery query{code, call.Number(0)};
-  if (drivers::CommonProperty(file, state, KeelbaseDescriptor(), query, call.text)) return 0;
-  if (query.index != 0) return 0;
-  std::uint64_t size = 0;
-  switch (code) {
-    case 29447: call.text = "0"; break;
-    case 29511:
-      if (int error = FileSize(state, size)) return error;
-      call.text = std::to_string(size);
-      break;
-    case 29232: call.text = state.full_build ? "1" : ""; break;
-    default: break;
-  }
-  return 0;
-}
-
-int SetProperty(KeelbaseFileState& state, DriverCall& call) {
-  const int code = drivers::PropertyCode(call.Text(0));
-  if (drivers::SetCommonProperty(state, code, call.Text(1))) return 0;
-  if (code == 29232) state.full_build = !call.Text(1).empty();
-  return 0;
-}
-
 // CLEAR: n = 0 blanks and zeros by type, n > 0 the highest values, n < 0 zeros.
 int Clear(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   const std::int64_t n = call.Number(0);
@@ -173,6 +143,25 @@ int Clear(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   }
   SetMemoValues(file, state, std::move(memos));
   return 0;
+}
+
+// The operations after which BLOBs count as untouched again.
+bool ClearsBlobMarks(Operation operation) {
+  switch (operation) {
+    case Operation::kADD:
+    case Operation::kAPPEND:
+    case Operation::kDELETE:
+    case Operation::kPUT:
+    case Operation::kPUTfileptr:
+    case Operation::kNEXT:
+    case Operation::kPREVIOUS:
+    case Operation::kGETfilekey:
+    case Operation::kGETfileptr:
+    case Operation::kGETkeyptr:
+    case Operation::kREGETfile:
+    case Operation::kREGETkey: return true;
+    default: return false;
+  }
 }
 
 class KeelbaseDriver final : public drivers::Driver {
@@ -200,7 +189,9 @@ class KeelbaseDriver final : public drivers::Driver {
               DriverCall& call) override {
     auto& state = static_cast<KeelbaseFileState&>(common);
     int error = Dispatch(operation, file, state, call);
-    return CommitPolicy(state, error);
+    error = CommitPolicy(state, error);
+    if (ClearsBlobMarks(operation)) ClearBlobTouched(state);
+    return error;
   }
 
  private:
@@ -309,12 +300,22 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kBYTES: {
         std::uint64_t size = RecordLength(state);
         if (!state.current) {
-          if (int error = FileSize(state, size)) return error;
+          if (int error = state.file->FileSize(size)) return error;
         }
         call.result = static_cast<std::int32_t>(size);
         return 0;
       }
       case Operation::kCLEAR: return Clear(file, state, call);
+      case Operation::kBLOB_SIZE: return BlobSize(state, call);
+      case Operation::kBLOB_YIELD: return BlobYield(state, call);
+      case Operation::kBLOB_TAKE: return BlobTake(state, call);
+      case Operation::kSetMemoProperty: return SetBlobProperty(state, call);
+      case Operation::kGetMemoProperty: return GetBlobProperty(state, call);
+      case Operation::kGETPROPERTYkey: return GetKeyProperty(file, state, call);
+      case Operation::kSETPROPERTYkey: return 0;
+      case Operation::kGETSTATE: return SavePosition(file, state, call);
+      case Operation::kRESTORESTATE: return RestorePosition(file, state, call);
+      case Operation::kFREESTATE: return FreePosition(state, call);
       default: return kErrUnsupportedFunction;
     }
   }

@@ -45,6 +45,22 @@ int StartSequence(drivers::Operation operation, FileDeclaration& file, KeelbaseF
 int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backward);
 int SkipInSequence(KeelbaseFileState& state, DriverCall& call);
 int SequenceEnds(KeelbaseFileState& state, DriverCall& call, bool backward);
+int SavePosition(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int RestorePosition(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int FreePosition(KeelbaseFileState& state, DriverCall& call);
+
+// store_blobs.cpp: BLOB contents (memo numbers from 1 over all memos).
+int BlobSize(KeelbaseFileState& state, DriverCall& call);
+int BlobYield(KeelbaseFileState& state, DriverCall& call);
+int BlobTake(KeelbaseFileState& state, DriverCall& call);
+int SetBlobProperty(KeelbaseFileState& state, DriverCall& call);
+int GetBlobProperty(KeelbaseFileState& state, DriverCall& call);
+void ClearBlobTouched(KeelbaseFileState& state);
+
+// store_properties.cpp: GET_PROPERTY, SET_PROPERTY and GETPROPERTYkey.
+int GetProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
+int SetProperty(KeelbaseFileState& state, DriverCall& call);
+int GetKeyProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
 
 // store_build.cpp: key builds.
 int BuildKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);

@@ -10,6 +10,9 @@ using drivers::Operation;
 constexpr int kErrRecordNotAvailable = 33;
 constexpr int kErrRecordNotFound = 35;
 constexpr int kErrInvalidKeyFile = 38;
+// The state bits a saved position carries.
+constexpr std::uint32_t kPositionBits =
+    drivers::kHasRecord | drivers::kPositioned | drivers::kFilePositioned;
 
 std::optional<RecordNumber> PositivePointer(std::int64_t pointer) {
   if (pointer <= 0 || pointer > 0xFFFFFFFF) return std::nullopt;
@@ -91,6 +94,31 @@ int SkipInSequence(KeelbaseFileState& state, DriverCall& call) {
 
 int SequenceEnds(KeelbaseFileState& state, DriverCall& call, bool backward) {
   call.result = state.sequence.Locate(*state.keys, *state.table, backward) ? 0 : 1;
+  return 0;
+}
+
+int SavePosition(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  SavedPosition saved{state.sequence, state.current, state.record_copy,
+                      Bytes(RecordImage(file, state)), state.state & kPositionBits};
+  call.result = state.next_saved_position++;
+  state.saved_positions.emplace(call.result, std::move(saved));
+  return 0;
+}
+
+int RestorePosition(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  auto found = state.saved_positions.find(static_cast<std::int32_t>(call.Number(0)));
+  if (found == state.saved_positions.end()) return 0;
+  const SavedPosition& saved = found->second;
+  state.sequence = saved.sequence;
+  state.current = saved.current;
+  state.record_copy = saved.record_copy;
+  SetRecordImage(file, state, saved.buffer);
+  state.state = (state.state & ~kPositionBits) | saved.state_bits;
+  return 0;
+}
+
+int FreePosition(KeelbaseFileState& state, DriverCall& call) {
+  state.saved_positions.erase(static_cast<std::int32_t>(call.Number(0)));
   return 0;
 }
 

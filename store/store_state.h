@@ -4,6 +4,7 @@
 // with its copies, the sequence, and the pending and held requests.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,16 @@
 #include "store/store_table.h"
 
 namespace norvane::store {
+
+// A copy of a file's position, record buffer and current record kept by
+// GETSTATE until FREESTATE.
+struct SavedPosition {
+  Sequence sequence;
+  std::optional<RecordNumber> current;
+  Bytes record_copy;
+  Bytes buffer;
+  std::uint32_t state_bits = 0;  // HasRecord, Positioned, FilePositioned
+};
 
 struct KeelbaseFileState : drivers::DriverFileState {
   // Binding.
@@ -45,6 +56,8 @@ struct KeelbaseFileState : drivers::DriverFileState {
   int hold_seconds = -1;       // -1: wait without limit
 
   Sequence sequence;
+  std::map<std::int32_t, SavedPosition> saved_positions;  // by GETSTATE handle
+  std::int32_t next_saved_position = 1;
   bool full_build = false;
   int deferred_operations = 0;  // operations not yet committed in stream mode
 

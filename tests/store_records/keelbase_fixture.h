@@ -20,7 +20,7 @@ using drivers::Operation;
 
 // PEO:Record GROUP with Id LONG, Last STRING(12), First STRING(8); keys
 // KeyId (unique on Id), KeyLast (DUP, NOCASE on Last), KeyFirst
-// (unique, OPT on First); memo Notes of 600 bytes.
+// (unique, OPT on First); memo Notes of 600 bytes and BLOB Photo.
 struct PeopleRecord {
   std::int32_t id;
   char last[12];
@@ -29,7 +29,7 @@ struct PeopleRecord {
 static_assert(sizeof(PeopleRecord) == 24);
 
 class KeelbaseTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     static int counter = 0;
     directory_ = std::filesystem::temp_directory_path() /
@@ -52,16 +52,17 @@ class KeelbaseTest : public ::testing::Test {
     file.record_length = sizeof(PeopleRecord);
     file.fields = {
         FieldDeclaration{drivers::FieldType::kGroup, 0, 24, "PEO:Record", "", "", {}, 3},
-        FieldDeclaration{drivers::FieldType::kLong, 0, 4, "PEO:Id"},
-        FieldDeclaration{drivers::FieldType::kString, 4, 12, "PEO:Last"},
-        FieldDeclaration{drivers::FieldType::kString, 16, 8, "PEO:First"},
+        FieldDeclaration{drivers::FieldType::kLong, 0, 4, "PEO:Id", "", "", {}},
+        FieldDeclaration{drivers::FieldType::kString, 4, 12, "PEO:Last", "", "", {}},
+        FieldDeclaration{drivers::FieldType::kString, 16, 8, "PEO:First", "", "", {}},
     };
     file.keys = {
         drivers::KeyDeclaration{"PEO:KeyId", "", drivers::kKeyDeclPrimary, {2}},
         drivers::KeyDeclaration{"PEO:KeyLast", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {3}},
         drivers::KeyDeclaration{"PEO:KeyFirst", "", drivers::kKeyDeclOpt, {4}},
     };
-    file.memos = {drivers::MemoDeclaration{"PEO:Notes", "", 600, 0, notes_}};
+    file.memos = {drivers::MemoDeclaration{"PEO:Notes", "", 600, 0, notes_},
+                  drivers::MemoDeclaration{"PEO:Photo", "", 0, drivers::kMemoDeclBlob, nullptr}};
     file.record = reinterpret_cast<char*>(&record_);
   }
 
@@ -100,6 +101,16 @@ class KeelbaseTest : public ::testing::Test {
     return last.substr(0, last.find_last_not_of(' ') + 1);
   }
 
+  // In a child process: opens the file on its own and holds `record` for
+  // as long as the process lives.
+  bool HoldInChild(std::int32_t record) {
+    Declare(holder_);
+    Run(holder_, Operation::kOPEN, {0x42});
+    Run(holder_, Operation::kHOLDfile);
+    Run(holder_, Operation::kGETfileptr, {record});
+    return error() == 0;
+  }
+
   // Creates the table and opens it read/write, sharing none.
   void CreateAndOpen() {
     Run(Operation::kCREATE);
@@ -117,6 +128,7 @@ class KeelbaseTest : public ::testing::Test {
   std::filesystem::path directory_;
   std::string name_;
   drivers::FileDeclaration people_;
+  drivers::FileDeclaration holder_;  // HoldInChild's
   PeopleRecord record_{};
   char notes_[600] = {};
   drivers::DriverCall call_;

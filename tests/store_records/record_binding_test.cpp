@@ -15,8 +15,8 @@ void DeclarePeople(drivers::FileDeclaration& file) {
   file.record_length = 32;
   file.fields = {
       FieldDeclaration{FieldType::kGroup, 0, 32, "PEO:Record", "", "", {}, 3},
-      FieldDeclaration{FieldType::kLong, 0, 4, "PEO:Id"},
-      FieldDeclaration{FieldType::kString, 4, 20, "PEO:LastName", "Last", "@S20"},
+      FieldDeclaration{FieldType::kLong, 0, 4, "PEO:Id", "", "", {}},
+      FieldDeclaration{FieldType::kString, 4, 20, "PEO:LastName", "Last", "@S20", {}},
       FieldDeclaration{FieldType::kShort, 24, 2, "PEO:Scores", "", "", {4}},
   };
   file.keys = {
@@ -24,7 +24,7 @@ void DeclarePeople(drivers::FileDeclaration& file) {
       KeyDeclaration{"PEO:KeyName", "ByName", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {3, ~1}},
       KeyDeclaration{"PEO:Dyn", "", drivers::kKeyDeclIndex, {}},
   };
-  file.memos = {drivers::MemoDeclaration{"PEO:Notes", "", 500, drivers::kMemoDeclBinary}};
+  file.memos = {drivers::MemoDeclaration{"PEO:Notes", "", 500, drivers::kMemoDeclBinary, nullptr}};
 }
 
 TEST(RecordBindingTest, DeclarationBecomesTheStoreLayout) {
