@@ -205,6 +205,8 @@ class KeelbaseDriver final : public drivers::Driver {
         LeaveOnClose(state);
         return CloseTable(state);
       case Operation::kREMOVE: return RemoveTable(file, state);
+      case Operation::kCOPY: return CopyTable(file, state, call, false);
+      case Operation::kRENAME: return CopyTable(file, state, call, true);
       case Operation::kNAME:
         call.text = state.is_open() ? state.full_name : state.name;
         return 0;

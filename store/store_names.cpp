@@ -1,8 +1,6 @@
 #include "store/store_names.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "platform/file.h"
 #include "platform/names.h"
 #include "views/locale.h"
 
@@ -10,8 +8,7 @@ namespace norvane::store {
 namespace {
 
 bool IsExistingDirectory(std::string_view name) {
-  std::error_code error;
-  return std::filesystem::is_directory(platform::ToPosixPath(name), error);
+  return platform::DirectoryExists(std::string(name));
 }
 
 std::string WithDefaultExtension(std::string_view file) {

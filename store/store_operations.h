@@ -18,6 +18,9 @@ int CloseTable(KeelbaseFileState& state);
 int EmptyTable(KeelbaseFileState& state);
 int RemoveTable(FileDeclaration& file, KeelbaseFileState& state);
 
+// store_copy.cpp: COPY and RENAME (`rename`) to the name the call gives.
+int CopyTable(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call, bool rename);
+
 // store_updates.cpp: records added, changed and deleted.
 int AddRecord(FileDeclaration& file, KeelbaseFileState& state, bool appending);
 int PutRecord(FileDeclaration& file, KeelbaseFileState& state);
