@@ -1,0 +1,86 @@
+// Random inserts and deletes against an ordered map, with commits, discards
+// and reopenings in between. NORVANE_STORE_PROPERTY_STEPS sets a larger count.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "tests/store/store_fixture.h"
+
+namespace norvane::store {
+namespace {
+
+using testing::Key;
+using State = std::map<std::string, std::string>;
+
+int Steps() {
+  const char* text = std::getenv("NORVANE_STORE_PROPERTY_STEPS");
+  return text ? std::atoi(text) : 12000;
+}
+
+class PropertyTest : public testing::StoreTest {
+ protected:
+  void ExpectEqual(PageStore& store, const State& expected, const std::string& when) {
+    State seen;
+    std::string key;
+    while (auto item = store.FindNextAbove(key)) {
+      key = std::string(item->key());
+      seen[key] = std::string(item->value());
+    }
+    store.EndAccess();
+    ASSERT_EQ(seen.size(), expected.size()) << when;
+    ASSERT_TRUE(seen == expected) << when;
+  }
+};
+
+TEST_F(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
+  std::mt19937 random(20261218);
+  auto store = OpenStore();
+  State committed;
+  State current;
+  ASSERT_EQ(store->EnterWriteAccess(), 0);
+  const int steps = Steps();
+  for (int step = 1; step <= steps; ++step) {
+    const std::string key = Key(static_cast<int>(random() % 4000));
+    auto it = current.find(key);
+    if (it == current.end()) {
+      // Mostly small values, some large enough to need pages of many units.
+      const std::size_t size = random() % 10 == 0 ? random() % 5000 : random() % 120;
+      std::string value(size, static_cast<char>('a' + random() % 26));
+      if (size > 8) value[size / 2] = static_cast<char>(random());
+      store->Insert(Item::Make(key, value));
+      current[key] = value;
+    } else {
+      ASSERT_TRUE(store->Delete(key));
+      current.erase(it);
+    }
+    if (step % 300 == 0) {
+      if (random() % 8 == 0) {
+        store->Discard();
+        current = committed;
+      } else {
+        ASSERT_EQ(store->LeaveWriteAccess(), 0) << step;
+        committed = current;
+      }
+      if (step % 3000 == 0) {
+        store.reset();
+        store = OpenStore();
+        ExpectEqual(*store, committed, "reopened at " + std::to_string(step));
+        ASSERT_EQ(store->CheckConsistency(), std::vector<std::string>{}) << step;
+      }
+      ASSERT_EQ(store->EnterWriteAccess(), 0);
+    }
+  }
+  ASSERT_EQ(store->LeaveWriteAccess(), 0);
+  ExpectEqual(*store, current, "at the end");
+  EXPECT_EQ(store->CheckConsistency(), std::vector<std::string>{});
+  ASSERT_EQ(store->Truncate(), 0);
+  std::uint64_t size = 0;
+  ASSERT_EQ(store->FileSize(size), 0);
+  EXPECT_EQ(size, store->header().DataEnd());
+}
+
+}  // namespace
+}  // namespace norvane::store
