@@ -108,6 +108,16 @@ enum class ControlType : int {
   kRegion = 41,
 };
 
+// Icon names of the window system's own icons (besides the program's
+// icons, named by their file names such as "INSERT.ICO").
+namespace icon {
+inline constexpr const char* kExclamation = "*Exclamation";
+inline constexpr const char* kQuestion = "*Question";
+inline constexpr const char* kInformation = "*Information";
+inline constexpr const char* kHand = "*Hand";
+inline constexpr const char* kPrint = "*Print";
+}  // namespace icon
+
 // Standard actions of menu items and buttons.
 enum class StdAction : int {
   kNone = 0,

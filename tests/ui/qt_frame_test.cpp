@@ -132,6 +132,37 @@ WindowDef BrowseWindow() {
   return def;
 }
 
+WindowDef UpdateForm(TextVariable& use) {
+  WindowDef def;
+  def.caption = "Update the people File";
+  def.width = 196;
+  def.height = 100;
+  def.x = 250;
+  def.y = 4;
+  ControlDef& image = def.Add(ControlType::kImage, 20);
+  image.icon = icon::kExclamation;
+  image.x = 4, image.y = 4, image.width = 20, image.height = 20;
+  ControlDef& prompt = def.Add(ControlType::kPrompt, 3, "&First Name:");
+  prompt.x = 30, prompt.y = 8;
+  ControlDef& entry = def.Add(ControlType::kEntry, 4);
+  entry.x = 80, entry.y = 6, entry.width = 108, entry.height = 12;
+  entry.picture = "@S30";
+  entry.use = &use;
+  ControlDef& check = def.Add(ControlType::kCheck, 5, "&Exported");
+  check.x = 30, check.y = 26;
+  ControlDef& progress = def.Add(ControlType::kProgress, 6);
+  progress.x = 30, progress.y = 44, progress.width = 158, progress.height = 10;
+  ControlDef& print = def.Add(ControlType::kButton, 7, "&Print");
+  print.icon = icon::kPrint;
+  print.x = 30, print.y = 80, print.width = 50, print.height = 14;
+  ControlDef& ok = def.Add(ControlType::kButton, 8, "OK");
+  ok.x = 95, ok.y = 80, ok.width = 45, ok.height = 14;
+  ok.is_default = true;
+  ControlDef& cancel = def.Add(ControlType::kButton, 9, "Cancel");
+  cancel.x = 144, cancel.y = 80, cancel.width = 45, cancel.height = 14;
+  return def;
+}
+
 TEST(QtBackend, DialogUnitsFollowTheWindowFont) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   qt::QtBackend backend;  // makes the application
@@ -159,13 +190,23 @@ TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
                              true);
   qt::QtBackend backend;
   bool saved = false;
-  int insert_pressed_on = 0;
+  int insert_pressed_on = 0, browse = 0;
+  std::string first_name = "Grace";
+  TextVariable first_name_use(first_name);
   int result = RunProgram(backend, [&] {
     Window& frame = OpenWindow(AppFrame());
-    int browse = 0;
     EventLoop loop(frame);
     while (loop.Next()) {
       if (CurrentEvent() == event::kOpenWindow) {
+        StartThread(
+            [&] {
+              Window& window = OpenWindow(UpdateForm(first_name_use));
+              SetNumber(6, prop::kProgress, 40);
+              EventLoop form_loop(window);
+              while (form_loop.Next())
+                if (form_loop.EndTurn(0)) break;
+            },
+            50000);
         browse = StartThread(
             [&] {
               Window& window = OpenWindow(BrowseWindow());
@@ -195,11 +236,11 @@ TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
       }
       if (loop.EndTurn(0)) break;
     }
-    EXPECT_GT(browse, 0);
     return 5;
   });
   EXPECT_EQ(result, 5);
-  EXPECT_EQ(insert_pressed_on, 2);
+  EXPECT_GT(browse, 0);
+  EXPECT_EQ(insert_pressed_on, browse);
   ASSERT_TRUE(saved);
   QImage image(QString::fromStdString(shot.string()));
   ASSERT_FALSE(image.isNull());

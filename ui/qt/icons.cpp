@@ -1,11 +1,15 @@
 #include "ui/qt/icons.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QXmlStreamReader>
 #include <cctype>
 #include <map>
+
+#include "ui/properties.h"
 
 namespace norvane::ui::qt {
 namespace {
@@ -123,7 +127,33 @@ QPixmap RenderIcon(const QByteArray& svg, int size) {
   return pixmap;
 }
 
+namespace {
+
+// The window system's own icons ("*Exclamation"); null for other names.
+QIcon SystemIcon(const std::string& name) {
+  struct Standard {
+    const char* name;
+    QStyle::StandardPixmap pixmap;
+  };
+  constexpr Standard kStandard[] = {
+      {icon::kExclamation, QStyle::SP_MessageBoxWarning},
+      {icon::kQuestion, QStyle::SP_MessageBoxQuestion},
+      {icon::kInformation, QStyle::SP_MessageBoxInformation},
+      {icon::kHand, QStyle::SP_MessageBoxCritical},
+  };
+  for (const Standard& standard : kStandard)
+    if (QString::fromStdString(name).compare(standard.name, Qt::CaseInsensitive) == 0)
+      return QApplication::style()->standardIcon(standard.pixmap);
+  return {};
+}
+
+}  // namespace
+
 QIcon ResourceIcon(const std::string& name) {
+  if (!name.empty() && name[0] == '*') {
+    if (QString::fromStdString(name).compare(icon::kPrint, Qt::CaseInsensitive) == 0) return ResourceIcon("print");
+    return SystemIcon(name);
+  }
   // Kept for the process (icons outlive every window); used on the screen's thread only.
   static auto* cache = new std::map<QString, QIcon>;
   QString path = ResourcePath(name);

@@ -272,9 +272,10 @@ void QtWindow::WatchGeometry(QWidget* client) {
     }
     return false;
   });
-  new Watcher(top_, [backend, id, units, this](QEvent* event) {
-    if (event->type() == QEvent::Move) {
-      QPoint at = top_->pos();
+  QPointer<QWidget> top = top_;
+  new Watcher(top_, [backend, id, units, top](QEvent* event) {
+    if (event->type() == QEvent::Move && top) {
+      QPoint at = top->pos();
       backend->Input(id, [&](Window& window) { input::Moved(window, units.UnitsX(at.x()), units.UnitsY(at.y())); });
     }
     return false;
@@ -671,14 +672,21 @@ void QtWindow::ApplyWindow(Window& model, bool dialog_open) {
       if (model.max_width > 0 && model.max_height > 0)
         canvas_->setMaximumSize(units_.X(model.max_width), units_.Y(model.max_height));
     }
-    // Sizes the program set (not those the user made) move the window.
+    // A size the program set (one the user made is in the model already).
     QSize wanted(units_.X(model.width), units_.Y(model.height));
-    if (units_.UnitsX(canvas_->width()) != model.width || units_.UnitsY(canvas_->height()) != model.height) {
+    bool differs = units_.UnitsX(canvas_->width()) != model.width || units_.UnitsY(canvas_->height()) != model.height;
+    if (differs && !model.maximized && !model.iconized) {
       if (model.resize) {
         top_->resize(top_->size() + wanted - canvas_->size());
+      } else {
+        canvas_->setFixedSize(wanted);
+        top_->adjustSize();
       }
     }
   }
+  if (model.x >= 0 && model.y >= 0 && !model.maximized &&
+      (units_.UnitsX(top_->x()) != model.x || units_.UnitsY(top_->y()) != model.y))
+    top_->move(units_.X(model.x), units_.Y(model.y));
   if (model.maximized != shown_maximized_ || model.iconized != shown_iconized_) {
     if (model.iconized) top_->showMinimized();
     else if (model.maximized) top_->showMaximized();
