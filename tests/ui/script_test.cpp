@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "support.h"
@@ -137,6 +138,46 @@ TEST(Script, TheEnvironmentChoosesAScriptForTheApplication) {
     EXPECT_EQ(RunApplication(SmallApplication), c.result) << (c.script ? c.script : "missing file");
     unsetenv("NORVANE_HEADLESS_SCRIPT");
   }
+}
+
+TEST(Script, AnswersContextMenusAndFileAndPrintDialogs) {
+  HeadlessBackend backend(
+      "wait window \"Dialogs\"\n"
+      "press 1\n"
+      "answer Two\n"
+      "answer \"C:\\\\OUT\\\\people.xls\"\n"
+      "answer Cancel\n"
+      "answer \"&Close\"\n"
+      "wait closed \"Dialogs\"\n");
+  int chosen = -1, closing = -1;
+  std::optional<std::string> file;
+  bool printed = true;
+  RunProgram(backend, [&] {
+    WindowDef def;
+    def.caption = "Dialogs";
+    def.Add(ControlType::kButton, 1, "Go");
+    Window& window = OpenWindow(def);
+    EventLoop loop(window);
+    while (loop.Next()) {
+      if (AcceptedControl() == 1) {
+        chosen = PopupMenu("Open|Recent{One|Two}Close");
+        file = SaveFileDialog("Save Workbook", "Workbook (*.xls)|*.xls", "people.xls");
+        printed = PrintDialog(Printer(), false);
+        closing = PopupMenu("~Open|&Close");
+        Post(event::kCloseWindow);
+      }
+      if (loop.EndTurn(0)) break;
+    }
+    return 0;
+  });
+  EXPECT_EQ(backend.failures(), std::vector<std::string>{});
+  EXPECT_EQ(chosen, 3);
+  EXPECT_EQ(file, "C:\\OUT\\people.xls");
+  EXPECT_FALSE(printed);
+  EXPECT_EQ(closing, 2);
+  ASSERT_EQ(backend.dialogs().size(), 4u);
+  EXPECT_EQ(backend.dialogs()[1].caption, "Save Workbook");
+  EXPECT_EQ(backend.dialogs()[1].text, "people.xls");
 }
 
 TEST(MessageBox, QueuedAnswersComeFirstThenTheDefaultButton) {
