@@ -2,34 +2,14 @@
 
 #include <algorithm>
 
+#include "drivers/record_fields.h"
+
 namespace norvane::store {
 namespace {
 
 constexpr int kErrInvalidDeclaration = 47;
 constexpr int kErrInvalidDescriptor = 75;
 constexpr int kErrUnsupportedType = 79;
-
-// Element size of the types whose size the type fixes; 0 for the others.
-std::uint16_t FixedElementSize(FieldType type) {
-  switch (type) {
-    case FieldType::kByte: return 1;
-    case FieldType::kShort:
-    case FieldType::kUShort: return 2;
-    case FieldType::kDate:
-    case FieldType::kTime:
-    case FieldType::kLong:
-    case FieldType::kULong:
-    case FieldType::kSReal: return 4;
-    case FieldType::kReal: return 8;
-    default: return 0;
-  }
-}
-
-bool SizeIsConsistent(const FieldDescription& field) {
-  std::uint16_t element = FixedElementSize(field.type);
-  if (field.type == FieldType::kDecimal) element = field.element_size;
-  return element == 0 || field.total_size == element * field.element_count;
-}
 
 // The field that an overlay at `offset` lies over: the last earlier field at
 // that offset that is not itself an overlay.
@@ -70,8 +50,7 @@ int MarkOverlays(TableLayout& layout) {
       groups.pop_back();
     }
     if (field.offset > end ||
-        std::uint32_t{field.offset} + field.total_size > layout.record_length ||
-        !SizeIsConsistent(field)) {
+        std::uint32_t{field.offset} + field.total_size > layout.record_length) {
       return kErrInvalidDescriptor;
     }
     if (!groups.empty() && groups.back().overlay != 0) {
@@ -108,13 +87,10 @@ OptionalText AttributeText(const std::string& text) {
   return text.empty() ? OptionalText() : OptionalText(text);
 }
 
-// The declaration's fields as the store describes them; sizes that do not
-// fit the record give 75 before they are narrowed.
-int BindFields(const drivers::FileDeclaration& file, std::vector<FieldDescription>& fields) {
+// The declaration's fields as the store describes them (their sizes were
+// checked against the record before they are narrowed).
+void BindFields(const drivers::FileDeclaration& file, std::vector<FieldDescription>& fields) {
   for (const drivers::FieldDeclaration& declared : file.fields) {
-    if (std::uint64_t{declared.offset} + declared.total_size() > file.record_length) {
-      return kErrInvalidDescriptor;
-    }
     FieldDescription field;
     field.type = declared.type;
     field.offset = static_cast<std::uint16_t>(declared.offset);
@@ -133,7 +109,6 @@ int BindFields(const drivers::FileDeclaration& file, std::vector<FieldDescriptio
     }
     fields.push_back(std::move(field));
   }
-  return 0;
 }
 
 // Key attributes in the store's byte: the low bits as declared, INDEX moved
@@ -181,8 +156,9 @@ int BindLayout(const drivers::FileDeclaration& file, TableLayout& layout) {
   if (file.record_length > kMaxRecordLength || file.keys.size() > kMaxKeys) {
     return kErrInvalidDeclaration;
   }
+  if (int error = drivers::CheckRecordLayout(file)) return error;
   layout.record_length = file.record_length;
-  if (int error = BindFields(file, layout.fields)) return error;
+  BindFields(file, layout.fields);
   BindKeys(file, layout.keys);
   BindMemos(file, layout.memos);
   return CheckLayout(layout);

@@ -12,6 +12,8 @@ using drivers::KeyDeclaration;
 
 // PEO GROUP(32) with Id LONG, LastName STRING(20) NAME('Last'), Scores SHORT[4].
 void DeclarePeople(drivers::FileDeclaration& file) {
+  static char record[32];
+  file.record = record;
   file.record_length = 32;
   file.fields = {
       FieldDeclaration{FieldType::kGroup, 0, 32, "PEO:Record", "", "", {}, 3},
