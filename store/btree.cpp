@@ -111,7 +111,13 @@ void Tree::Insert(Item item) {
   page.full_size += page.ItemCost(item);
   page.items.insert(page.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
   pages_.Changed(page);
-  for (std::size_t depth = path_.size(); depth-- > 0;) {
+  SplitAlongPath(path_.size());
+}
+
+// Splits, from the deepest up, the first `depth_count` pages of the path
+// that have grown beyond the split rule.
+void Tree::SplitAlongPath(std::size_t depth_count) {
+  for (std::size_t depth = depth_count; depth-- > 0;) {
     Page* parent = depth == 0 ? nullptr : path_[depth - 1].page;
     const std::size_t index = depth == 0 ? 0 : path_[depth - 1].index;
     SplitIfNeeded(*path_[depth].page, parent, index);
@@ -193,6 +199,7 @@ bool Tree::Delete(std::string_view key) {
   page.items.erase(page.items.begin() + static_cast<std::ptrdiff_t>(leaf.index));
   pages_.Changed(page);
   // Bring the parent entries in line on the way back up.
+  std::size_t alive = path_.size();  // the pages of the path still in the tree
   for (std::size_t depth = path_.size() - 1; depth > 0; --depth) {
     Page& child = *path_[depth].page;
     Page& parent = *path_[depth - 1].page;
@@ -201,6 +208,7 @@ bool Tree::Delete(std::string_view key) {
       RemoveEntry(parent, index);
       pages_.Changed(parent);
       pages_.FreePage(child);
+      alive = depth;
     } else if (!(parent.items[index] == child.items.front())) {
       parent.full_size -= parent.ItemCost(parent.items[index]);
       parent.items[index] = child.items.front();
@@ -210,6 +218,8 @@ bool Tree::Delete(std::string_view key) {
       break;
     }
   }
+  // A longer entry can have pushed a parent over the split rule.
+  SplitAlongPath(alive);
   return true;
 }
 

@@ -42,6 +42,7 @@ void ConsistencyWalk::Visit(std::int32_t number, int level, const Bounds& bounds
     const std::uint32_t full_size = page.full_size;
     page.RecomputeFullSize();
     if (page.full_size != full_size) Fault(number, "has a wrong full size");
+    if (page.NeedsSplit()) Fault(number, "exceeds the split rule");
     if (number >= 0) {
       ++pages_per_class_[page.block_class];
       if (store_.header_.ClassOfPage(number) != page.block_class) {

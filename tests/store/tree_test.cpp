@@ -76,6 +76,21 @@ TEST(Tree, DeletingTheSmallestItemOfALeafUpdatesItsParentEntry) {
   EXPECT_FALSE(store->FindNextAbove("").has_value());
 }
 
+TEST(Tree, ALongerParentEntryAfterADeleteSplitsTheParent) {
+  auto store = PageStore::CreateInMemory();
+  // Leaves start with a short item followed by long ones; deleting the short
+  // ones makes the long ones the parent entries.
+  for (int i = 0; i < 60; ++i) {
+    store->Insert(Item::Make(Key(i) + "a", "s"));
+    store->Insert(Item::Make(Key(i) + "b", std::string(7520, 'L')));
+  }
+  ASSERT_TRUE(store->CheckConsistency().empty());
+  for (int i = 0; i < 60; ++i) {
+    store->Delete(Key(i) + "a");
+    ASSERT_EQ(store->CheckConsistency(), std::vector<std::string>{}) << i;
+  }
+}
+
 TEST(Tree, EmptyItemIsNeverFound) {
   auto store = PageStore::CreateInMemory();
   EXPECT_FALSE(store->Find("").has_value());
