@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev
   qt6-base-dev libsodium-dev
+  libsqlite3-dev
   clang libclang-rt-14-dev
   python3 python3-xlrd
   xvfb xauth

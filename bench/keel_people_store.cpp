@@ -1,0 +1,196 @@
+#include "bench/keel_people_store.h"
+
+#include <cstring>
+
+#include "drivers/error_state.h"
+#include "views/expr_binding.h"
+#include "views/view_declaration.h"
+#include "views/view_driver.h"
+
+namespace norvane::bench {
+namespace {
+
+using drivers::Operation;
+
+constexpr std::int64_t kReadWriteDenyNone = 0x42;
+constexpr std::int64_t kReadWriteDenyAll = 0x12;
+constexpr std::int64_t kReadOnlyDenyNone = 0x40;
+constexpr int kErrNoRecord = 33;
+constexpr int kErrRecordNotFound = 35;
+
+constexpr std::size_t kIdOffset = 0;
+constexpr std::size_t kFirstNameOffset = 4;
+constexpr std::size_t kLastNameOffset = 34;
+constexpr std::size_t kGenderOffset = 64;
+
+std::string Failure(Operation operation) {
+  const drivers::ErrorState& error = drivers::CurrentError();
+  return "store: " + std::string(drivers::OperationName(operation)) + " failed with " +
+         std::to_string(error.code) + " " + error.text;
+}
+
+// One statement on a view that must succeed.
+void RequireOnView(views::ViewFile& view, Operation operation,
+                   std::initializer_list<std::int64_t> numbers = {},
+                   std::initializer_list<std::string> texts = {}) {
+  drivers::DriverCall call;
+  call.numbers = numbers;
+  call.texts = texts;
+  view.driver(operation, view, call);
+  if (drivers::CurrentError().code != 0) throw BenchFailure(Failure(operation));
+}
+
+std::string FilterText(const ViewFilter& filter) {
+  return "PEO:Gender = '" + filter.gender + "' AND PEO:LastName >= '" + filter.low +
+         "' AND PEO:LastName < '" + filter.high + "'";
+}
+
+}  // namespace
+
+KeelPeopleStore::KeelPeopleStore(std::filesystem::path directory)
+    : directory_(std::move(directory)), file_((directory_ / "PEOPLE").string()) {
+  char* record = file_.record();
+  views::BIND("PEO:Id", views::ValueRef(views::VarType::kLong, record + kIdOffset, 4));
+  views::BIND("PEO:LastName",
+              views::ValueRef(views::VarType::kString, record + kLastNameOffset, people::kNameSize));
+  views::BIND("PEO:Gender", views::ValueRef(views::VarType::kString, record + kGenderOffset, 1));
+}
+
+KeelPeopleStore::~KeelPeopleStore() { Close(); }
+
+int KeelPeopleStore::Statement(Operation operation, const drivers::KeyDeclaration* key) {
+  call_.key = key;
+  call_.numbers.clear();
+  call_.texts.clear();
+  file_.declaration().driver(operation, file_.declaration(), call_);
+  return drivers::CurrentError().code;
+}
+
+void KeelPeopleStore::Require(Operation operation, const drivers::KeyDeclaration* key,
+                              std::initializer_list<std::int64_t> numbers,
+                              std::initializer_list<std::string> texts) {
+  call_.key = key;
+  call_.numbers = numbers;
+  call_.texts = texts;
+  file_.declaration().driver(operation, file_.declaration(), call_);
+  if (drivers::CurrentError().code != 0) throw BenchFailure(Failure(operation));
+}
+
+void KeelPeopleStore::Open(std::int64_t mode) {
+  Require(Operation::kOPEN, nullptr, {mode});
+  open_ = true;
+}
+
+void KeelPeopleStore::Close() {
+  if (!open_) return;
+  open_ = false;
+  Require(Operation::kCLOSE);
+}
+
+void KeelPeopleStore::Recreate() {
+  Close();
+  std::filesystem::remove_all(directory_);
+  std::filesystem::create_directories(directory_);
+  Require(Operation::kCREATE);
+  Open(kReadWriteDenyNone);
+}
+
+void KeelPeopleStore::AddAll(const std::vector<people::Person>& people) {
+  for (const people::Person& person : people) {
+    people::StorePerson(person, file_.record());
+    if (Statement(Operation::kADD) != 0) throw BenchFailure(Failure(Operation::kADD));
+  }
+}
+
+void KeelPeopleStore::Load(const std::vector<people::Person>& people, LoadMode mode) {
+  const bool stream = mode == LoadMode::kStream;
+  Require(stream ? Operation::kSTREAM : Operation::kLOGOUT);
+  AddAll(people);
+  Require(stream ? Operation::kFLUSH : Operation::kCOMMIT);
+}
+
+void KeelPeopleStore::InsertEachDurably(const std::vector<people::Person>& people) {
+  AddAll(people);  // outside a transaction and stream mode every ADD commits
+}
+
+Tally KeelPeopleStore::LookUp(const std::vector<std::int32_t>& ids) {
+  char* record = file_.record();
+  Tally tally;
+  for (std::int32_t id : ids) {
+    std::memcpy(record + kIdOffset, &id, sizeof id);
+    const int error = Statement(Operation::kGETfilekey, &file_.key_id());
+    if (error == kErrRecordNotFound) continue;
+    if (error != 0) throw BenchFailure(Failure(Operation::kGETfilekey));
+    ++tally.rows;
+    std::int32_t found = 0;
+    std::memcpy(&found, record + kIdOffset, sizeof found);
+    tally.Add(static_cast<std::uint64_t>(found));
+    tally.AddField(record + kFirstNameOffset, people::kNameSize);
+  }
+  return tally;
+}
+
+void KeelPeopleStore::AddRow(Tally& tally) {
+  const char* record = file_.record();
+  ++tally.rows;
+  tally.AddField(record + kLastNameOffset, people::kNameSize);
+  std::int32_t id = 0;
+  std::memcpy(&id, record + kIdOffset, sizeof id);
+  tally.Add(static_cast<std::uint64_t>(id));
+}
+
+Tally KeelPeopleStore::ScanByLastName(Direction direction) {
+  const Operation step = direction == Direction::kForwards ? Operation::kNEXT : Operation::kPREVIOUS;
+  Require(Operation::kSETkey, &file_.key_last_name());
+  Tally tally;
+  int error = 0;
+  while ((error = Statement(step)) == 0) AddRow(tally);
+  if (error != kErrNoRecord) throw BenchFailure(Failure(step));
+  return tally;
+}
+
+Tally KeelPeopleStore::FilteredRows(const ViewFilter& filter) {
+  views::ViewDeclaration declaration;
+  declaration.primary.file = &file_.declaration();
+  views::ViewFile view(std::move(declaration), "PeopleView");
+  RequireOnView(view, Operation::kOPEN, {kReadOnlyDenyNone});
+  RequireOnView(view, Operation::kSET_PROPERTY, {0},
+                {std::to_string(views::kOrderProperty), "PEO:LastName"});
+  RequireOnView(view, Operation::kSET_PROPERTY, {0},
+                {std::to_string(views::kFilterProperty), FilterText(filter)});
+  RequireOnView(view, Operation::kSETview);
+  Tally tally;
+  drivers::DriverCall call;
+  while (view.driver(Operation::kNEXT, view, call), drivers::CurrentError().code == 0) AddRow(tally);
+  if (drivers::CurrentError().code != kErrNoRecord) throw BenchFailure(Failure(Operation::kNEXT));
+  RequireOnView(view, Operation::kCLOSE);
+  return tally;
+}
+
+void KeelPeopleStore::RebuildLastNameKey() {
+  // A key build needs the file to itself.
+  Close();
+  Open(kReadWriteDenyAll);
+  Require(Operation::kSEND, nullptr, {}, {"FULLBUILD=on"});
+  Require(Operation::kBUILDkey, &file_.key_last_name());
+  Close();
+  Open(kReadWriteDenyNone);
+}
+
+void KeelPeopleStore::ChangeLastNames(const std::vector<NameChange>& changes) {
+  char* record = file_.record();
+  Require(Operation::kLOGOUT);
+  for (const NameChange& change : changes) {
+    std::memcpy(record + kIdOffset, &change.id, sizeof change.id);
+    if (Statement(Operation::kGETfilekey, &file_.key_id()) != 0) {
+      throw BenchFailure(Failure(Operation::kGETfilekey));
+    }
+    people::Person person = people::LoadPerson(record);
+    person.last_name = change.last_name;
+    people::StorePerson(person, record);
+    if (Statement(Operation::kPUT) != 0) throw BenchFailure(Failure(Operation::kPUT));
+  }
+  Require(Operation::kCOMMIT);
+}
+
+}  // namespace norvane::bench

@@ -1,0 +1,49 @@
+#pragma once
+// One store under measurement, holding the people table (id, first name,
+// last name, gender; a unique key on the id and a key with duplicates on the
+// last name without regard to case) in files of its own directory. Each
+// operation is one workload of the benchmark; a failure of the store throws
+// BenchFailure.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/bench_data.h"
+
+namespace norvane::bench {
+
+class BenchFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class LoadMode { kTransaction, kStream };
+enum class Direction { kForwards, kBackwards };
+
+class PeopleStore {
+ public:
+  virtual ~PeopleStore() = default;
+
+  // Starts again with an empty people table, its files removed first.
+  virtual void Recreate() = 0;
+  // Adds every person: in one transaction, or in the store's streaming mode
+  // (the peer has none and uses one transaction again).
+  virtual void Load(const std::vector<people::Person>& people, LoadMode mode) = 0;
+  // Adds each person and makes it durable before the next.
+  virtual void InsertEachDurably(const std::vector<people::Person>& people) = 0;
+  // Finds each id through the id key: the people found, their ids and first names.
+  virtual Tally LookUp(const std::vector<std::int32_t>& ids) = 0;
+  // Reads every person in last-name order: their last names and ids.
+  virtual Tally ScanByLastName(Direction direction) = 0;
+  // The people the filter lets through, in last-name order: as for the scan.
+  virtual Tally FilteredRows(const ViewFilter& filter) = 0;
+  // Builds the last-name key again from the records.
+  virtual void RebuildLastNameKey() = 0;
+  // Gives each person their new last name, all in one transaction.
+  virtual void ChangeLastNames(const std::vector<NameChange>& changes) = 0;
+  // Closes the table; the files stay for measuring.
+  virtual void Close() = 0;
+};
+
+}  // namespace norvane::bench
