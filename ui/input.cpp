@@ -89,12 +89,7 @@ void Toggle(Window& window, int number) {
   if (control->type() == ControlType::kRadio) {
     Control* option = window.Find(control->parent);
     if (!option) return;
-    int index = 0;
-    for (const auto& other : window.controls()) {
-      if (other->type() != ControlType::kRadio || other->parent != option->number()) continue;
-      ++index;
-      if (other.get() == control) break;
-    }
+    int index = window.RadioIndex(*control);
     option->selected = index;
     option->Touch();
     PostEvent(window, event::kAccepted, option->number());

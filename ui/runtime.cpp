@@ -100,20 +100,13 @@ void DisposeIfDone(Window& window) {
   std::erase_if(State().windows, [&](const auto& open) { return open.get() == &window; });
 }
 
-std::vector<Control*> RadiosOf(Window& window, const Control& option) {
-  std::vector<Control*> radios;
-  for (const auto& control : window.controls())
-    if (control->type() == ControlType::kRadio && control->parent == option.number()) radios.push_back(control.get());
-  return radios;
-}
-
 // A radio's value: its own value, else its text.
 std::string RadioValue(const Control& radio) { return radio.value.empty() ? radio.text : radio.value; }
 
 void DisplayControl(Window& window, Control& control) {
   if (control.type() == ControlType::kOption && control.use) {
     std::string shown = control.use->Display(control.picture);
-    std::vector<Control*> radios = RadiosOf(window, control);
+    std::vector<Control*> radios = window.RadiosOf(control.number());
     control.selected = 0;
     for (size_t i = 0; i < radios.size(); ++i)
       if (RadioValue(*radios[i]) == shown) control.selected = static_cast<int>(i) + 1;
@@ -125,7 +118,7 @@ void DisplayControl(Window& window, Control& control) {
 
 bool UpdateControl(Window& window, Control& control) {
   if (control.type() == ControlType::kOption && control.use) {
-    std::vector<Control*> radios = RadiosOf(window, control);
+    std::vector<Control*> radios = window.RadiosOf(control.number());
     if (control.selected < 1 || control.selected > static_cast<int>(radios.size())) return true;
     return control.use->Accept(RadioValue(*radios[control.selected - 1]), control.picture);
   }

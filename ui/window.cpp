@@ -85,6 +85,19 @@ std::vector<int> Window::TabsOf(int sheet) const {
   return tabs;
 }
 
+std::vector<Control*> Window::RadiosOf(int option) const {
+  std::vector<Control*> radios;
+  for (const auto& control : controls_)
+    if (control->type() == ControlType::kRadio && control->parent == option) radios.push_back(control.get());
+  return radios;
+}
+
+int Window::RadioIndex(const Control& radio) const {
+  std::vector<Control*> radios = RadiosOf(radio.parent);
+  auto found = std::find(radios.begin(), radios.end(), &radio);
+  return found == radios.end() ? 0 : static_cast<int>(found - radios.begin()) + 1;
+}
+
 int Window::TabIndex(const Control& tab) const {
   std::vector<int> tabs = TabsOf(tab.parent);
   auto found = std::find(tabs.begin(), tabs.end(), tab.number());

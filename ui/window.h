@@ -45,6 +45,9 @@ class Window {
   int TabIndex(const Control& tab) const;
   // The numbers of the tabs of a sheet, in order.
   std::vector<int> TabsOf(int sheet) const;
+  // The radios of an option, in order, and a radio's number (1-based) among them.
+  std::vector<Control*> RadiosOf(int option) const;
+  int RadioIndex(const Control& radio) const;
 
   std::string GetProperty(int property, int index = 0) const;
   void SetProperty(int property, const std::string& value, int index = 0);

@@ -218,3 +218,46 @@ TEST(Timer, TicksUntilStoppedAndTheIntervalReadsBack) {
 
 }  // namespace
 }  // namespace norvane::ui
+
+namespace norvane::ui {
+namespace {
+
+TEST(OptionsAndChecks, ShowTheirVariableAndTakeTheChoiceBack) {
+  HeadlessBackend backend(
+      "wait window \"Person\"\n"
+      "toggle \"&Unknown\"\n"
+      "toggle \"&Exported\"\n"
+      "close\n");
+  std::string gender = "F", exported = "0";
+  TextVariable gender_use(gender), exported_use(exported);
+  int shown_choice = -1;
+  std::vector<int> accepted;
+  RunProgram(backend, [&] {
+    WindowDef def;
+    def.caption = "Person";
+    def.Add(ControlType::kOption, 1, "Gender").use = &gender_use;
+    def.Add(ControlType::kRadio, 2, "&Male").value = "M";
+    def.controls.back().parent = 1;
+    def.Add(ControlType::kRadio, 3, "&Female").value = "F";
+    def.controls.back().parent = 1;
+    def.Add(ControlType::kRadio, 4, "&Unknown").value = "U";
+    def.controls.back().parent = 1;
+    def.Add(ControlType::kCheck, 5, "&Exported").use = &exported_use;
+    Window& window = OpenWindow(def);
+    shown_choice = Choice(1);
+    EventLoop loop(window);
+    while (loop.Next()) {
+      if (CurrentEvent() == event::kAccepted) accepted.push_back(AcceptedControl());
+      if (loop.EndTurn(0)) break;
+    }
+    return 0;
+  });
+  EXPECT_EQ(backend.failures(), std::vector<std::string>{});
+  EXPECT_EQ(shown_choice, 2);
+  EXPECT_EQ(accepted, (std::vector<int>{1, 5}));
+  EXPECT_EQ(gender, "U");
+  EXPECT_EQ(exported, "1");
+}
+
+}  // namespace
+}  // namespace norvane::ui

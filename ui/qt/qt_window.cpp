@@ -611,13 +611,7 @@ void QtWindow::Apply(Window& model, Control& control, Item& item) {
     bool checked = control.selected != 0;
     if (control.type() == ControlType::kRadio) {
       Control* option = model.Find(control.parent);
-      int index = 0;
-      for (const auto& other : model.controls()) {
-        if (other->type() != ControlType::kRadio || other->parent != control.parent) continue;
-        ++index;
-        if (other.get() == &control) break;
-      }
-      checked = option && option->selected == index;
+      checked = option && option->selected == model.RadioIndex(control);
     }
     check->setChecked(checked);
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
