@@ -1,0 +1,217 @@
+#pragma once
+// People files for the view tests: the people record and keys of the
+// application (a group of Id LONG, FirstName and LastName STRING(30), Gender
+// STRING(1); KeyId unique, optional and case-insensitive on Id,
+// KeyLastName with duplicates and case-insensitive on LastName), stored by
+// the record store in a temporary directory and filled with generated
+// people. The fields are bound for expressions under their labels, and a
+// counting driver entry in front of the store counts the record reads.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drivers/error_state.h"
+#include "store/keelbase_driver.h"
+#include "views/expr_binding.h"
+#include "views/locale.h"
+#include "views/view_declaration.h"
+#include "views/view_driver.h"
+
+namespace norvane::views::testing {
+
+using drivers::Operation;
+
+struct Person {
+  std::int32_t id = 0;
+  std::string first, last, gender;
+};
+
+// A directory of its own, removed with everything in it.
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(const std::string& tag) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("view-" + tag + "-XXXXXX")).string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
+                                                  std::filesystem::directory_iterator()));
+  }
+
+ private:
+  std::string path_;
+};
+
+// Record reads (NEXT and PREVIOUS) that reached the store.
+inline int& StoreReads() {
+  static int reads = 0;
+  return reads;
+}
+
+inline std::int32_t CountingEntry(Operation operation, drivers::FileDeclaration& file,
+                                  drivers::DriverCall& call) {
+  if (operation == Operation::kNEXT || operation == Operation::kPREVIOUS) ++StoreReads();
+  return store::KeelbaseEntry(operation, file, call);
+}
+
+inline void SetText(char* field, std::size_t size, const std::string& text) {
+  std::memset(field, ' ', size);
+  std::memcpy(field, text.data(), std::min(size, text.size()));
+}
+
+inline std::string Clip(const char* field, std::size_t size) {
+  std::string text(field, size);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// Calls one operation of a driver entry; the error it posted is error().
+inline std::int32_t Call(drivers::FileDeclaration& file, Operation operation,
+                         std::vector<std::int64_t> numbers = {}, std::vector<std::string> texts = {},
+                         std::string* text = nullptr, const drivers::KeyDeclaration* key = nullptr) {
+  drivers::DriverCall call;
+  call.key = key;
+  call.numbers = std::move(numbers);
+  call.texts = std::move(texts);
+  const std::int32_t result = file.driver(operation, file, call);
+  if (text) *text = call.text;
+  return result;
+}
+inline int error() { return drivers::CurrentError().code; }
+
+class PeopleFile {
+ public:
+  static constexpr std::size_t kRecordLength = 65;
+
+  explicit PeopleFile(const std::string& path) : name_(path) {
+    using drivers::FieldDeclaration;
+    using drivers::FieldType;
+    file_.driver = CountingEntry;
+    file_.name = drivers::Text(name_.c_str());
+    file_.attributes = drivers::kDeclCreate;
+    file_.record_length = kRecordLength;
+    file_.fields = {
+        FieldDeclaration{FieldType::kGroup, 0, kRecordLength, "PEO:Record", "", "", {}, 4},
+        FieldDeclaration{FieldType::kLong, 0, 4, "PEO:Id", "", "", {}},
+        FieldDeclaration{FieldType::kString, 4, 30, "PEO:FirstName", "", "", {}},
+        FieldDeclaration{FieldType::kString, 34, 30, "PEO:LastName", "", "", {}},
+        FieldDeclaration{FieldType::kString, 64, 1, "PEO:Gender", "", "", {}},
+    };
+    file_.keys = {
+        drivers::KeyDeclaration{"PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
+        drivers::KeyDeclaration{"PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
+    };
+    file_.record = record_;
+  }
+  ~PeopleFile() {
+    if (file_.state) Call(file_, Operation::kDESTROY);
+  }
+
+  // Creates the file with `people`, added in their order in one stream, and
+  // opens it for reading and writing.
+  void Create(const std::vector<Person>& people) {
+    Call(file_, Operation::kCREATE);
+    ASSERT_EQ(error(), 0);
+    Call(file_, Operation::kOPEN, {0x42});
+    ASSERT_EQ(error(), 0);
+    Call(file_, Operation::kSTREAM);
+    for (const Person& person : people) {
+      Fill(person);
+      Call(file_, Operation::kADD);
+      ASSERT_EQ(error(), 0) << person.id;
+    }
+    Call(file_, Operation::kFLUSH);
+    ASSERT_EQ(error(), 0);
+  }
+
+  void Fill(const Person& person) {
+    std::memcpy(record_, &person.id, 4);
+    SetText(record_ + 4, 30, person.first);
+    SetText(record_ + 34, 30, person.last);
+    SetText(record_ + 64, 1, person.gender);
+  }
+  Person Current() const {
+    Person person;
+    std::memcpy(&person.id, record_, 4);
+    person.first = Clip(record_ + 4, 30);
+    person.last = Clip(record_ + 34, 30);
+    person.gender = Clip(record_ + 64, 1);
+    return person;
+  }
+
+  // Binds PEO:Id, PEO:FirstName, PEO:LastName and PEO:Gender.
+  void BindFields() {
+    BIND("PEO:Id", ValueRef(VarType::kLong, record_, 4));
+    BIND("PEO:FirstName", ValueRef(VarType::kString, record_ + 4, 30));
+    BIND("PEO:LastName", ValueRef(VarType::kString, record_ + 34, 30));
+    BIND("PEO:Gender", ValueRef(VarType::kString, record_ + 64, 1));
+  }
+
+  drivers::FileDeclaration& file() { return file_; }
+  drivers::KeyDeclaration& key(int index) { return file_.keys[index]; }
+
+ private:
+  std::string name_;
+  drivers::FileDeclaration file_;
+  char record_[kRecordLength] = {};
+};
+
+// `count` people with identifiers 1..count added in a shuffled order, so
+// that record order, identifier order and name order all differ. Last names
+// repeat; first names repeat within a last name.
+inline std::vector<Person> GeneratePeople(int count, unsigned seed) {
+  static const char* const kStarts[] = {"Mi", "Ma", "Mo", "Jo", "Ja", "Sm", "Br", "Wi", "Ad", "Ta",
+                                        "Ki", "Le", "Ro", "Ca", "Ha", "Pe", "Ne", "Ol", "Ze", "Da"};
+  static const char* const kEnds[] = {"ller", "son", "ith", "nes", "ams", "rk", "lton", "vis",
+                                      "chell", "lls", "nde", "ck"};
+  static const char* const kFirsts[] = {"Ann", "Bob", "Cy", "Dora", "Eve", "Finn", "Gus", "Hal",
+                                        "Ida", "Jan", "Kay", "Lou", "Max", "Ned", "Ola", "Pia"};
+  std::mt19937 random(seed);
+  std::vector<Person> people;
+  for (int id = 1; id <= count; ++id) {
+    Person person;
+    person.id = id;
+    person.last = std::string(kStarts[random() % std::size(kStarts)]) + kEnds[random() % std::size(kEnds)];
+    person.first = kFirsts[random() % std::size(kFirsts)];
+    person.gender = random() % 2 ? "M" : "F";
+    people.push_back(person);
+  }
+  std::shuffle(people.begin(), people.end(), random);
+  return people;
+}
+
+// The view of the people file alone.
+inline ViewDeclaration PeopleView(PeopleFile& people) {
+  ViewDeclaration declaration;
+  declaration.primary.file = &people.file();
+  return declaration;
+}
+
+// Clean expression and locale state for each test.
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLocale();
+    ReleaseScopes();
+    StoreReads() = 0;
+  }
+  void TearDown() override { ReleaseScopes(); }
+};
+
+}  // namespace norvane::views::testing

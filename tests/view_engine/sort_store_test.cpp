@@ -1,0 +1,139 @@
+// The sort store and its streams: small data stays in memory, large data
+// moves to temporary files that are deleted again, and records come out in
+// order whether or not sorted runs were spilled and merged.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/view_engine/people_fixture.h"
+#include "views/view_sort_store.h"
+#include "views/view_stream.h"
+
+namespace norvane::views::testing {
+namespace {
+
+// Points the temporary directory at a scratch directory for one test.
+class TempFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = getenv("TMPDIR");
+    if (old) old_tmpdir_ = old;
+    had_tmpdir_ = old != nullptr;
+    setenv("TMPDIR", scratch_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_tmpdir_)
+      setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+  ScratchDirectory scratch_{"temp"};
+  std::string old_tmpdir_;
+  bool had_tmpdir_ = false;
+};
+
+using StreamTest = TempFilesTest;
+
+TEST_F(StreamTest, StaysInMemoryUpToTheLimit) {
+  Stream stream;
+  const std::string block(kStreamMemoryLimit, 'a');
+  ASSERT_EQ(stream.Append(block), 0);
+  EXPECT_FALSE(stream.on_disk());
+  EXPECT_EQ(scratch_.entries(), 0u);
+  ASSERT_EQ(stream.Append("b", 1), 0);
+  EXPECT_TRUE(stream.on_disk());
+  EXPECT_EQ(scratch_.entries(), 1u);
+  stream.Close();
+  EXPECT_EQ(scratch_.entries(), 0u);
+}
+
+TEST_F(StreamTest, ReadsBackWhatWasWrittenInAnyMixOfSizes) {
+  std::mt19937 random(3);
+  std::string expected;
+  {
+    Stream stream;
+    for (std::size_t length : {10u, 16000u, 400u, 16385u, 1u, 40000u, 7u, 16384u, 3u}) {
+      std::string part(length, '\0');
+      for (char& c : part) c = static_cast<char>(random());
+      ASSERT_EQ(stream.Append(part), 0);
+      expected += part;
+    }
+    ASSERT_EQ(stream.size(), expected.size());
+    for (std::uint64_t offset : {0ull, 9ull, 16409ull, 32795ull, 88000ull}) {
+      std::string got(1000, '\0');
+      ASSERT_EQ(stream.Read(offset, got.data(), got.size()), 0) << offset;
+      EXPECT_EQ(got, expected.substr(offset, 1000)) << offset;
+    }
+    char byte;
+    EXPECT_NE(stream.Read(expected.size(), &byte, 1), 0);
+  }
+  // Destroying the stream deletes its file.
+  EXPECT_EQ(scratch_.entries(), 0u);
+}
+
+using SortStoreTest = TempFilesTest;
+
+int CompareBytes(std::string_view a, std::string_view b) { return a.compare(b); }
+
+std::vector<std::string> RandomRecords(int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::string> records;
+  for (int i = 0; i < count; ++i) {
+    std::string record(5 + random() % 60, '\0');
+    for (char& c : record) c = static_cast<char>('a' + random() % 26);
+    records.push_back(record);
+  }
+  return records;
+}
+
+std::vector<std::string> SortThrough(SortStore& store, const std::vector<std::string>& records) {
+  for (const std::string& record : records) EXPECT_EQ(store.Add(record), 0);
+  EXPECT_EQ(store.Finish(), 0);
+  std::vector<std::string> sorted;
+  std::string row;
+  for (std::uint32_t i = 0; i < store.size(); ++i) {
+    EXPECT_EQ(store.Row(i, row), 0);
+    sorted.push_back(row);
+  }
+  return sorted;
+}
+
+TEST_F(SortStoreTest, SortsInMemoryBelowTheLimit) {
+  const std::vector<std::string> records = RandomRecords(3000, 1);
+  SortStore store(CompareBytes);
+  std::vector<std::string> expected = records;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(SortThrough(store, records), expected);
+  EXPECT_EQ(store.runs(), 0);
+}
+
+TEST_F(SortStoreTest, SpillsRunsPastTheLimitAndMergesThem) {
+  // About 3.5 MB of records: several runs of just under a megabyte.
+  const std::vector<std::string> records = RandomRecords(100000, 2);
+  std::vector<std::string> expected = records;
+  std::sort(expected.begin(), expected.end());
+  {
+    SortStore store(CompareBytes);
+    std::vector<std::string> sorted = SortThrough(store, records);
+    EXPECT_GE(store.runs(), 3);
+    EXPECT_EQ(sorted, expected);
+    EXPECT_GT(scratch_.entries(), 0u);
+  }
+  EXPECT_EQ(scratch_.entries(), 0u);
+}
+
+TEST_F(SortStoreTest, EmptyAndSingleInputs) {
+  SortStore empty(CompareBytes);
+  EXPECT_TRUE(SortThrough(empty, {}).empty());
+  SortStore single(CompareBytes);
+  EXPECT_EQ(SortThrough(single, {"x"}), (std::vector<std::string>{"x"}));
+}
+
+}  // namespace
+}  // namespace norvane::views::testing

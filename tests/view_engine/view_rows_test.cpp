@@ -1,0 +1,245 @@
+// Views over a real people file give the rows a straightforward reference
+// computation gives (filter every record, then sort), forwards and
+// backwards, and start again after the end of their rows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "tests/view_engine/people_fixture.h"
+
+namespace norvane::views::testing {
+namespace {
+
+constexpr int kPeople = 3000;
+
+enum class Field { kId, kFirst, kLast, kGender };
+struct Term {
+  Field field;
+  bool descending = false;
+};
+
+int CompareField(const Person& a, const Person& b, Field field) {
+  switch (field) {
+    case Field::kId: return a.id < b.id ? -1 : (a.id > b.id ? 1 : 0);
+    case Field::kFirst: return a.first.compare(b.first);
+    case Field::kLast: return a.last.compare(b.last);
+    case Field::kGender: return a.gender.compare(b.gender);
+  }
+  return 0;
+}
+
+int CompareByTerms(const Person& a, const Person& b, const std::vector<Term>& terms) {
+  for (const Term& term : terms) {
+    const int order = CompareField(a, b, term.field);
+    if (order != 0) return term.descending ? -order : order;
+  }
+  return 0;
+}
+
+struct RowsCase {
+  const char* filter;
+  const char* order;
+  std::function<bool(const Person&)> keep;
+  std::vector<Term> terms;
+  // The reference order is the view's exactly (ties in record order);
+  // otherwise the view must hold the same rows in an order the terms allow.
+  bool exact = true;
+};
+
+class ViewRowsTest : public ViewTest {
+ protected:
+  static void SetUpTestSuite() {
+    directory_ = new ScratchDirectory("rows");
+    people_ = new PeopleFile(directory_->path() + "/PEOPLE");
+    records_ = new std::vector<Person>(GeneratePeople(kPeople, 7));
+    people_->Create(*records_);
+  }
+  static void TearDownTestSuite() {
+    delete people_;
+    delete records_;
+    delete directory_;
+  }
+  void SetUp() override {
+    ViewTest::SetUp();
+    people_->BindFields();
+    view_ = std::make_unique<ViewFile>(PeopleView(*people_), "PeopleView");
+  }
+  void TearDown() override {
+    if (view_->state) Call(*view_, Operation::kCLOSE);
+    view_.reset();
+    ViewTest::TearDown();
+  }
+
+  void OpenView(const std::string& filter, const std::string& order) {
+    // The people file in record order, as the program would leave it.
+    Call(people_->file(), Operation::kSETfile);
+    Call(*view_, Operation::kOPEN, {0x40});
+    ASSERT_EQ(error(), 0);
+    Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kOrderProperty), order});
+    ASSERT_EQ(error(), 0);
+    Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kFilterProperty), filter});
+    ASSERT_EQ(error(), 0);
+    Call(*view_, Operation::kSETview);
+    ASSERT_EQ(error(), 0);
+  }
+
+  // Every row until the end, in one direction.
+  std::vector<std::int32_t> ReadAll(Operation operation) {
+    std::vector<std::int32_t> ids;
+    while (Call(*view_, operation), error() == 0) ids.push_back(people_->Current().id);
+    EXPECT_EQ(error(), 33);
+    return ids;
+  }
+
+  static std::vector<Person> Reference(const RowsCase& c) {
+    std::vector<Person> rows;
+    std::copy_if(records_->begin(), records_->end(), std::back_inserter(rows), c.keep);
+    std::stable_sort(rows.begin(), rows.end(), [&c](const Person& a, const Person& b) {
+      return CompareByTerms(a, b, c.terms) < 0;
+    });
+    return rows;
+  }
+
+  static const Person& ById(std::int32_t id) {
+    static std::vector<const Person*> index;
+    if (index.empty()) {
+      index.resize(records_->size() + 1);
+      for (const Person& person : *records_) index[person.id] = &person;
+    }
+    return *index[id];
+  }
+
+  static ScratchDirectory* directory_;
+  static PeopleFile* people_;
+  static std::vector<Person>* records_;
+  std::unique_ptr<ViewFile> view_;
+};
+
+ScratchDirectory* ViewRowsTest::directory_ = nullptr;
+PeopleFile* ViewRowsTest::people_ = nullptr;
+std::vector<Person>* ViewRowsTest::records_ = nullptr;
+
+std::vector<std::int32_t> Ids(const std::vector<Person>& people) {
+  std::vector<std::int32_t> ids;
+  for (const Person& person : people) ids.push_back(person.id);
+  return ids;
+}
+
+bool Any(const Person&) { return true; }
+
+const std::vector<RowsCase>& Cases() {
+  static const std::vector<RowsCase> cases = {
+      {"", "", Any, {}},
+      {"", "PEO:Id", Any, {{Field::kId}}},
+      {"", "-PEO:Id", Any, {{Field::kId, true}}},
+      {"", "PEO:LastName", Any, {{Field::kLast}}},
+      {"", "-PEO:LastName", Any, {{Field::kLast, true}}, false},
+      {"", "PEO:LastName, PEO:FirstName", Any, {{Field::kLast}, {Field::kFirst}}},
+      {"", "-PEO:LastName,+PEO:FirstName", Any, {{Field::kLast, true}, {Field::kFirst}}, false},
+      {"", "PEO:FirstName,-PEO:Id", Any, {{Field::kFirst}, {Field::kId, true}}},
+      {"PEO:Gender = 'F'", "PEO:LastName,PEO:Id",
+       [](const Person& p) { return p.gender == "F"; }, {{Field::kLast}, {Field::kId}}},
+      {"SUB(PEO:LastName, 1, 2) = 'Mi'", "",
+       [](const Person& p) { return p.last.starts_with("Mi"); }, {}, false},
+      {"SUB(PEO:LastName, 1, 2) = 'Mi'", "PEO:FirstName,PEO:Id",
+       [](const Person& p) { return p.last.starts_with("Mi"); }, {{Field::kFirst}, {Field::kId}}},
+      {"PEO:Id >= 1000 AND PEO:Id < 1100", "PEO:FirstName",
+       [](const Person& p) { return p.id >= 1000 && p.id < 1100; }, {{Field::kFirst}}, false},
+      {"PEO:Id > 2990 OR PEO:Id < 5", "-PEO:Id",
+       [](const Person& p) { return p.id > 2990 || p.id < 5; }, {{Field::kId, true}}},
+      {"NOT (PEO:Id <= 2500) AND PEO:Gender = 'M'", "PEO:LastName",
+       [](const Person& p) { return p.id > 2500 && p.gender == "M"; }, {{Field::kLast}}, false},
+      {"UPPER(PEO:LastName) = 'SMITH'", "PEO:Id",
+       [](const Person& p) { return p.last == "Smith"; }, {{Field::kId}}},
+      {"PEO:LastName = 'Jones' AND PEO:FirstName = 'Ann'", "-PEO:Id",
+       [](const Person& p) { return p.last == "Jones" && p.first == "Ann"; }, {{Field::kId, true}}},
+      {"PEO:FirstName = 'Eve'", "-PEO:LastName,PEO:FirstName,PEO:Id",
+       [](const Person& p) { return p.first == "Eve"; },
+       {{Field::kLast, true}, {Field::kFirst}, {Field::kId}}},
+      {"PEO:Id = = 3", "PEO:Id", Any, {{Field::kId}}},  // does not parse: no filter
+      {"PEO:Id < 0", "PEO:LastName", [](const Person&) { return false; }, {{Field::kLast}}},
+  };
+  return cases;
+}
+
+TEST_F(ViewRowsTest, FiltersAndOrdersGiveTheReferenceRows) {
+  for (const RowsCase& c : Cases()) {
+    SCOPED_TRACE(std::string("filter '") + c.filter + "' order '" + c.order + "'");
+    OpenView(c.filter, c.order);
+    const std::vector<std::int32_t> forward = ReadAll(Operation::kNEXT);
+    const std::vector<Person> reference = Reference(c);
+    if (c.exact) {
+      EXPECT_EQ(forward, Ids(reference));
+    } else {
+      std::vector<std::int32_t> sorted = forward, expected = Ids(reference);
+      std::sort(sorted.begin(), sorted.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(sorted, expected);
+      for (std::size_t i = 1; i < forward.size(); ++i)
+        ASSERT_LE(CompareByTerms(ById(forward[i - 1]), ById(forward[i]), c.terms), 0) << i;
+    }
+    // After the end of the rows the view starts again: backwards from the last.
+    std::vector<std::int32_t> backward = ReadAll(Operation::kPREVIOUS);
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(backward, forward);
+    Call(*view_, Operation::kCLOSE);
+  }
+}
+
+TEST_F(ViewRowsTest, NextAfterTheEndStartsAgainAndClearsTheBuffers) {
+  OpenView("PEO:Id <= 3", "PEO:Id");
+  EXPECT_EQ(ReadAll(Operation::kNEXT), (std::vector<std::int32_t>{1, 2, 3}));
+  EXPECT_EQ(people_->Current().id, 0);
+  EXPECT_EQ(people_->Current().last, "");
+  Call(*view_, Operation::kNEXT);
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(people_->Current().id, 1);
+}
+
+TEST_F(ViewRowsTest, TurningMidwayContinuesFromTheCurrentRow) {
+  for (const char* order : {"", "PEO:Id", "PEO:FirstName,PEO:Id", "PEO:LastName,PEO:FirstName"}) {
+    SCOPED_TRACE(order);
+    OpenView("PEO:Gender = 'M'", order);
+    const std::vector<std::int32_t> all = ReadAll(Operation::kNEXT);
+    ASSERT_GT(all.size(), 200u);
+    for (int i = 0; i < 150; ++i) Call(*view_, Operation::kNEXT);
+    EXPECT_EQ(people_->Current().id, all[149]);
+    for (int i = 0; i < 100; ++i) Call(*view_, Operation::kPREVIOUS);
+    EXPECT_EQ(people_->Current().id, all[49]);
+    Call(*view_, Operation::kNEXT);
+    EXPECT_EQ(people_->Current().id, all[50]);
+    Call(*view_, Operation::kCLOSE);
+  }
+}
+
+TEST_F(ViewRowsTest, KeyRangeReadsOnlyTheRowsInsideIt) {
+  struct RangeCase {
+    const char* filter;
+    std::function<bool(const Person&)> keep;
+  };
+  const RangeCase cases[] = {
+      {"SUB(PEO:LastName, 1, 2) = 'Mi'", [](const Person& p) { return p.last.starts_with("Mi"); }},
+      {"PEO:LastName = 'Wilton'", [](const Person& p) { return p.last == "Wilton"; }},
+      {"PEO:Id >= 500 AND PEO:Id <= 620", [](const Person& p) { return p.id >= 500 && p.id <= 620; }},
+      {"PEO:Id > 2900", [](const Person& p) { return p.id > 2900; }},
+  };
+  for (const RangeCase& c : cases) {
+    SCOPED_TRACE(c.filter);
+    const auto expected = std::count_if(records_->begin(), records_->end(), c.keep);
+    ASSERT_GT(expected, 0);
+    for (Operation direction : {Operation::kNEXT, Operation::kPREVIOUS}) {
+      OpenView(c.filter, "");
+      StoreReads() = 0;
+      EXPECT_EQ(static_cast<std::int64_t>(ReadAll(direction).size()), expected);
+      // The rows inside, one read past the range's end, one before its start at most.
+      EXPECT_LE(StoreReads(), expected + 2);
+      Call(*view_, Operation::kCLOSE);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace norvane::views::testing

@@ -1,0 +1,325 @@
+#include "views/view_driver.h"
+
+#include <limits>
+
+#include "drivers/error_state.h"
+#include "views/expr_error.h"
+#include "views/expr_parser.h"
+#include "views/view_declaration.h"
+#include "views/view_file_access.h"
+#include "views/view_order_list.h"
+#include "views/view_plan.h"
+#include "views/view_state.h"
+
+namespace norvane::views {
+namespace {
+
+using drivers::DriverCall;
+using drivers::DriverFileState;
+using drivers::FileDeclaration;
+using Op = drivers::Operation;
+
+constexpr int kUnsupported = 80;
+
+const drivers::DriverDescriptor& Descriptor() {
+  static const drivers::DriverDescriptor descriptor{
+      "VIEW",
+      {Op::kOPEN, Op::kCLOSE, Op::kSETview, Op::kNEXT, Op::kPREVIOUS, Op::kSKIP, Op::kRECORDSfile,
+       Op::kPOSITIONfile, Op::kRESETfile, Op::kREGETfile, Op::kRESETviewfile, Op::kWATCH,
+       Op::kFLUSH, Op::kDELETE, Op::kHOLDfile, Op::kHOLDfilesec, Op::kPUT, Op::kRELEASE,
+       Op::kSET_PROPERTY, Op::kGET_PROPERTY, Op::kNAME, Op::kSEND},
+      {},
+      "View",
+      ViewEntry};
+  return descriptor;
+}
+
+FileDeclaration& Primary(const ViewFile& view) { return *view.declaration().primary.file; }
+
+// INVIEW before a plan-level operation and ENDVIEW after it, on every file of
+// the view; their errors (80 from drivers that do not want them) are ignored.
+class InViewScope {
+ public:
+  explicit InViewScope(const ViewFile& view) : files_(ViewFiles(view.declaration())) {
+    for (FileDeclaration* file : files_) CallFile(*file, Op::kINVIEW);
+  }
+  ~InViewScope() {
+    for (FileDeclaration* file : files_) CallFile(*file, Op::kENDVIEW);
+  }
+  InViewScope(const InViewScope&) = delete;
+  InViewScope& operator=(const InViewScope&) = delete;
+
+ private:
+  std::vector<FileDeclaration*> files_;
+};
+
+std::vector<Value> TermValues(const ViewState& state, std::size_t count) {
+  std::vector<Value> values;
+  for (std::size_t i = 0; i < count && i < state.order.size(); ++i)
+    values.push_back(EvaluateValue(*state.order[i].tree));
+  return values;
+}
+
+int EnsurePlan(ViewState& state) {
+  if (state.plan && !state.rebuild) return 0;
+  if (int error = BuildPlan(state.view->declaration(), state.filter_text, state.order, state.plan))
+    return error;
+  state.rebuild = false;
+  state.plan->SetDirection(state.last_direction);
+  return 0;
+}
+
+std::string PrimaryPosition(const ViewFile& view) {
+  const FileCallResult position = CallFile(Primary(view), Op::kPOSITIONfile);
+  return position.error ? std::string() : position.text;
+}
+
+// RESET(view, file): reads from the place of the primary file's record (found
+// by its ORDER values) up to that record, so that the next fetch continues
+// after it. When the record is not among the rows, the first row after its
+// place is the next fetch's: `ready` is then set.
+int ResetToRecord(ViewState& state, bool& ready) {
+  Cursor& plan = *state.plan;
+  const std::vector<Value> values = state.captured;
+  plan.Restart();
+  if (int error = plan.PositionByValues(values)) return error;
+  for (;;) {
+    if (int error = plan.Fetch()) return error;
+    if (PrimaryPosition(*state.view) == state.reset_position) return 0;
+    const std::vector<Value> now = TermValues(state, values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (CompareValue(now[i], values[i]) != 0) {
+        ready = true;
+        return 0;
+      }
+    }
+  }
+}
+
+int FetchRow(ViewState& state, Direction direction) {
+  if (int error = EnsurePlan(state)) return error;
+  InViewScope scope(*state.view);
+  Cursor& plan = *state.plan;
+  if (direction != state.last_direction) {
+    plan.SetDirection(direction);
+    state.last_direction = direction;
+  }
+  bool ready = false;
+  const PendingAction pending = state.pending;
+  state.pending = PendingAction::kNone;
+  int error = 0;
+  if (pending == PendingAction::kRestart) {
+    plan.Restart();
+    if (!state.captured.empty()) error = plan.PositionByValues(state.captured);
+  } else if (pending == PendingAction::kResetToRecord) {
+    error = ResetToRecord(state, ready);
+  }
+  if (state.watch_pending) {
+    state.watch_pending = false;
+    plan.ForEachFile([](FileDeclaration& file) { CallFile(file, Op::kWATCH); });
+  }
+  if (error == 0 && !ready) error = plan.Fetch();
+  if (error == kEndOfRows) {
+    plan.ClearBuffers();
+    plan.Restart();
+  }
+  return error;
+}
+
+int Skip(ViewState& state, std::int64_t count) {
+  const Direction direction = count < 0 ? Direction::kBackward : Direction::kForward;
+  for (std::int64_t i = 0; i < (count < 0 ? -count : count); ++i) {
+    if (int error = FetchRow(state, direction)) return error;
+  }
+  return 0;
+}
+
+int Position(ViewState& state, DriverCall& call) {
+  if (int error = EnsurePlan(state)) return error;
+  InViewScope scope(*state.view);
+  return state.plan->AppendPosition(call.text);
+}
+
+int ResetToPosition(ViewState& state, std::string_view record, bool exact) {
+  if (int error = EnsurePlan(state)) return error;
+  InViewScope scope(*state.view);
+  state.pending = PendingAction::kNone;
+  PositionReader position(record);
+  return state.plan->ResetTo(position, exact);
+}
+
+int Records(ViewState& state, DriverCall& call) {
+  if (int error = EnsurePlan(state)) return error;
+  InViewScope scope(*state.view);
+  const std::int64_t count = state.plan->Count();
+  call.result = count > std::numeric_limits<std::int32_t>::max() ? -1 : static_cast<std::int32_t>(count);
+  return 0;
+}
+
+int Open(const ViewFile& view, ViewState& state, DriverFileState& file_state) {
+  state.plan.reset();
+  state.Invalidate();
+  const FileDeclaration& primary = Primary(view);
+  if (primary.state)
+    file_state.state |= primary.state->state & (drivers::kWriteAccess | drivers::kExclusive);
+  return 0;
+}
+
+int SetView(ViewState& state, std::int64_t count) {
+  state.captured = count > 0 ? TermValues(state, static_cast<std::size_t>(count)) : std::vector<Value>{};
+  state.Invalidate();
+  return 0;
+}
+
+int ResetViewFile(const ViewFile& view, ViewState& state) {
+  const FileCallResult position = CallFile(Primary(view), Op::kPOSITIONfile);
+  if (position.error) return position.error;
+  state.reset_position = position.text;
+  state.captured = TermValues(state, state.order.size());
+  if (int error = EnsurePlan(state)) return error;
+  state.pending = PendingAction::kResetToRecord;
+  return 0;
+}
+
+int Forward(const ViewFile& view, Op operation, DriverCall& call) {
+  FileDeclaration& primary = Primary(view);
+  call.result = primary.driver(operation, primary, call);
+  return drivers::CurrentError().code;
+}
+
+// --- properties -------------------------------------------------------------
+
+int SetFilter(ViewState& state, std::string_view text) {
+  state.filter_text = text;
+  state.Invalidate();
+  const ParseResult parsed = ParseExpression(text);
+  return parsed.error == kNoBindError ? kNoBindError : 0;
+}
+
+int SetProperty(ViewState& state, DriverFileState& file_state, const DriverCall& call) {
+  const int code = drivers::PropertyCode(call.Text(0));
+  const std::string_view value = call.Text(1);
+  const std::int64_t index = call.Number(0);
+  switch (code) {
+    case kFilterProperty: return SetFilter(state, value);
+    case kOrderProperty: state.SetOrderText(std::string(value)); return 0;
+    case kOrderValueProperty:
+      if (index >= 1) {
+        if (state.captured.size() < static_cast<std::size_t>(index)) state.captured.resize(index);
+        state.captured[index - 1] = Value{ValueClass::kString, 0, 0.0, std::string(value)};
+      }
+      return 0;
+    default:
+      drivers::SetCommonProperty(file_state, code, value);
+      return 0;
+  }
+}
+
+bool ViewProperty(const ViewFile& view, ViewState& state, int code, std::int64_t index,
+                  std::string& out) {
+  const ViewDeclaration& declaration = view.declaration();
+  const auto in_range = [index](std::size_t size) { return index >= 1 && static_cast<std::size_t>(index) <= size; };
+  switch (code) {
+    case kFilterProperty: out = state.filter_text; return true;
+    case kOrderProperty:
+      if (index == 0) out = state.order_text;
+      else if (in_range(state.order.size())) out = OrderTermText(state.order_text, state.order[index - 1]);
+      return true;
+    case kOrderValueProperty:
+      if (in_range(state.order.size())) out = EvaluateValue(*state.order[index - 1].tree).AsText();
+      return true;
+    case kFieldCountProperty: out = std::to_string(ViewFields(declaration).size()); return true;
+    case kFieldNumberProperty:
+    case kFieldFileProperty: {
+      const std::vector<ViewField> fields = ViewFields(declaration);
+      if (!in_range(fields.size())) return true;
+      const ViewField& field = fields[index - 1];
+      out = code == kFieldNumberProperty ? std::to_string(field.number) : FileReferenceText(*field.file);
+      return true;
+    }
+    case kFileCountProperty: out = std::to_string(ViewFiles(declaration).size()); return true;
+    case kFileProperty: {
+      const std::vector<FileDeclaration*> files = ViewFiles(declaration);
+      if (in_range(files.size())) out = FileReferenceText(*files[index - 1]);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+class ViewDriver : public drivers::Driver {
+ public:
+  ViewDriver() : Driver(Descriptor()) {}
+
+  std::unique_ptr<DriverFileState> NewState() override { return std::make_unique<DriverFileState>(); }
+
+  int Bind(const FileDeclaration& file, DriverFileState&) override {
+    return ViewFile::IsView(file) ? 0 : 75;
+  }
+
+  int Perform(Op operation, FileDeclaration& file, DriverFileState& file_state,
+              DriverCall& call) override {
+    const ViewFile& view = static_cast<const ViewFile&>(file);
+    const int error = Dispatch(operation, view, file_state, call);
+    // Reads below may have left their own codes (end of a group, 80 from
+    // INVIEW): a view operation that succeeded leaves no error.
+    if (error == 0) drivers::ClearError();
+    return error;
+  }
+
+ private:
+  static int Dispatch(Op operation, const ViewFile& view, DriverFileState& file_state,
+                      DriverCall& call) {
+    if (operation == Op::kCLOSE) {
+      DropThreadViewState(view);
+      return 0;
+    }
+    ViewState& state = ThreadViewState(view);
+    switch (operation) {
+      case Op::kOPEN: return Open(view, state, file_state);
+      case Op::kSETview: return SetView(state, call.Number(0));
+      case Op::kNEXT: return FetchRow(state, Direction::kForward);
+      case Op::kPREVIOUS: return FetchRow(state, Direction::kBackward);
+      case Op::kSKIP: return Skip(state, call.Number(0));
+      case Op::kRECORDSfile: return Records(state, call);
+      case Op::kPOSITIONfile: return Position(state, call);
+      case Op::kRESETfile: return ResetToPosition(state, call.Text(0), false);
+      case Op::kREGETfile: return ResetToPosition(state, call.Text(0), true);
+      case Op::kRESETviewfile: return ResetViewFile(view, state);
+      case Op::kWATCH: state.watch_pending = true; return 0;
+      case Op::kFLUSH: state.Invalidate(); return 0;
+      case Op::kDELETE: case Op::kHOLDfile: case Op::kHOLDfilesec: case Op::kPUT:
+      case Op::kRELEASE:
+        return Forward(view, operation, call);
+      case Op::kSET_PROPERTY: return SetProperty(state, file_state, call);
+      case Op::kGET_PROPERTY: {
+        const int code = drivers::PropertyCode(call.Text(0));
+        if (!ViewProperty(view, state, code, call.Number(0), call.text))
+          drivers::CommonProperty(view, file_state, Descriptor(), {code, call.Number(0)}, call.text);
+        return 0;
+      }
+      case Op::kNAME: call.text = file_state.name; return 0;
+      default: return kUnsupported;
+    }
+  }
+};
+
+}  // namespace
+
+const drivers::DriverDescriptor& ViewDescriptor() { return Descriptor(); }
+
+std::string FileReferenceText(const drivers::FileDeclaration& file) {
+  return std::to_string(reinterpret_cast<std::uintptr_t>(&file));
+}
+
+std::int32_t ViewEntry(Op operation, FileDeclaration& file, DriverCall& call) {
+  static ViewDriver driver;
+  const std::int32_t result = drivers::RunDriverCall(driver, operation, file, call);
+  // A view always has a sequence position while it is open: after the end of
+  // its rows it starts again from the first.
+  if (file.state && file.state->has(drivers::kOpen)) file.state->state |= drivers::kPositioned;
+  return result;
+}
+
+}  // namespace norvane::views

@@ -1,0 +1,145 @@
+#include "views/view_file_access.h"
+
+#include <cfloat>
+#include <cstring>
+#include <limits>
+
+#include "drivers/driver.h"
+#include "drivers/error_state.h"
+#include "views/locale.h"
+
+namespace norvane::views {
+namespace {
+
+using drivers::FieldDeclaration;
+using drivers::FieldType;
+
+VarType VarTypeOf(FieldType type) {
+  switch (type) {
+    case FieldType::kByte: case FieldType::kShort: case FieldType::kUShort:
+    case FieldType::kDate: case FieldType::kTime: case FieldType::kLong:
+    case FieldType::kULong: case FieldType::kSReal: case FieldType::kReal:
+    case FieldType::kDecimal: case FieldType::kPDecimal: case FieldType::kBFloat4:
+    case FieldType::kBFloat8: case FieldType::kString: case FieldType::kCString:
+    case FieldType::kPString: case FieldType::kGroup:
+      return static_cast<VarType>(type);
+    default:
+      return VarType::kNone;
+  }
+}
+
+// The character that sorts first (or last) by collating weight among those
+// a case-insensitive key leaves as they are.
+unsigned char ExtremeCharacter(bool highest) {
+  int best = -1;
+  for (int c = 0; c < 256; ++c) {
+    const auto ch = static_cast<unsigned char>(c);
+    if (ToLower(ch) != ch) continue;
+    if (best < 0) { best = c; continue; }
+    const int weight = CollatingWeight(ch), best_weight = CollatingWeight(static_cast<unsigned char>(best));
+    if (highest ? weight > best_weight : weight < best_weight) best = c;
+  }
+  return static_cast<unsigned char>(best);
+}
+
+template <typename T>
+void Store(char* address, T value) {
+  std::memcpy(address, &value, sizeof value);
+}
+
+template <typename T>
+void StoreLimit(char* address, bool highest) {
+  Store<T>(address, highest ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest());
+}
+
+}  // namespace
+
+FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation operation,
+                        const drivers::KeyDeclaration* key, std::string_view text) {
+  drivers::DriverCall call;
+  call.key = key;
+  if (!text.empty() || operation == drivers::Operation::kRESETfile ||
+      operation == drivers::Operation::kRESETkey || operation == drivers::Operation::kREGETfile ||
+      operation == drivers::Operation::kREGETkey)
+    call.texts.emplace_back(text);
+  FileCallResult outcome;
+  outcome.result = file.driver(operation, file, call);
+  outcome.error = drivers::CurrentError().code;
+  outcome.text = std::move(call.text);
+  return outcome;
+}
+
+int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,
+                  const drivers::KeyDeclaration* key, std::string_view text) {
+  return CallFile(file, operation, key, text).error;
+}
+
+ValueRef FieldVariable(const drivers::FileDeclaration& file, std::size_t index) {
+  const FieldDeclaration& field = file.fields[index];
+  ValueRef variable(VarTypeOf(field.type), file.record + field.offset, field.size,
+                    field.decimal_places);
+  return variable;
+}
+
+int FieldIndexOf(const drivers::FileDeclaration& file, const ValueRef& variable) {
+  for (std::size_t i = 0; i < file.fields.size(); ++i) {
+    const FieldDeclaration& field = file.fields[i];
+    if (field.type == FieldType::kGroup || !field.dimensions.empty()) continue;
+    if (variable.address() == file.record + field.offset &&
+        variable.type() == VarTypeOf(field.type) && variable.dimension_count() == 0)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool BelongsToFile(const drivers::FileDeclaration& file, const ValueRef& variable) {
+  const char* address = static_cast<const char*>(variable.address());
+  if (address == nullptr) return false;
+  if (file.record && address >= file.record && address < file.record + file.record_length)
+    return true;
+  for (const drivers::MemoDeclaration& memo : file.memos)
+    if (memo.buffer && address == memo.buffer) return true;
+  return false;
+}
+
+void ClearRecord(drivers::FileDeclaration& file) {
+  for (const FieldDeclaration& field : file.fields) {
+    if (field.type == FieldType::kGroup) continue;
+    for (std::uint32_t i = 0; i < field.element_count(); ++i)
+      ValueRef(VarTypeOf(field.type), file.record + field.offset + i * field.size, field.size,
+               field.decimal_places)
+          .Clear();
+  }
+  for (const drivers::MemoDeclaration& memo : file.memos) {
+    if (!memo.buffer) continue;
+    const bool binary = (memo.attributes & drivers::kMemoDeclBinary) != 0;
+    std::memset(memo.buffer, binary ? 0 : ' ', memo.size);
+  }
+}
+
+void SetExtremeValue(const drivers::FileDeclaration& file, std::size_t index, bool highest) {
+  const FieldDeclaration& field = file.fields[index];
+  char* address = file.record + field.offset;
+  switch (field.type) {
+    case FieldType::kShort: StoreLimit<std::int16_t>(address, highest); return;
+    case FieldType::kLong: StoreLimit<std::int32_t>(address, highest); return;
+    case FieldType::kSReal: StoreLimit<float>(address, highest); return;
+    case FieldType::kReal: StoreLimit<double>(address, highest); return;
+    case FieldType::kString:
+      std::memset(address, ExtremeCharacter(highest), field.size);
+      return;
+    case FieldType::kCString:
+      std::memset(address, highest ? ExtremeCharacter(true) : 0, field.size);
+      address[field.size - 1] = '\0';
+      return;
+    case FieldType::kPString:
+      std::memset(address, ExtremeCharacter(true), field.size);
+      address[0] = static_cast<char>(highest ? field.size - 1 : 0);
+      return;
+    default:  // unsigned numbers, dates, times and the rest: by their bytes
+      std::memset(address, highest ? 0xFF : 0x00, field.size);
+      return;
+  }
+}
+
+}  // namespace norvane::views

@@ -1,0 +1,67 @@
+#pragma once
+// The leaf of a plan: reads one file, in record order or through a key.
+//
+// In record order the file is SET before the first read. Through a key the
+// cursor reads forwards or backwards (a key read backwards serves
+// descending ORDER terms), from the start of the key or from the start of
+// its range (view_key_range.h): a row before the range sets the start
+// values into the key's components and SETs the key there again, a row
+// past the range ends the scan. The key is chosen by the first range or
+// ORDER request the cursor can serve, or given at once when the program
+// had SET the file to a key.
+
+#include <memory>
+#include <optional>
+
+#include "views/view_cursor.h"
+#include "views/view_declaration.h"
+#include "views/view_key_range.h"
+
+namespace norvane::views {
+
+class FileCursor : public Cursor {
+ public:
+  FileCursor(drivers::FileDeclaration& file, const Projection& projection);
+
+  // Reads through key `index` (from 0) from now on.
+  void UseKey(std::size_t index);
+
+  void Restart() override;
+  int Fetch() override;
+  int AppendPosition(std::string& record) override;
+  int ResetTo(PositionReader& position, bool exact) override;
+  int Reread(PositionReader& position) override;
+  void ClearBuffers() override;
+  void SetDirection(Direction direction) override { direction_ = direction; }
+  std::int64_t Count() override;
+  int PositionByValues(const std::vector<Value>& values) override;
+  bool Owns(const ValueRef& variable) const override;
+  void AddCondition(ExprTree condition) override;
+  bool AcceptRange(const RangeCandidate& candidate) override;
+  std::size_t DeliverTerms(const std::vector<OrderTerm>& terms) override;
+  void ForEachFile(const std::function<void(drivers::FileDeclaration&)>& visit) override {
+    visit(file_);
+  }
+
+ private:
+  bool KeyBackward() const { return (direction_ == Direction::kBackward) != reversed_; }
+  int Start();
+  int SetKeyAt();
+  int ReadOne();
+  std::size_t TermsServedBy(const drivers::KeyDeclaration& key,
+                            const std::vector<OrderTerm>& terms, bool& reversed) const;
+  bool ComponentIsTerm(const drivers::KeyDeclaration& key, std::size_t component,
+                       const ExprNode& term) const;
+
+  drivers::FileDeclaration& file_;
+  bool no_memos_ = false;
+  const drivers::KeyDeclaration* key_ = nullptr;
+  std::optional<KeyRange> range_;
+  bool reversed_ = false;  // the key is read against the view's direction
+  Direction direction_ = Direction::kForward;
+  bool restart_pending_ = true;
+  bool row_pending_ = false;   // the row in the buffer is the next fetch's
+  bool repositioned_ = false;  // the scan was set to its range start again
+};
+
+}  // namespace norvane::views

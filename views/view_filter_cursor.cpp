@@ -1,0 +1,35 @@
+#include "views/view_filter_cursor.h"
+
+#include "views/expr_eval.h"
+#include "views/expr_partial.h"
+#include "views/view_conditions.h"
+
+namespace norvane::views {
+
+void FilterCursor::AddCondition(ExprTree condition) {
+  // Levels as the plan gave them: 0 for what is known before the scan.
+  switch (DecideAtLevel(*condition, 0)) {
+    case Decision::kTrue: return;
+    case Decision::kFalse: never_ = true; return;
+    case Decision::kUnknown: break;
+  }
+  const OwnsVariable in_file = [this](const ValueRef& variable) { return child_->Owns(variable); };
+  if (auto candidate = FindRangeCandidate(*condition, in_file)) child_->AcceptRange(*candidate);
+  conditions_.push_back(std::move(condition));
+}
+
+bool FilterCursor::Passes() const {
+  for (const ExprTree& condition : conditions_)
+    if (!IsTrue(*condition)) return false;
+  return true;
+}
+
+int FilterCursor::Fetch() {
+  if (never_) return kEndOfRows;
+  for (;;) {
+    if (int error = child_->Fetch()) return error;
+    if (Passes()) return 0;
+  }
+}
+
+}  // namespace norvane::views

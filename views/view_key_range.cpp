@@ -1,0 +1,135 @@
+#include "views/view_key_range.h"
+
+#include "views/expr_convert.h"
+#include "views/expr_eval.h"
+#include "views/locale.h"
+#include "views/view_file_access.h"
+
+namespace norvane::views {
+
+KeyRange::KeyRange(drivers::FileDeclaration& file, const drivers::KeyDeclaration& key)
+    : file_(file), key_(key) {}
+
+std::size_t KeyRange::component_field(std::size_t i) const {
+  const std::int32_t component = key_.components[i];
+  return component > 0 ? static_cast<std::size_t>(component - 1)
+                       : static_cast<std::size_t>(~component);
+}
+
+bool KeyRange::component_descending(std::size_t i) const { return key_.components[i] < 0; }
+
+bool KeyRange::Folded(std::size_t component) const {
+  return (key_.attributes & drivers::kKeyDeclNoCase) != 0 &&
+         IsTextLike(FieldVariable(file_, component_field(component)).value_class());
+}
+
+bool KeyRange::Offer(const RangeCandidate& candidate) {
+  const std::size_t next = equal_.size();
+  if (next >= component_count()) return false;
+  const ValueRef component = FieldVariable(file_, component_field(next));
+  const FieldComparison& first = candidate.first;
+  if (first.field.address() != component.address() || first.field.type() != component.type())
+    return false;
+  // A case-insensitive key holds folded texts: it serves equality, and the
+  // bounds of a prefix; UPPER and LOWER fold as the key does.
+  const bool folded = Folded(next);
+  if (first.cased && (!folded || first.op != Operator::kEqual)) return false;
+  if (first.op == Operator::kEqual) {
+    equal_.push_back({Value{}, first.bound, true});
+    low_.reset();
+    high_.reset();
+    return true;
+  }
+  if (folded && !candidate.prefix) return false;
+  bool taken = AddBound(first);
+  if (candidate.second) taken = AddBound(*candidate.second) || taken;
+  return taken;
+}
+
+bool KeyRange::AddBound(const FieldComparison& comparison) {
+  const bool inclusive =
+      comparison.op == Operator::kGreaterEqual || comparison.op == Operator::kLessEqual;
+  const bool lower = comparison.op == Operator::kGreater || comparison.op == Operator::kGreaterEqual;
+  std::optional<Bound>& bound = lower ? low_ : high_;
+  if (bound) return false;
+  bound = Bound{Value{}, comparison.bound, inclusive};
+  return true;
+}
+
+void KeyRange::Evaluate() {
+  for (Bound& bound : equal_) bound.value = EvaluateValue(*bound.tree);
+  if (low_) low_->value = EvaluateValue(*low_->tree);
+  if (high_) high_->value = EvaluateValue(*high_->tree);
+}
+
+const std::optional<KeyRange::Bound>& KeyRange::FirstInKeyOrder() const {
+  return component_descending(equal_.size()) ? high_ : low_;
+}
+
+const std::optional<KeyRange::Bound>& KeyRange::LastInKeyOrder() const {
+  return component_descending(equal_.size()) ? low_ : high_;
+}
+
+void KeyRange::SetComponent(std::size_t component, const Value* value, bool highest_in_key_order) {
+  if (value) {
+    AssignValue(FieldVariable(file_, component_field(component)), *value);
+    return;
+  }
+  const bool highest_value = highest_in_key_order != component_descending(component);
+  SetExtremeValue(file_, component_field(component), highest_value);
+}
+
+bool KeyRange::SetStart(bool key_backward) {
+  const std::size_t bounded = equal_.size();
+  const std::optional<Bound>& start = key_backward ? LastInKeyOrder() : FirstInKeyOrder();
+  if (bounded == 0 && !start) return false;
+  for (std::size_t i = 0; i < component_count(); ++i) {
+    const Value* value = nullptr;
+    if (i < bounded) value = &equal_[i].value;
+    if (i == bounded && start) value = &start->value;
+    SetComponent(i, value, key_backward);
+  }
+  return true;
+}
+
+void KeyRange::SetValues(const std::vector<Value>& values, bool key_backward) {
+  for (std::size_t i = 0; i < component_count(); ++i)
+    SetComponent(i, i < values.size() ? &values[i] : nullptr, key_backward);
+}
+
+int KeyRange::CompareInKeyOrder(std::size_t component, const Value& value) const {
+  Value row = ReadValue(FieldVariable(file_, component_field(component)));
+  int order;
+  if (Folded(component) && IsTextLike(value.value_class))
+    order = CompareTexts(ToLower(row.text), ToLower(value.text));
+  else
+    order = CompareValue(row, value);
+  return component_descending(component) ? -order : order;
+}
+
+KeyRange::Place KeyRange::Locate(bool key_backward) const {
+  // In the scan's direction: a row that comes before `bound` is before the
+  // start (or past the end, for the bound that ends the scan).
+  auto before = [&](std::size_t component, const Bound& bound) {
+    const int order = CompareInKeyOrder(component, bound.value);
+    const int along = key_backward ? -order : order;
+    return along < 0 || (along == 0 && !bound.inclusive);
+  };
+  auto after = [&](std::size_t component, const Bound& bound) {
+    const int order = CompareInKeyOrder(component, bound.value);
+    const int along = key_backward ? -order : order;
+    return along > 0 || (along == 0 && !bound.inclusive);
+  };
+  for (std::size_t i = 0; i < equal_.size(); ++i) {
+    if (before(i, equal_[i])) return Place::kBefore;
+    if (after(i, equal_[i])) return Place::kAfter;
+  }
+  if (equal_.size() >= component_count()) return Place::kInside;
+  const std::optional<Bound>& start = key_backward ? LastInKeyOrder() : FirstInKeyOrder();
+  const std::optional<Bound>& end = key_backward ? FirstInKeyOrder() : LastInKeyOrder();
+  if (start && before(equal_.size(), *start)) return Place::kBefore;
+  if (end && after(equal_.size(), *end)) return Place::kAfter;
+  return Place::kInside;
+}
+
+}  // namespace norvane::views

@@ -1,0 +1,67 @@
+#pragma once
+// The sort store: records (byte strings whose order a comparison function
+// gives) go in one by one, come out sorted and can then be read by index.
+//
+// Incoming records are kept in a binary heap. When the heap holds
+// kSortHeapEntryLimit records or more than kSortMemoryLimit bytes of them,
+// it is drained in order as one sorted run into a spill stream (each run is
+// preceded by its byte length, each record by its own). At the end the runs
+// are merged through a second heap of run readers, each reading through a
+// small buffer. The sorted records land in a row store of two streams (one
+// offset per row, then the bytes), which gives random access to row i.
+// Streams move to temporary files when they grow large (view_stream.h), so
+// the store's memory stays bounded whatever the number of records.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "views/view_stream.h"
+
+namespace norvane::views {
+
+inline constexpr std::size_t kSortMemoryLimit = 999999;
+inline constexpr std::size_t kSortHeapEntryLimit = 0x3FFFFFE6;
+inline constexpr std::size_t kRunReadBuffer = 500;
+
+class SortStore {
+ public:
+  // Negative, zero or positive as `a` sorts before, with or after `b`.
+  using Compare = std::function<int(std::string_view a, std::string_view b)>;
+
+  explicit SortStore(Compare compare);
+
+  // Both return 0 or an operating-system error.
+  int Add(std::string_view record);
+  // Ends the input: merges the runs (or drains the heap) into the row store.
+  int Finish();
+
+  std::uint32_t size() const { return rows_; }
+  // Row `index` (from 0) of the sorted records; only after Finish.
+  int Row(std::uint32_t index, std::string& out);
+  // The number of sorted runs written to the spill stream.
+  int runs() const { return static_cast<int>(run_starts_.size()); }
+
+ private:
+  class RunReader;
+
+  bool HeapBefore(const std::string& a, const std::string& b) const;
+  std::string PopHeap();
+  int SpillRun();
+  int Merge();
+  int AppendRow(std::string_view record);
+
+  Compare compare_;
+  std::vector<std::string> heap_;
+  std::size_t heap_bytes_ = 0;
+  Stream spill_;
+  std::vector<std::uint64_t> run_starts_;  // offset of each run's length
+  Stream offsets_;
+  Stream data_;
+  std::uint32_t rows_ = 0;
+};
+
+}  // namespace norvane::views

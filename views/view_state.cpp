@@ -1,0 +1,42 @@
+#include "views/view_state.h"
+
+#include <algorithm>
+
+#include "views/view_order_list.h"
+
+namespace norvane::views {
+namespace {
+
+thread_local std::vector<std::unique_ptr<ViewState>> thread_states;
+
+}  // namespace
+
+void ViewState::SetOrderText(std::string text) {
+  plan.reset();
+  order_text = std::move(text);
+  order = ParseOrderText(order_text);
+  captured.clear();
+  Invalidate();
+}
+
+void ViewState::Invalidate() {
+  rebuild = true;
+  pending = PendingAction::kRestart;
+}
+
+ViewState& ThreadViewState(const ViewFile& view) {
+  for (auto& state : thread_states)
+    if (state->view == &view) return *state;
+  auto state = std::make_unique<ViewState>();
+  state->view = &view;
+  state->filter_text = view.declaration().filter;
+  state->SetOrderText(view.declaration().order);
+  thread_states.push_back(std::move(state));
+  return *thread_states.back();
+}
+
+void DropThreadViewState(const ViewFile& view) {
+  std::erase_if(thread_states, [&view](const auto& state) { return state->view == &view; });
+}
+
+}  // namespace norvane::views

@@ -1,0 +1,37 @@
+#pragma once
+// A value of an ORDER term or a range bound, compared with the runtime's
+// typed comparison: integers numerically, texts blank-padded by collating
+// weight, anything mixed as reals. Values can be written into a byte string
+// and read back (rows of the sort store carry them).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "views/expr_node.h"
+#include "views/expr_value_ref.h"
+
+namespace norvane::views {
+
+struct Value {
+  ValueClass value_class = ValueClass::kInteger;
+  std::int32_t integer = 0;  // logical and integer
+  double real = 0.0;
+  std::string text;          // picture and string
+
+  std::string AsText() const;
+};
+
+Value EvaluateValue(const ExprNode& node);
+Value ReadValue(const ValueRef& variable);
+// Assigns the value to the variable with the runtime's conversions.
+void AssignValue(const ValueRef& variable, const Value& value);
+
+int CompareValue(const Value& a, const Value& b);
+
+void EncodeValue(std::string& out, const Value& value);
+// Reads a value written by EncodeValue at `offset` and moves the offset past it.
+Value DecodeValue(std::string_view bytes, std::size_t& offset);
+
+}  // namespace norvane::views
