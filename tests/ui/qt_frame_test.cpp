@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -190,7 +191,8 @@ TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
                              true);
   qt::QtBackend backend;
   bool saved = false;
-  int insert_pressed_on = 0, browse = 0;
+  int insert_pressed_on = 0, browse = 0, shown_rows = 0, selected_row = -1;
+  QString shown_cell, shown_heading;
   std::string first_name = "Grace";
   TextVariable first_name_use(first_name);
   int result = RunProgram(backend, [&] {
@@ -227,8 +229,17 @@ TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
       }
       if (CurrentEvent() == event::kNotify) {
         saved = backend.SaveScreenshot(shot.string());
-        // A user clicks the browse's Insert button.
-        QMetaObject::invokeMethod(qApp, [] {
+        // What the list shows, read through its view; then a user clicks
+        // the browse's Insert button.
+        QMetaObject::invokeMethod(qApp, [&] {
+          for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* view = qobject_cast<QTableView*>(widget)) {
+              shown_rows = view->model()->rowCount();
+              shown_cell = view->model()->index(6, 1).data().toString();
+              shown_heading = view->model()->headerData(2, Qt::Horizontal).toString();
+              selected_row = view->selectionModel()->selectedRows().value(0).row();
+            }
+          }
           for (QWidget* widget : QApplication::allWidgets())
             if (auto* button = qobject_cast<QPushButton*>(widget); button && button->text() == "&Insert")
               button->click();
@@ -241,6 +252,10 @@ TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
   EXPECT_EQ(result, 5);
   EXPECT_GT(browse, 0);
   EXPECT_EQ(insert_pressed_on, browse);
+  EXPECT_EQ(shown_rows, 7);
+  EXPECT_EQ(shown_cell, QString::fromUtf8("Ren\u00e9"));
+  EXPECT_EQ(shown_heading, "Last Name");
+  EXPECT_EQ(selected_row, 2);
   ASSERT_TRUE(saved);
   QImage image(QString::fromStdString(shot.string()));
   ASSERT_FALSE(image.isNull());
