@@ -3,22 +3,19 @@
 #include <cstring>
 
 #include "store/internal_errors.h"
+#include "store/little_endian.h"
 
 namespace norvane::store {
 namespace {
 
+using little_endian::Get16;
+using little_endian::Get32;
+using little_endian::Put16;
+using little_endian::Put32;
+
 constexpr char kSignature[4] = {'k', 'E', 'e', 'L'};
 constexpr std::size_t kStartTable = 32;
 constexpr std::size_t kEndTable = kStartTable + 4 * (kMaxClass + 1);
-
-void Put32(std::string& s, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-std::uint32_t Get32(std::string_view s, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
-  return v;
-}
 
 // Pages must stay below the lock bytes at 2 GiB.
 constexpr std::int32_t kPageLimit = (0x80000000u - kHeaderBytes) / kUnit;
@@ -39,8 +36,7 @@ bool RegionsPlausible(const FileHeader& h) {
 
 std::string FileHeader::Encode() const {
   std::string out(kHeaderBytes, '\0');
-  out[4] = static_cast<char>(kHeaderBytes & 0xFF);
-  out[5] = static_cast<char>(kHeaderBytes >> 8);
+  Put16(out, 4, kHeaderBytes);
   Put32(out, 6, log_start);
   Put32(out, 10, log_end);
   std::memcpy(&out[14], kSignature, 4);
@@ -56,7 +52,7 @@ std::string FileHeader::Encode() const {
 
 bool FileHeader::Decode(std::string_view bytes, FileHeader& header) {
   if (bytes.size() < kHeaderBytes || std::memcmp(&bytes[14], kSignature, 4) != 0 ||
-      Get32(bytes, 0) != 0 || (static_cast<std::uint8_t>(bytes[4]) | (static_cast<std::uint8_t>(bytes[5]) << 8)) != kHeaderBytes) {
+      Get32(bytes, 0) != 0 || Get16(bytes, 4) != kHeaderBytes) {
     return false;
   }
   FileHeader h;

@@ -2,30 +2,20 @@
 
 #include "store/internal_errors.h"
 #include "store/item_packing.h"
+#include "store/little_endian.h"
 #include "store/run_length.h"
 
 namespace norvane::store {
 namespace {
 
 using internal_error::Fail;
+using little_endian::Get16;
+using little_endian::Get32;
+using little_endian::Put16;
+using little_endian::Put32;
 
 constexpr char kFiller = static_cast<char>(0xB0);
 
-void Put16(std::string& s, std::size_t at, std::size_t value) {
-  s[at] = static_cast<char>(value & 0xFF);
-  s[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-}
-void Put32(std::string& s, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-std::uint32_t Get16(std::string_view s, std::size_t at) {
-  return static_cast<std::uint8_t>(s[at]) | (static_cast<std::uint8_t>(s[at + 1]) << 8);
-}
-std::uint32_t Get32(std::string_view s, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
-  return v;
-}
 std::size_t RoundUp(std::size_t n) { return (n + kUnit - 1) / kUnit * kUnit; }
 
 }  // namespace

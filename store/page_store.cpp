@@ -142,34 +142,25 @@ void PageStore::RequireWrite(int number) {
   if (!write_access_) Fail(number);
 }
 
-std::optional<Item> PageStore::Find(std::string_view key) {
+std::optional<Item> PageStore::Search(const Item* (Tree::*search)(std::string_view, Tree::Position*),
+                                      std::string_view key) {
   return Guarded([&] {
     BeginForPages();
     std::optional<Item> found;
-    if (const Item* item = tree_.Find(key)) found = *item;
+    if (const Item* item = (tree_.*search)(key, nullptr)) found = *item;
     AfterOperation();
     return found;
   });
 }
 
+std::optional<Item> PageStore::Find(std::string_view key) { return Search(&Tree::Find, key); }
+
 std::optional<Item> PageStore::FindLastBelow(std::string_view key) {
-  return Guarded([&] {
-    BeginForPages();
-    std::optional<Item> found;
-    if (const Item* item = tree_.FindLastBelow(key)) found = *item;
-    AfterOperation();
-    return found;
-  });
+  return Search(&Tree::FindLastBelow, key);
 }
 
 std::optional<Item> PageStore::FindNextAbove(std::string_view key) {
-  return Guarded([&] {
-    BeginForPages();
-    std::optional<Item> found;
-    if (const Item* item = tree_.FindNextAbove(key)) found = *item;
-    AfterOperation();
-    return found;
-  });
+  return Search(&Tree::FindNextAbove, key);
 }
 
 void PageStore::Insert(const Item& item) {

@@ -138,6 +138,8 @@ class PageStore final : private PageSource, private BlockMover {
       throw;
     }
   }
+  std::optional<Item> Search(const Item* (Tree::*search)(std::string_view, Tree::Position*),
+                             std::string_view key);
   void BeginForPages();
   void RequireWrite(int number);
   void AfterOperation() { cache_.Evict(); }

@@ -18,6 +18,7 @@ namespace {
 
 using State = std::map<std::string, std::string>;
 using testing::Key;
+using testing::ReadAll;
 namespace fault = platform::fault;
 
 constexpr int kRounds = 7;
@@ -55,17 +56,6 @@ int Apply(PageStore& store, const State& from, const State& to) {
   }
   store.IssueNumber();
   return store.LeaveWriteAccess();
-}
-
-State ReadAll(PageStore& store) {
-  State seen;
-  std::string key;
-  while (auto item = store.FindNextAbove(key)) {
-    key = std::string(item->key());
-    seen[key] = std::string(item->value());
-  }
-  store.EndAccess();
-  return seen;
 }
 
 class CrashTest : public testing::StoreTest {

@@ -10,6 +10,7 @@
 namespace norvane::store {
 namespace {
 
+using testing::FailureOf;
 using testing::Key;
 using testing::ReadBytes;
 using testing::WriteBytes;
@@ -22,15 +23,6 @@ class PageStoreTest : public testing::StoreTest {
     return h;
   }
 };
-
-int FailureOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const drivers::ConsistencyFailure& failure) {
-    return failure.number();
-  }
-  return 0;
-}
 
 TEST_F(PageStoreTest, FirstCommitWritesHeaderAndOneLeaf) {
   auto store = OpenStore();

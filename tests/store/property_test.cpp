@@ -23,13 +23,7 @@ int Steps() {
 class PropertyTest : public testing::StoreTest {
  protected:
   void ExpectEqual(PageStore& store, const State& expected, const std::string& when) {
-    State seen;
-    std::string key;
-    while (auto item = store.FindNextAbove(key)) {
-      key = std::string(item->key());
-      seen[key] = std::string(item->value());
-    }
-    store.EndAccess();
+    const State seen = testing::ReadAll(store);
     ASSERT_EQ(seen.size(), expected.size()) << when;
     ASSERT_TRUE(seen == expected) << when;
   }

@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "drivers/consistency.h"
 #include "store/page_store.h"
 
 namespace norvane::store::testing {
@@ -29,6 +32,28 @@ inline std::string ReadBytes(const std::string& path) {
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// The internal number of the consistency failure `operation` throws; 0 for none.
+inline int FailureOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const drivers::ConsistencyFailure& failure) {
+    return failure.number();
+  }
+  return 0;
+}
+
+// Every item of the store in order, as key to value; ends the access.
+inline std::map<std::string, std::string> ReadAll(PageStore& store) {
+  std::map<std::string, std::string> seen;
+  std::string key;
+  while (auto item = store.FindNextAbove(key)) {
+    key = std::string(item->key());
+    seen[key] = std::string(item->value());
+  }
+  store.EndAccess();
+  return seen;
 }
 
 class StoreTest : public ::testing::Test {

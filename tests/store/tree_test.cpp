@@ -11,21 +11,13 @@
 namespace norvane::store {
 namespace {
 
+using testing::FailureOf;
 using testing::Key;
 
 // An item whose cost on a leaf (length + 5) is exactly `cost`.
 Item ItemOfCost(int n, std::size_t cost) {
   const std::string key = Key(n);
   return Item::Make(key, std::string(cost - 5 - key.size(), 'v'));
-}
-
-int FailureOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const drivers::ConsistencyFailure& failure) {
-    return failure.number();
-  }
-  return 0;
 }
 
 TEST(Tree, SplitsALeafOfMoreThanTwentyItemsAbove4096) {
@@ -131,11 +123,15 @@ TEST(Tree, MatchesAnOrderedMapUnderRandomChanges) {
     auto above = oracle.upper_bound(probe);
     auto next = store->FindNextAbove(probe);
     ASSERT_EQ(next.has_value(), above != oracle.end());
-    if (next) ASSERT_EQ(next->key(), above->first);
+    if (next) {
+      ASSERT_EQ(next->key(), above->first);
+    }
     auto below = oracle.lower_bound(probe);
     auto previous = store->FindLastBelow(probe);
     ASSERT_EQ(previous.has_value(), below != oracle.begin());
-    if (previous) ASSERT_EQ(previous->key(), std::prev(below)->first);
+    if (previous) {
+      ASSERT_EQ(previous->key(), std::prev(below)->first);
+    }
   }
   for (const auto& [key, value] : oracle) ASSERT_EQ(store->Find(key)->value(), value);
   EXPECT_TRUE(store->CheckConsistency().empty());
