@@ -145,6 +145,17 @@ int Clear(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   return 0;
 }
 
+int KeyRecords(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
+  const KeyDescription* key = CallKey(file, state, call).key;
+  if (!key) return 0;
+  auto dynamic = state.dynamic_indexes.find(key->number);
+  std::uint32_t count = dynamic != state.dynamic_indexes.end()
+                            ? dynamic->second.count
+                            : state.table->KeyStatistics(key->number).count;
+  call.result = static_cast<std::int32_t>(count);
+  return 0;
+}
+
 // The operations after which BLOBs count as untouched again.
 bool ClearsBlobMarks(Operation operation) {
   switch (operation) {
@@ -261,11 +272,7 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kRECORDSfile:
         call.result = static_cast<std::int32_t>(state.table->RecordCount());
         return 0;
-      case Operation::kRECORDSkey: {
-        const KeyDescription* key = CallKey(file, state, call);
-        call.result = key ? static_cast<std::int32_t>(state.table->KeyStatistics(key->number).count) : 0;
-        return 0;
-      }
+      case Operation::kRECORDSkey: return KeyRecords(file, state, call);
       case Operation::kCOUNTRECORDS:
         call.result = state.table->RecordCount() > call.Number(0);
         return 0;
@@ -289,6 +296,8 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kLOCKfilesec: return TableLock(state, static_cast<int>(call.Number(0)));
       case Operation::kUNLOCK: state.file->UnlockNumber(state.table->number()); return 0;
       case Operation::kEMPTY: return EmptyTable(state);
+      case Operation::kBUILDdyn: return BuildDynamicIndex(file, state, call, false);
+      case Operation::kBUILDdynfilter: return BuildDynamicIndex(file, state, call, true);
       case Operation::kLOGOUT: return Logout(state);
       case Operation::kCOMMIT: {
         int error = CommitTransaction();

@@ -112,8 +112,9 @@ int WithTableOpen(FileDeclaration& file, KeelbaseFileState& state, Build build) 
 }  // namespace
 
 int BuildKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  const KeyDescription* key = CallKey(file, state, call);
+  const KeyDescription* key = CallKey(file, state, call).key;
   if (!key) return kErrInvalidKeyFile;
+  if (key->is_dynamic()) return 0;  // built by BUILDdyn
   const std::uint8_t number = key->number;
   int error = WithTableOpen(file, state, [&] {
     return BuildOneKey(state, state.table->layout().keys[number]);

@@ -74,9 +74,8 @@ void TableKeys::LowerMark(const KeyDescription& key, RecordNumber record) {
   table_.SetKeyStatistics(key.number, statistics);
 }
 
-std::optional<RecordNumber> TableKeys::FindByValue(const KeyDescription& key,
-                                                   BytesView encoded) const {
-  PageStore& store = table_.store();
+std::optional<RecordNumber> TableKeys::FindByValue(const KeyDescription& key, BytesView encoded,
+                                                   PageStore& store) const {
   Bytes search = KeyEntrySearchKey(table_.number(), key.number, key.unique(), encoded, kLowestRecord);
   std::optional<Item> entry = key.unique() ? store.Find(search) : store.FindNextAbove(search);
   if (!entry || !entry->key().starts_with(KeyEntryPrefix(table_.number(), key.number)) ||
@@ -91,7 +90,7 @@ bool TableKeys::IsDuplicate(const KeyDescription& key, BytesView image,
   if (!key.unique() || key.is_dynamic()) return false;
   std::optional<Bytes> value = EntryValue(key, image);
   if (!value) return false;
-  std::optional<RecordNumber> holder = FindByValue(key, *value);
+  std::optional<RecordNumber> holder = FindByValue(key, *value, table_.store());
   return holder && holder != current;
 }
 

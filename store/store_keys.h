@@ -33,8 +33,10 @@ class TableKeys {
                RecordNumber record, bool appending);
 
   // The record whose entry has value `encoded`: the exact entry of a unique
-  // key, the lowest-numbered of the equal entries of a DUP key.
-  std::optional<RecordNumber> FindByValue(const KeyDescription& key, BytesView encoded) const;
+  // key, the lowest-numbered of the equal entries of a DUP key. `entries`
+  // holds the key's entries (the file itself but for a dynamic index).
+  std::optional<RecordNumber> FindByValue(const KeyDescription& key, BytesView encoded,
+                                          PageStore& entries) const;
 
   // True when a unique key's value in `image` is held by a record other
   // than `current` (never for DUP keys and blank OPT values).

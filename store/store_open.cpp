@@ -33,6 +33,7 @@ void ForgetRecord(KeelbaseFileState& state) {
   state.record_copy.clear();
   state.watched_memos.clear();
   state.sequence.Clear();
+  state.saved_positions.clear();
 }
 
 // The declaration's own structure, or none when the program takes the
@@ -90,6 +91,7 @@ int CloseTable(KeelbaseFileState& state) {
   ReleaseHeld(state);
   if (state.has(drivers::kLocked)) state.file->UnlockNumber(state.table->number());
   ForgetRecord(state);
+  state.dynamic_indexes.clear();
   PageStore& file = *state.file;
   int error = 0;
   if (file.failed()) {

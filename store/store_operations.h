@@ -69,4 +69,8 @@ int GetKeyProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& 
 int BuildKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
 int BuildFile(FileDeclaration& file, KeelbaseFileState& state, bool pack);
 
+// store_dynamic_index.cpp: BUILDdyn and BUILDdynfilter (`filtered`).
+int BuildDynamicIndex(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call,
+                      bool filtered);
+
 }  // namespace norvane::store

@@ -78,7 +78,7 @@ int SetProperty(KeelbaseFileState& state, DriverCall& call) {
 }
 
 int GetKeyProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  const KeyDescription* key = CallKey(file, state, call);
+  const KeyDescription* key = CallKey(file, state, call).key;
   if (!key) return 0;
   const int code = drivers::PropertyCode(call.Text(0));
   const std::int64_t component = call.Number(0);

@@ -76,11 +76,11 @@ int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber rec
 }
 
 int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  const KeyDescription* key = CallKey(file, state, call);
+  KeyAccess key = CallKey(file, state, call);
   if (!key) return kErrRecordNotFound;
-  std::optional<Bytes> value = state.keys->EntryValue(*key, RecordImage(file, state));
+  std::optional<Bytes> value = state.keys->EntryValue(*key.key, RecordImage(file, state));
   std::optional<RecordNumber> record;
-  if (value) record = state.keys->FindByValue(*key, *value);
+  if (value) record = state.keys->FindByValue(*key.key, *value, *key.entries);
   if (!record) {
     ReleaseHeld(state);
     state.current.reset();
@@ -101,13 +101,14 @@ int RegetFile(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call)
 }
 
 int RegetKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  const KeyDescription* key = CallKey(file, state, call);
+  KeyAccess access = CallKey(file, state, call);
   BytesView position = call.Text(0);
-  if (!key || position.size() < 4) return kErrRecordNotFound;
+  if (!access || position.size() < 4) return kErrRecordNotFound;
+  const KeyDescription& key = *access.key;
   const RecordNumber record = Big32(position, 0);
-  std::optional<Item> entry = state.file->Find(KeyEntrySearchKey(
-      state.table->number(), key->number, key->unique(), position.substr(4), record));
-  if (!entry || RecordOfEntry(*entry, key->unique()) != record) return kErrRecordNotFound;
+  std::optional<Item> entry = access.entries->Find(KeyEntrySearchKey(
+      state.table->number(), key.number, key.unique(), position.substr(4), record));
+  if (!entry || RecordOfEntry(*entry, key.unique()) != record) return kErrRecordNotFound;
   return TakeRecord(file, state, record, kErrRecordNotFound);
 }
 
@@ -117,10 +118,10 @@ int PositionFile(KeelbaseFileState& state, DriverCall& call) {
 }
 
 int PositionKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  const KeyDescription* key = CallKey(file, state, call);
+  KeyAccess key = CallKey(file, state, call);
   if (!key) return kErrRecordNotFound;
   call.text = PositionOf(state.current.value_or(0)) +
-              state.keys->encoder().Encode(*key, state.record_copy);
+              state.keys->encoder().Encode(*key.key, state.record_copy);
   return 0;
 }
 
@@ -134,8 +135,8 @@ int Duplicate(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call)
 }
 
 int DuplicateKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  const KeyDescription* key = CallKey(file, state, call);
-  call.result = key && state.keys->IsDuplicate(*key, RecordImage(file, state), state.current);
+  KeyAccess key = CallKey(file, state, call);
+  call.result = key && state.keys->IsDuplicate(*key.key, RecordImage(file, state), state.current);
   return 0;
 }
 

@@ -25,62 +25,64 @@ void Sequence::StartAtRecord(RecordNumber record) {
   record_ = record;
 }
 
-void Sequence::StartAtKeyEnd(const KeyDescription& key) {
+void Sequence::Follow(const KeyAccess& key) {
   Clear();
-  start_ = Start::kEnds;
-  key_ = key.number;
+  key_ = *key.key;
+  entries_ = key.entries;
 }
 
-void Sequence::StartAtKeyValue(const KeyDescription& key, Bytes encoded, bool then_by_number) {
-  Clear();
+void Sequence::StartAtKeyEnd(const KeyAccess& key) {
+  Follow(key);
+  start_ = Start::kEnds;
+}
+
+void Sequence::StartAtKeyValue(const KeyAccess& key, Bytes encoded, bool then_by_number) {
+  Follow(key);
   start_ = Start::kKeyValue;
-  key_ = key.number;
   search_ = std::move(encoded);
   then_by_number_ = then_by_number;
 }
 
-void Sequence::StartAtKeyRecord(const KeyDescription& key, RecordNumber record) {
-  Clear();
+void Sequence::StartAtKeyRecord(const KeyAccess& key, RecordNumber record) {
+  Follow(key);
   start_ = Start::kKeyRecord;
-  key_ = key.number;
   record_ = record;
 }
 
-void Sequence::StartAtEntry(const KeyDescription& key, Bytes encoded, RecordNumber record) {
-  Clear();
+void Sequence::StartAtEntry(const KeyAccess& key, Bytes encoded, RecordNumber record) {
+  Follow(key);
   start_ = Start::kEntry;
-  key_ = key.number;
   search_ = std::move(encoded);
   record_ = record;
 }
 
-const KeyDescription& Sequence::Key(StoreTable& table) const { return table.layout().keys[*key_]; }
+PageStore& Sequence::ItemsOf(StoreTable& table) const { return key_ ? *entries_ : table.store(); }
 
 bool Sequence::InOrder(StoreTable& table, const Item& item) const {
-  if (key_) return item.key().starts_with(KeyEntryPrefix(table.number(), *key_));
+  if (key_) return item.key().starts_with(KeyEntryPrefix(table.number(), key_->number));
   return item.key().size() == kRecordKeySize &&
          item.key().starts_with(RecordsPrefix(table.number()));
 }
 
-RecordNumber Sequence::RecordOf(StoreTable& table, const Item& item) const {
-  return key_ ? RecordOfEntry(item, Key(table).unique()) : RecordNumberOfKey(item.key());
+RecordNumber Sequence::RecordOf(const Item& item) const {
+  return key_ ? RecordOfEntry(item, key_->unique()) : RecordNumberOfKey(item.key());
 }
 
 std::optional<Item> Sequence::Neighbour(StoreTable& table, BytesView from, bool backward) const {
-  PageStore& store = table.store();
+  PageStore& store = ItemsOf(table);
   std::optional<Item> item = backward ? store.FindLastBelow(from) : store.FindNextAbove(from);
   if (!item || !InOrder(table, *item)) return std::nullopt;
   return item;
 }
 
 std::optional<Item> Sequence::AtOrNeighbour(StoreTable& table, BytesView key, bool backward) const {
-  if (std::optional<Item> exact = table.store().Find(key)) return exact;
+  if (std::optional<Item> exact = ItemsOf(table).Find(key)) return exact;
   return Neighbour(table, key, backward);
 }
 
 // The last record by number, or the last entry of the key.
 std::optional<Item> Sequence::LastOfOrder(StoreTable& table) const {
-  Bytes beyond = key_ ? KeyEntryPrefix(table.number(), *key_) : RecordsPrefix(table.number());
+  Bytes beyond = key_ ? KeyEntryPrefix(table.number(), key_->number) : RecordsPrefix(table.number());
   beyond.back() = static_cast<char>(beyond.back() + 1);  // the first key after the order's items
   return Neighbour(table, beyond, true);
 }
@@ -92,26 +94,26 @@ std::optional<Item> Sequence::FirstCandidate(const TableKeys& keys, StoreTable& 
     case Start::kContinue: return Neighbour(table, search_, backward);
     case Start::kEnds:
       if (backward) return LastOfOrder(table);
-      return Neighbour(table, key_ ? KeyEntryPrefix(number, *key_) : RecordsPrefix(number), false);
+      return Neighbour(table, key_ ? KeyEntryPrefix(number, key_->number) : RecordsPrefix(number), false);
     case Start::kRecord: {
       std::optional<Item> item = AtOrNeighbour(table, RecordKey(number, record_), backward);
       return item ? item : LastOfOrder(table);
     }
     case Start::kKeyValue: {
-      const KeyDescription& key = Key(table);
+      const KeyDescription& key = *key_;
       RecordNumber bound = backward ? kHighestRecord : kLowestRecord;
       return AtOrNeighbour(table, KeyEntrySearchKey(number, key.number, key.unique(), search_, bound),
                            backward);
     }
     case Start::kKeyRecord: {
-      const KeyDescription& key = Key(table);
+      const KeyDescription& key = *key_;
       std::optional<Bytes> image = table.ReadRecord(record_);
       if (!image) return LastOfOrder(table);
       return MakeKeyEntry(number, key.number, key.unique(), keys.encoder().Encode(key, *image),
                           record_);
     }
     case Start::kEntry: {
-      const KeyDescription& key = Key(table);
+      const KeyDescription& key = *key_;
       return AtOrNeighbour(table, KeyEntrySearchKey(number, key.number, key.unique(), search_, record_),
                            backward);
     }
@@ -123,7 +125,7 @@ std::optional<SequenceStep> Sequence::Locate(const TableKeys& keys, StoreTable& 
                                              bool backward) const {
   std::optional<Item> item = FirstCandidate(keys, table, backward);
   while (item) {
-    RecordNumber record = RecordOf(table, *item);
+    RecordNumber record = RecordOf(*item);
     if (!key_ || table.store().Find(RecordKey(table.number(), record))) {
       return SequenceStep{record, Bytes(item->key())};
     }

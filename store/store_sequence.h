@@ -17,6 +17,14 @@ namespace norvane::store {
 
 // The record a read would take and the position the sequence then moves to
 // (the item key of the entry or record read).
+// A key as the operations use it: its description and the store that holds
+// its entries.
+struct KeyAccess {
+  const KeyDescription* key = nullptr;
+  PageStore* entries = nullptr;
+  explicit operator bool() const { return key != nullptr; }
+};
+
 struct SequenceStep {
   RecordNumber record = 0;
   Bytes position;
@@ -29,22 +37,26 @@ class Sequence {
   // SETfileptr, RESETfile: that record, else the next or previous one, else
   // the last record of the table.
   void StartAtRecord(RecordNumber record);
+  // The sequences in key order take the key and the store of its entries
+  // (the file's, or a dynamic index's own).
   // SETkey, SETkeyptr with 0 or less: the first or last entry of the key.
-  void StartAtKeyEnd(const KeyDescription& key);
+  void StartAtKeyEnd(const KeyAccess& key);
   // SETfilekey (`then_by_number`) and SETkeykey: the entry with the value
   // `encoded` (for a DUP key the first or last of the equal ones), else the
   // next or previous entry.
-  void StartAtKeyValue(const KeyDescription& key, Bytes encoded, bool then_by_number);
+  void StartAtKeyValue(const KeyAccess& key, Bytes encoded, bool then_by_number);
   // SETkeyptr: that record, continuing in key order from its current value;
   // when it is absent the last entry of the key.
-  void StartAtKeyRecord(const KeyDescription& key, RecordNumber record);
+  void StartAtKeyRecord(const KeyAccess& key, RecordNumber record);
   // SETkeykeyptr, RESETkey: the entry (value, record), else the next or
   // previous entry.
-  void StartAtEntry(const KeyDescription& key, Bytes encoded, RecordNumber record);
+  void StartAtEntry(const KeyAccess& key, Bytes encoded, RecordNumber record);
   void Clear() { *this = Sequence(); }
 
   // The key the sequence follows; none for record-number order.
-  std::optional<std::uint8_t> key_number() const { return key_; }
+  std::optional<std::uint8_t> key_number() const {
+    return key_ ? std::optional<std::uint8_t>(key_->number) : std::nullopt;
+  }
 
   // The record a read in that direction would take, without moving.
   std::optional<SequenceStep> Locate(const TableKeys& keys, StoreTable& table, bool backward) const;
@@ -59,11 +71,13 @@ class Sequence {
   std::optional<Item> AtOrNeighbour(StoreTable& table, BytesView key, bool backward) const;
   std::optional<Item> LastOfOrder(StoreTable& table) const;
   bool InOrder(StoreTable& table, const Item& item) const;
-  RecordNumber RecordOf(StoreTable& table, const Item& item) const;
-  const KeyDescription& Key(StoreTable& table) const;
+  RecordNumber RecordOf(const Item& item) const;
+  PageStore& ItemsOf(StoreTable& table) const;
+  void Follow(const KeyAccess& key);
 
   Start start_ = Start::kEnds;
-  std::optional<std::uint8_t> key_;  // the key followed; none: by record number
+  std::optional<KeyDescription> key_;  // the key followed; none: by record number
+  PageStore* entries_ = nullptr;       // where the key's entries are
   Bytes search_;                     // the position (kContinue) or the key value searched
   RecordNumber record_ = 0;          // kRecord, kKeyRecord, kEntry
   bool then_by_number_ = false;      // SETfilekey: continue by number after the first read

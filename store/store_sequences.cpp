@@ -22,26 +22,26 @@ std::optional<RecordNumber> PositivePointer(std::int64_t pointer) {
 // The sequence starts that follow a key.
 int StartOnKey(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
                DriverCall& call) {
-  const KeyDescription* key = CallKey(file, state, call);
+  KeyAccess key = CallKey(file, state, call);
   if (!key) return kErrInvalidKeyFile;
   Sequence& sequence = state.sequence;
-  auto buffer_value = [&] { return state.keys->encoder().Encode(*key, RecordImage(file, state)); };
+  auto buffer_value = [&] { return state.keys->encoder().Encode(*key.key, RecordImage(file, state)); };
   std::optional<RecordNumber> pointer = PositivePointer(call.Number(0));
   switch (operation) {
-    case Operation::kSETfilekey: sequence.StartAtKeyValue(*key, buffer_value(), true); return 0;
-    case Operation::kSETkeykey: sequence.StartAtKeyValue(*key, buffer_value(), false); return 0;
-    case Operation::kSETkey: sequence.StartAtKeyEnd(*key); return 0;
+    case Operation::kSETfilekey: sequence.StartAtKeyValue(key, buffer_value(), true); return 0;
+    case Operation::kSETkeykey: sequence.StartAtKeyValue(key, buffer_value(), false); return 0;
+    case Operation::kSETkey: sequence.StartAtKeyEnd(key); return 0;
     case Operation::kSETkeyptr:
-      if (pointer) sequence.StartAtKeyRecord(*key, *pointer);
-      else sequence.StartAtKeyEnd(*key);
+      if (pointer) sequence.StartAtKeyRecord(key, *pointer);
+      else sequence.StartAtKeyEnd(key);
       return 0;
     case Operation::kSETkeykeyptr:
-      sequence.StartAtEntry(*key, buffer_value(), pointer.value_or(0));
+      sequence.StartAtEntry(key, buffer_value(), pointer.value_or(0));
       return 0;
     case Operation::kRESETkey: {
       BytesView position = call.Text(0);
       if (position.size() < 4) return kErrRecordNotFound;
-      sequence.StartAtEntry(*key, Bytes(position.substr(4)), Big32(position, 0));
+      sequence.StartAtEntry(key, Bytes(position.substr(4)), Big32(position, 0));
       return 0;
     }
     default: return kErrRecordNotAvailable;

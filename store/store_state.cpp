@@ -64,11 +64,16 @@ void SetMemoValues(drivers::FileDeclaration& file, KeelbaseFileState& state,
   }
 }
 
-const KeyDescription* CallKey(const drivers::FileDeclaration& file,
-                              const KeelbaseFileState& state, const drivers::DriverCall& call) {
+KeyAccess CallKey(const drivers::FileDeclaration& file, KeelbaseFileState& state,
+                  const drivers::DriverCall& call) {
   int index = file.KeyIndex(call.key);
-  if (index < 0 || static_cast<std::size_t>(index) >= state.layout.keys.size()) return nullptr;
-  return &state.layout.keys[static_cast<std::size_t>(index)];
+  if (index < 0 || static_cast<std::size_t>(index) >= state.layout.keys.size()) return {};
+  const KeyDescription& key = state.layout.keys[static_cast<std::size_t>(index)];
+  auto dynamic = state.dynamic_indexes.find(key.number);
+  if (dynamic != state.dynamic_indexes.end()) {
+    return {&dynamic->second.key, dynamic->second.entries.get()};
+  }
+  return {&key, state.file.get()};
 }
 
 }  // namespace norvane::store

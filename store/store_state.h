@@ -29,6 +29,14 @@ struct SavedPosition {
   std::uint32_t state_bits = 0;  // HasRecord, Positioned, FilePositioned
 };
 
+// An INDEX declared without components, given its order by BUILDdyn: its
+// entries live in a private store in memory while the file is open.
+struct DynamicIndex {
+  KeyDescription key;  // with the components of the build
+  std::unique_ptr<PageStore> entries;
+  std::uint32_t count = 0;
+};
+
 struct KeelbaseFileState : drivers::DriverFileState {
   // Binding.
   TableLayout layout;          // from the declaration (or the stored table, see below)
@@ -56,6 +64,7 @@ struct KeelbaseFileState : drivers::DriverFileState {
   int hold_seconds = -1;       // -1: wait without limit
 
   Sequence sequence;
+  std::map<std::uint8_t, DynamicIndex> dynamic_indexes;  // by key number, the built ones
   std::map<std::int32_t, SavedPosition> saved_positions;  // by GETSTATE handle
   std::int32_t next_saved_position = 1;
   bool full_build = false;
@@ -78,9 +87,10 @@ std::vector<Bytes> MemoValues(const drivers::FileDeclaration& file, const Keelba
 void SetMemoValues(drivers::FileDeclaration& file, KeelbaseFileState& state,
                    std::vector<Bytes> values);
 
-// The store's description of the key a call names (its place in the
-// declaration); null when the table has no such key.
-const KeyDescription* CallKey(const drivers::FileDeclaration& file,
-                              const KeelbaseFileState& state, const drivers::DriverCall& call);
+// The key a call names (by its place in the declaration) with the store of
+// its entries: a built dynamic index with its own; empty when the table has
+// no such key.
+KeyAccess CallKey(const drivers::FileDeclaration& file, KeelbaseFileState& state,
+                  const drivers::DriverCall& call);
 
 }  // namespace norvane::store

@@ -20,7 +20,8 @@ using drivers::Operation;
 
 // PEO:Record GROUP with Id LONG, Last STRING(12), First STRING(8); keys
 // KeyId (unique on Id), KeyLast (DUP, NOCASE on Last), KeyFirst
-// (unique, OPT on First); memo Notes of 600 bytes and BLOB Photo.
+// (unique, OPT on First), Dynamic (an INDEX without components); memo
+// Notes of 600 bytes and BLOB Photo.
 struct PeopleRecord {
   std::int32_t id;
   char last[12];
@@ -60,6 +61,7 @@ class KeelbaseTest : public ::testing::Test {
         drivers::KeyDeclaration{"PEO:KeyId", "", drivers::kKeyDeclPrimary, {2}},
         drivers::KeyDeclaration{"PEO:KeyLast", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {3}},
         drivers::KeyDeclaration{"PEO:KeyFirst", "", drivers::kKeyDeclOpt, {4}},
+        drivers::KeyDeclaration{"PEO:Dynamic", "", drivers::kKeyDeclIndex | drivers::kKeyDeclDup, {}},
     };
     file.memos = {drivers::MemoDeclaration{"PEO:Notes", "", 600, 0, notes_},
                   drivers::MemoDeclaration{"PEO:Photo", "", 0, drivers::kMemoDeclBlob, nullptr}};

@@ -1,0 +1,121 @@
+#include <algorithm>
+
+#include "store/key_entry.h"
+#include "store/store_operations.h"
+#include "views/expr_parser.h"
+#include "views/expr_partial.h"
+#include "views/locale.h"
+
+namespace norvane::store {
+namespace {
+
+constexpr int kErrInvalidKeyFile = 38;
+constexpr int kErrInvalidIndexString = 76;
+
+bool NamesField(const FieldDescription& field, std::string_view name) {
+  const std::string wanted = views::ToUpper(name);
+  auto same = [&](const OptionalText& text) { return text && views::ToUpper(*text) == wanted; };
+  if (same(field.name) || same(field.label)) return true;
+  if (!field.label) return false;
+  std::size_t colon = field.label->find(':');
+  return colon != std::string::npos && views::ToUpper(field.label->substr(colon + 1)) == wanted;
+}
+
+// "Last, -Id": field names separated by commas, "-" descending, "+" or
+// nothing ascending. Unknown names (and arrays) fail.
+std::optional<std::vector<KeyComponent>> ParseComponents(std::string_view text,
+                                                         const TableLayout& layout) {
+  std::vector<KeyComponent> components;
+  while (!text.empty()) {
+    std::size_t comma = text.find(',');
+    std::string_view part = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    part.remove_prefix(std::min(part.find_first_not_of(' '), part.size()));
+    bool descending = !part.empty() && part.front() == '-';
+    if (!part.empty() && (part.front() == '-' || part.front() == '+')) part.remove_prefix(1);
+    part.remove_prefix(std::min(part.find_first_not_of(' '), part.size()));
+    part = part.substr(0, part.find_last_not_of(' ') + 1);
+    auto field = std::find_if(layout.fields.begin(), layout.fields.end(),
+                              [&](const FieldDescription& f) { return NamesField(f, part); });
+    if (part.empty() || field == layout.fields.end() || field->element_count != 1) return std::nullopt;
+    components.push_back({static_cast<std::uint16_t>(field - layout.fields.begin()), descending});
+  }
+  if (components.empty()) return std::nullopt;
+  return components;
+}
+
+// Decides records against a filter whose record-dependent variables are
+// those inside the record buffer.
+class RecordFilter {
+ public:
+  RecordFilter(views::ExprTree tree, const char* record, std::size_t length)
+      : tree_(std::move(tree)) {
+    decision_ = views::AnalyseFilter(tree_, [=](const views::ValueRef& variable) {
+      auto address = static_cast<const char*>(variable.address());
+      return address >= record && address < record + length ? 1 : 0;
+    });
+  }
+  // Call with the record in the record buffer.
+  bool Passes() const {
+    if (decision_ != views::Decision::kUnknown) return decision_ == views::Decision::kTrue;
+    return views::DecideAtLevel(*tree_, 1) != views::Decision::kFalse;
+  }
+
+ private:
+  views::ExprTree tree_;
+  views::Decision decision_ = views::Decision::kTrue;
+};
+
+// Fills `index` from every record of the table that has an entry and
+// passes the filter. Returns 0, or 40 when a unique index left out records.
+int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& index,
+              const RecordFilter* filter) {
+  const StoreTable& table = *state.table;
+  const Bytes buffer(RecordImage(file, state));
+  int error = 0;
+  for (auto record = table.NextRecord(0, false); record; record = table.NextRecord(*record, false)) {
+    std::optional<Bytes> image = table.ReadRecord(*record);
+    if (!image) continue;
+    if (filter) {
+      SetRecordImage(file, state, *image);
+      if (!filter->Passes()) continue;
+    }
+    std::optional<Bytes> value = state.keys->EntryValue(index.key, *image);
+    if (!value) continue;
+    Item entry = MakeKeyEntry(table.number(), index.key.number, index.key.unique(), *value, *record);
+    if (index.entries->Find(entry.key())) {
+      error = kErrDuplicateKey;
+      continue;
+    }
+    index.entries->Insert(entry);
+    ++index.count;
+  }
+  SetRecordImage(file, state, buffer);
+  return error;
+}
+
+}  // namespace
+
+int BuildDynamicIndex(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call,
+                      bool filtered) {
+  const KeyDescription* declared = CallKey(file, state, call).key;
+  if (!declared) return kErrInvalidKeyFile;
+  const std::uint8_t number = declared->number;
+  state.dynamic_indexes.erase(number);
+  DynamicIndex index{state.layout.keys[number], PageStore::CreateInMemory(), 0};
+  std::optional<std::vector<KeyComponent>> components = ParseComponents(call.Text(0), state.layout);
+  if (!components) return kErrInvalidIndexString;
+  index.key.components = std::move(*components);
+  std::optional<RecordFilter> filter;
+  if (filtered && !call.Text(1).empty()) {
+    views::ParseResult parsed = views::ParseExpression(call.Text(1));
+    if (!parsed) return parsed.error;
+    filter.emplace(std::move(parsed.tree), RecordBuffer(file, state), RecordLength(state));
+  }
+  int error = FillIndex(file, state, index, filter ? &*filter : nullptr);
+  state.dynamic_indexes.emplace(number, std::move(index));
+  state.full_build = false;
+  return error;
+}
+
+}  // namespace norvane::store

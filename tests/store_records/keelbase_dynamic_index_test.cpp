@@ -1,0 +1,79 @@
+// Dynamic indexes: an INDEX without components given its order (and a
+// filter) when it is built, kept in memory while the file is open.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/store_records/keelbase_fixture.h"
+#include "views/expr_binding.h"
+
+namespace norvane::store {
+namespace {
+
+using drivers::Operation;
+using testing::KeelbaseTest;
+
+enum { kDynamic = 3 };
+
+class KeelbaseDynamicIndexTest : public KeelbaseTest {
+ protected:
+  void SetUp() override {
+    KeelbaseTest::SetUp();
+    CreateAndOpen();
+    AddPerson(1, "Smith");
+    AddPerson(2, "Adams");
+    AddPerson(3, "Smith");
+    AddPerson(4, "Brown");
+  }
+  std::vector<std::int32_t> Walk() {
+    std::vector<std::int32_t> ids;
+    RunKey(Operation::kSETkey, kDynamic);
+    while (Run(Operation::kNEXT), error() == 0) ids.push_back(record_.id);
+    return ids;
+  }
+};
+
+TEST_F(KeelbaseDynamicIndexTest, OrderIsGivenByTheBuild) {
+  RunKey(Operation::kSETkey, kDynamic);
+  EXPECT_EQ(error(), 46);  // not built yet
+  RunKey(Operation::kBUILDdyn, kDynamic, {}, {" last, -PEO:Id"});
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(Walk(), (std::vector<std::int32_t>{2, 4, 3, 1}));
+  EXPECT_EQ(RunKey(Operation::kRECORDSkey, kDynamic), 4);
+
+  // Changes do not reach the index; the file's keys are untouched by it.
+  AddPerson(5, "Aaron");
+  EXPECT_EQ(Walk().size(), 4u);
+  Fill(4, "Brown");
+  record_.first[0] = 'X';
+  RunKey(Operation::kGETfilekey, kDynamic);
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(record_.first[0], ' ');  // read from the file
+
+  // After the file is closed the index must be built again.
+  Run(Operation::kCLOSE);
+  Run(Operation::kOPEN, {0x42});
+  RunKey(Operation::kSETkey, kDynamic);
+  EXPECT_EQ(error(), 46);
+}
+
+TEST_F(KeelbaseDynamicIndexTest, UnknownFieldNamesAreRefused) {
+  RunKey(Operation::kBUILDdyn, kDynamic, {}, {"Last,Nickname"});
+  EXPECT_EQ(error(), 76);
+  RunKey(Operation::kBUILDdyn, kDynamic, {}, {""});
+  EXPECT_EQ(error(), 76);
+}
+
+TEST_F(KeelbaseDynamicIndexTest, FilterDecidesEachRecord) {
+  views::BIND("PEO:Id", views::ValueRef(views::VarType::kLong, &record_.id, 4));
+  Fill(77, "Buffer");
+  RunKey(Operation::kBUILDdynfilter, kDynamic, {}, {"Id", "PEO:Id > 2"});
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(record_.id, 77);  // the record buffer is as it was
+  EXPECT_EQ(Walk(), (std::vector<std::int32_t>{3, 4}));
+  views::ClearScope();
+}
+
+}  // namespace
+}  // namespace norvane::store
