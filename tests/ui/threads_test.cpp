@@ -132,8 +132,13 @@ std::atomic<int> hook_ends{0};
 TEST(ProgramThreads, ThreadHooksRunOnEveryProgramThreadAndThreadLocalStateIsPerThread) {
   HeadlessBackend backend;
   std::vector<int> markers;
-  // Hooks stay registered for the process, so they touch only globals.
-  AddThreadHooks([] { tls_marker = 1000 + ThreadNumber(); }, [] { ++hook_ends; });
+  // Hooks stay registered for the process, so they touch only globals and
+  // are registered once.
+  static const bool registered = [] {
+    AddThreadHooks([] { tls_marker = 1000 + ThreadNumber(); }, [] { ++hook_ends; });
+    return true;
+  }();
+  EXPECT_TRUE(registered);
   hook_ends = 0;
   RunProgram(backend, [&] {
     int child = StartThread([&] { markers.push_back(tls_marker); }, 25000);
