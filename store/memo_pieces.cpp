@@ -39,7 +39,7 @@ Bytes JoinMemo(const std::vector<Bytes>& pieces, bool blob) {
   for (const Bytes& piece : pieces) contents += piece;
   if (!blob || pieces.empty()) return contents;
   if (pieces.front().size() < kBlobLengthSize) throw drivers::ConsistencyFailure(kBadBlobPieces);
-  std::uint32_t length = Little32(contents, 0);
+  std::uint32_t length = little_endian::Get32(contents, 0);
   if (contents.size() - kBlobLengthSize != length) {
     throw drivers::ConsistencyFailure(kBadBlobPieces);
   }

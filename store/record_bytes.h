@@ -1,6 +1,8 @@
 #pragma once
 // Byte strings of the record layer (item keys, item values, record images,
-// definition streams) and the little- and big-endian number forms they use.
+// definition streams) and the number forms they use: appended little-endian
+// and big-endian numbers, big-endian ones read back (little-endian ones are
+// read with little_endian.h).
 // A std::string holds the bytes; its comparison is unsigned byte order, which
 // is the order of items in the tree.
 
@@ -8,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "store/little_endian.h"
 
 namespace norvane::store {
 
@@ -36,16 +40,6 @@ inline void PutBig16(Bytes& out, std::uint16_t value) {
 
 inline void PutBig32(Bytes& out, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) PutByte(out, (value >> shift) & 0xFF);
-}
-
-inline std::uint16_t Little16(BytesView bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(ByteAt(bytes, at) | ByteAt(bytes, at + 1) << 8);
-}
-
-inline std::uint32_t Little32(BytesView bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | ByteAt(bytes, at + i);
-  return value;
 }
 
 inline std::uint32_t Big32(BytesView bytes, std::size_t at) {

@@ -95,7 +95,7 @@ Bytes EncodeStatistics(const Statistics& statistics) {
 
 Statistics DecodeStatistics(BytesView value) {
   if (value.size() != 8) throw drivers::ConsistencyFailure(kBadStatisticsValue);
-  return {Little32(value, 0), Little32(value, 4)};
+  return {little_endian::Get32(value, 0), little_endian::Get32(value, 4)};
 }
 
 }  // namespace norvane::store

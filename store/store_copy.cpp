@@ -49,11 +49,6 @@ OpenOptions ReadWriteCreating() {
   return options;
 }
 
-RecordNumber Issue(PageStore& store) {
-  std::array<std::uint8_t, 4> issued = store.IssueNumber();
-  return Big32(BytesView(reinterpret_cast<const char*>(issued.data()), 4), 0);
-}
-
 // Copies every item of `source` into the table `target` of `destination`.
 // Each record gets a new number from the destination's counter, issued in
 // record order so that equal DUP values keep their order; key entries, memo
@@ -65,7 +60,7 @@ class TableCopier {
 
   void Copy() {
     for (auto record = source_.NextRecord(0, false); record; record = source_.NextRecord(*record, false)) {
-      numbers_[*record] = Issue(destination_);
+      numbers_[*record] = IssueNumber(destination_);
     }
     const Bytes prefix = TablePrefix(source_.number());
     Bytes after = prefix;
@@ -146,7 +141,7 @@ int CopyIntoTable(KeelbaseFileState& state, const TableName& source, const Table
   }
   TableNumber number = table->number();
   if (!(rename && same_file)) {
-    number = Issue(*to);
+    number = IssueNumber(*to);
     TableCopier(*table, *to, number).Copy();
   }
   if (rename) {

@@ -51,6 +51,11 @@ Bytes ConvertText(BytesView text, bool to_oem) {
 
 }  // namespace
 
+std::uint32_t IssueNumber(PageStore& store) {
+  std::array<std::uint8_t, 4> issued = store.IssueNumber();
+  return Big32(BytesView(reinterpret_cast<const char*>(issued.data()), issued.size()), 0);
+}
+
 std::optional<Item> NextItemWithPrefix(PageStore& store, BytesView after, BytesView prefix) {
   std::optional<Item> next = store.FindNextAbove(after);
   if (!next || !StartsWith(next->key(), prefix)) return std::nullopt;
@@ -67,8 +72,7 @@ void StoreTable::Create(PageStore& store, std::string_view name, const TableLayo
     store.Delete(TableNameKey(name));
     RemoveItemsWithPrefix(store, TablePrefix(*old));
   }
-  std::array<std::uint8_t, 4> issued = store.IssueNumber();
-  TableNumber number = Big32(BytesView(reinterpret_cast<const char*>(issued.data()), 4), 0);
+  const TableNumber number = IssueNumber(store);
   store.Insert(Item::Make(TableNameKey(name), TableNameValue(number)));
   StoreTable table(store, number, layout, CurrentCollation(), oem);
   table.WriteStructure();

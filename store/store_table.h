@@ -93,6 +93,9 @@ class StoreTable {
   bool oem_;
 };
 
+// The next number of the file's counter (a table or record number).
+std::uint32_t IssueNumber(PageStore& store);
+
 // The items whose keys start with `prefix`, from the first above `after`
 // (which must itself start with or equal the prefix) onwards.
 std::optional<Item> NextItemWithPrefix(PageStore& store, BytesView after, BytesView prefix);

@@ -210,7 +210,7 @@ bool CommitUndecided(PageStore& pending, const std::string& data_file_name) {
   if (!marker) return false;
   BytesView value = marker->value();
   if (value.size() < 5) return true;
-  const std::uint32_t number = Little32(value, 0);
+  const std::uint32_t number = little_endian::Get32(value, 0);
   std::string control(value.substr(4, value.find('\0', 4) - 4));
   if (control == kControlPlaceholder) control = DirectoryControlFile(data_file_name);
   std::unique_ptr<PageStore> file;

@@ -9,11 +9,6 @@ constexpr int kErrAccessDenied = 5;
 constexpr int kErrRecordNotAvailable = 33;
 constexpr int kErrChangedByAnotherStation = 89;
 
-RecordNumber IssueRecordNumber(PageStore& store) {
-  std::array<std::uint8_t, 4> issued = store.IssueNumber();
-  return static_cast<RecordNumber>(issued[0]) << 24 | issued[1] << 16 | issued[2] << 8 | issued[3];
-}
-
 // MEMO contents only: a BLOB is not watched.
 bool MemosChanged(const KeelbaseFileState& state, const std::vector<Bytes>& stored) {
   for (std::size_t m = 0; m < state.layout.memos.size(); ++m) {
@@ -47,7 +42,7 @@ void EndChange(KeelbaseFileState& state, RecordNumber record, const ChangeLock& 
 int AddRecord(FileDeclaration& file, KeelbaseFileState& state, bool appending) {
   PageStore& store = *state.file;
   if (int error = store.EnterWriteAccess()) return error;
-  const RecordNumber record = IssueRecordNumber(store);
+  const RecordNumber record = IssueNumber(store);
   const Bytes image(RecordImage(file, state));
   if (int error = state.keys->Maintain(image, std::nullopt, record, appending)) return error;
   ReleaseHeld(state);

@@ -69,7 +69,7 @@ class StreamReader {
   }
   std::uint16_t Number16() {
     Need(2);
-    std::uint16_t value = Little16(stream_, at_);
+    auto value = static_cast<std::uint16_t>(little_endian::Get16(stream_, at_));
     at_ += 2;
     return value;
   }
@@ -217,7 +217,7 @@ std::vector<Bytes> SplitDefinition(BytesView stream) {
 
 bool DefinitionMatches(BytesView stream, const TableLayout& declared) {
   TableLayout stored = DecodeDefinition(stream);
-  return Little16(stream, 0) == DefinitionVersion(declared) &&
+  return little_endian::Get16(stream, 0) == DefinitionVersion(declared) &&
          stored.record_length == declared.record_length &&
          AllSame(stored.fields, declared.fields, SameField) &&
          AllSame(stored.memos, declared.memos, SameMemo) &&
