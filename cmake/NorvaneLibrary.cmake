@@ -30,6 +30,8 @@ function(norvane_test name)
   set(target test_${name})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # GoogleTest's header dominates the compile time of a test source.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <string> <vector> <memory>)
   target_compile_definitions(${target} PRIVATE
       NORVANE_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
       NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
