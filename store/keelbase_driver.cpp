@@ -6,6 +6,7 @@
 
 #include "drivers/record_fields.h"
 #include "platform/clock.h"
+#include "store/store_errors.h"
 #include "store/store_operations.h"
 #include "store/store_transaction.h"
 #include "views/locale.h"
@@ -17,8 +18,6 @@ using drivers::DriverFileState;
 using drivers::FieldType;
 using drivers::Operation;
 
-constexpr int kErrFileAlreadyLocked = 32;
-constexpr int kErrUnsupportedFunction = 80;
 constexpr std::size_t kStreamPageLimit = 40;
 constexpr int kStreamOperationLimit = 5000;
 constexpr auto kLockPause = std::chrono::milliseconds(100);
@@ -60,7 +59,7 @@ int TableLock(KeelbaseFileState& state, int seconds) {
   const std::uint64_t started = platform::MillisecondsSinceStart();
   while (state.file->LockNumber(state.table->number()) != 0) {
     if (seconds >= 0 && platform::MillisecondsSinceStart() - started >= std::uint64_t(seconds) * 1000) {
-      return kErrFileAlreadyLocked;
+      return error::kFileAlreadyLocked;
     }
     state.file->EndAccess();
     std::this_thread::sleep_for(kLockPause);
@@ -229,7 +228,7 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kPACK: return BuildFile(file, state, true);
       default: break;
     }
-    if (!state.is_open()) return kErrUnsupportedFunction;
+    if (!state.is_open()) return error::kUnsupportedFunction;
     return DispatchOpen(operation, file, state, call);
   }
 
@@ -327,7 +326,7 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kGETSTATE: return SavePosition(file, state, call);
       case Operation::kRESTORESTATE: return RestorePosition(file, state, call);
       case Operation::kFREESTATE: return FreePosition(state, call);
-      default: return kErrUnsupportedFunction;
+      default: return error::kUnsupportedFunction;
     }
   }
 

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "drivers/record_fields.h"
+#include "store/store_errors.h"
 
 namespace norvane::store {
 namespace {
-
-constexpr int kErrInvalidDeclaration = 47;
-constexpr int kErrInvalidDescriptor = 75;
-constexpr int kErrUnsupportedType = 79;
 
 // The field that an overlay at `offset` lies over: the last earlier field at
 // that offset that is not itself an overlay.
@@ -32,7 +29,7 @@ int MarkOverlays(TableLayout& layout) {
   const FieldDescription& record = fields.front();
   if (record.type != FieldType::kGroup || record.offset != 0 ||
       record.total_size != layout.record_length) {
-    return kErrInvalidDescriptor;
+    return error::kInvalidDescriptor;
   }
   struct OpenGroup {
     std::size_t last;       // index of the group's last field
@@ -51,13 +48,13 @@ int MarkOverlays(TableLayout& layout) {
     }
     if (field.offset > end ||
         std::uint32_t{field.offset} + field.total_size > layout.record_length) {
-      return kErrInvalidDescriptor;
+      return error::kInvalidDescriptor;
     }
     if (!groups.empty() && groups.back().overlay != 0) {
       field.overlay = groups.back().overlay;
     } else if (field.offset < end) {
       auto over = OverlaidField(fields, i, field.offset);
-      if (!over) return kErrInvalidDescriptor;
+      if (!over) return error::kInvalidDescriptor;
       field.overlay = static_cast<std::uint16_t>(*over + 1);
     }
     if (field.type == FieldType::kGroup) {
@@ -66,7 +63,7 @@ int MarkOverlays(TableLayout& layout) {
     } else if (field.overlay == 0) {
       end = std::max<std::uint32_t>(end, field.offset + field.total_size);
     }
-    if (!IsRecordType(field.type) && field.overlay == 0) return kErrUnsupportedType;
+    if (!IsRecordType(field.type) && field.overlay == 0) return error::kUnsupportedType;
   }
   return 0;
 }
@@ -76,7 +73,7 @@ int CheckKeys(const TableLayout& layout) {
     for (const KeyComponent& component : key.components) {
       if (component.field >= layout.fields.size() ||
           layout.fields[component.field].element_count != 1) {
-        return kErrInvalidDescriptor;
+        return error::kInvalidDescriptor;
       }
     }
   }
@@ -154,7 +151,7 @@ void BindMemos(const drivers::FileDeclaration& file, std::vector<MemoDescription
 int BindLayout(const drivers::FileDeclaration& file, TableLayout& layout) {
   layout = TableLayout();
   if (file.record_length > kMaxRecordLength || file.keys.size() > kMaxKeys) {
-    return kErrInvalidDeclaration;
+    return error::kInvalidDeclaration;
   }
   if (int error = drivers::CheckRecordLayout(file)) return error;
   layout.record_length = file.record_length;
@@ -171,10 +168,10 @@ bool TableLayout::has_blob() const {
 
 int CheckLayout(TableLayout& layout) {
   if (layout.record_length > kMaxRecordLength || layout.keys.size() > kMaxKeys) {
-    return kErrInvalidDeclaration;
+    return error::kInvalidDeclaration;
   }
   for (const MemoDescription& memo : layout.memos) {
-    if (memo.size > kMaxMemoSize) return kErrInvalidDeclaration;
+    if (memo.size > kMaxMemoSize) return error::kInvalidDeclaration;
   }
   if (int error = MarkOverlays(layout)) return error;
   return CheckKeys(layout);

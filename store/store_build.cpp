@@ -1,13 +1,12 @@
 #include <algorithm>
 
 #include "store/key_entry.h"
+#include "store/store_errors.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
 namespace {
 
-constexpr int kErrAccessDenied = 5;
-constexpr int kErrInvalidKeyFile = 38;
 constexpr std::size_t kBuildCommitPages = 400;
 constexpr unsigned kReadWriteDenyWrite = 0x22;
 
@@ -83,7 +82,7 @@ int BuildOneKey(KeelbaseFileState& state, const KeyDescription& key) {
   statistics.second = lowest_duplicate.value_or(0);
   table.SetKeyStatistics(key.number, statistics);
   if (int error = store.Commit()) return error;
-  return lowest_duplicate ? kErrDuplicateKey : 0;
+  return lowest_duplicate ? error::kDuplicateKey : 0;
 }
 
 // Runs `build` on the open table, opening it for the build when the file is
@@ -98,7 +97,7 @@ int WithTableOpen(FileDeclaration& file, KeelbaseFileState& state, Build build) 
     if (int error = OpenTable(file, state, open)) return error;
     state.full_build = full_build;
   } else if ((state.open_mode & 0x03) != 0x02) {
-    return kErrAccessDenied;
+    return error::kAccessDenied;
   }
   int error = state.file->EnterWriteAccess();
   if (!error) error = build();
@@ -113,7 +112,7 @@ int WithTableOpen(FileDeclaration& file, KeelbaseFileState& state, Build build) 
 
 int BuildKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   const KeyDescription* key = CallKey(file, state, call).key;
-  if (!key) return kErrInvalidKeyFile;
+  if (!key) return error::kInvalidKeyFile;
   if (key->is_dynamic()) return 0;  // built by BUILDdyn
   const std::uint8_t number = key->number;
   int error = WithTableOpen(file, state, [&] {

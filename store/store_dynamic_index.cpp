@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "store/key_entry.h"
+#include "store/store_errors.h"
 #include "store/store_operations.h"
 #include "views/expr_parser.h"
 #include "views/expr_partial.h"
@@ -9,8 +10,6 @@
 namespace norvane::store {
 namespace {
 
-constexpr int kErrInvalidKeyFile = 38;
-constexpr int kErrInvalidIndexString = 76;
 
 bool NamesField(const FieldDescription& field, std::string_view name) {
   const std::string wanted = views::ToUpper(name);
@@ -84,7 +83,7 @@ int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& ind
     if (!value) continue;
     Item entry = MakeKeyEntry(table.number(), index.key.number, index.key.unique(), *value, *record);
     if (index.entries->Find(entry.key())) {
-      error = kErrDuplicateKey;
+      error = error::kDuplicateKey;
       continue;
     }
     index.entries->Insert(entry);
@@ -99,12 +98,12 @@ int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& ind
 int BuildDynamicIndex(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call,
                       bool filtered) {
   const KeyDescription* declared = CallKey(file, state, call).key;
-  if (!declared) return kErrInvalidKeyFile;
+  if (!declared) return error::kInvalidKeyFile;
   const std::uint8_t number = declared->number;
   state.dynamic_indexes.erase(number);
   DynamicIndex index{state.layout.keys[number], PageStore::CreateInMemory(), 0};
   std::optional<std::vector<KeyComponent>> components = ParseComponents(call.Text(0), state.layout);
-  if (!components) return kErrInvalidIndexString;
+  if (!components) return error::kInvalidIndexString;
   index.key.components = std::move(*components);
   std::optional<RecordFilter> filter;
   if (filtered && !call.Text(1).empty()) {

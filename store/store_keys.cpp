@@ -2,6 +2,7 @@
 
 #include "store/key_entry.h"
 #include "store/page_store.h"
+#include "store/store_errors.h"
 
 namespace norvane::store {
 
@@ -24,7 +25,7 @@ int TableKeys::Maintain(std::optional<BytesView> new_image, std::optional<BytesV
     for (std::size_t undo = 0; undo < k; ++undo) {
       MaintainKey(keys[undo], old_image, new_image, record, appending);
     }
-    return kErrDuplicateKey;
+    return error::kDuplicateKey;
   }
   return 0;
 }

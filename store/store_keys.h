@@ -10,8 +10,6 @@
 
 namespace norvane::store {
 
-inline constexpr int kErrDuplicateKey = 40;
-
 class TableKeys {
  public:
   // `table` must outlive this object.

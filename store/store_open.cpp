@@ -1,5 +1,6 @@
 #include "platform/file.h"
 #include "store/error_codes.h"
+#include "store/store_errors.h"
 #include "store/store_files.h"
 #include "store/store_names.h"
 #include "store/store_operations.h"
@@ -8,11 +9,6 @@
 namespace norvane::store {
 namespace {
 
-constexpr int kErrAccessDenied = 5;
-constexpr int kErrInvalidFilename = 45;
-constexpr int kErrInvalidDeclaration = 47;
-constexpr int kErrNoCreateAttribute = 54;
-constexpr int kErrFileNotFound = 2;
 
 constexpr unsigned kReadWriteDenyNone = 0x42;
 
@@ -46,14 +42,14 @@ const TableLayout* DeclaredLayout(const KeelbaseFileState& state) {
 
 int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
   const auto mode = static_cast<unsigned>(call.Number(0));
-  if ((mode & platform::kAccessMask) == platform::kAccessWrite) return kErrAccessDenied;
-  if (state.name.empty()) return kErrInvalidFilename;
+  if ((mode & platform::kAccessMask) == platform::kAccessWrite) return error::kAccessDenied;
+  if (state.name.empty()) return error::kInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
   if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, mode, false), file)) return error;
   std::unique_ptr<StoreTable> table;
   int error = StoreTable::Open(*file, name.table, DeclaredLayout(state), state.oem(), table);
-  if (error == kErrInvalidDeclaration) state.binding_failed = true;
+  if (error == error::kInvalidDeclaration) state.binding_failed = true;
   if (error) {
     file->EndAccess();
     return error;
@@ -74,8 +70,8 @@ int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
 }
 
 int CreateTable(FileDeclaration&, KeelbaseFileState& state) {
-  if ((state.attributes & drivers::kAttrCreate) == 0) return kErrNoCreateAttribute;
-  if (state.name.empty()) return kErrInvalidFilename;
+  if ((state.attributes & drivers::kAttrCreate) == 0) return error::kNoCreateAttribute;
+  if (state.name.empty()) return error::kInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
   if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, kReadWriteDenyNone, true), file)) {
@@ -116,7 +112,7 @@ int EmptyTable(KeelbaseFileState& state) {
 }
 
 int RemoveTable(FileDeclaration&, KeelbaseFileState& state) {
-  if (state.name.empty()) return kErrInvalidFilename;
+  if (state.name.empty()) return error::kInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
   if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, kReadWriteDenyNone, false), file)) {
@@ -126,7 +122,7 @@ int RemoveTable(FileDeclaration&, KeelbaseFileState& state) {
   std::optional<TableNumber> number = StoreTable::Find(*file, name.table);
   if (!number) {
     file->LeaveWriteAccess();
-    return kErrFileNotFound;
+    return error::kFileNotFound;
   }
   file->Delete(TableNameKey(name.table));
   const Bytes names = TableNameKey("");

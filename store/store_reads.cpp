@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "store/key_entry.h"
+#include "store/store_errors.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
@@ -11,8 +12,6 @@ namespace {
 using drivers::kHoldPending;
 using drivers::kWatchPending;
 
-constexpr int kErrRecordNotFound = 35;
-constexpr int kErrRecordHeld = 43;
 constexpr auto kHoldRetryPause = std::chrono::milliseconds(50);
 
 // Takes the record lock, trying again until the hold time has passed
@@ -23,7 +22,7 @@ int HoldRecord(KeelbaseFileState& state, RecordNumber record) {
   while (state.file->LockNumber(record) != 0) {
     const std::uint64_t waited = platform::MillisecondsSinceStart() - started;
     if (state.hold_seconds >= 0 && waited >= std::uint64_t(state.hold_seconds) * 1000) {
-      return kErrRecordHeld;
+      return error::kRecordHeld;
     }
     state.file->EndAccess();
     std::this_thread::sleep_for(kHoldRetryPause);
@@ -77,39 +76,39 @@ int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber rec
 
 int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
-  if (!key) return kErrRecordNotFound;
+  if (!key) return error::kRecordNotFound;
   std::optional<Bytes> value = state.keys->EntryValue(*key.key, RecordImage(file, state));
   std::optional<RecordNumber> record;
   if (value) record = state.keys->FindByValue(*key.key, *value, *key.entries);
   if (!record) {
     ReleaseHeld(state);
     state.current.reset();
-    return kErrRecordNotFound;
+    return error::kRecordNotFound;
   }
-  return TakeRecord(file, state, *record, kErrRecordNotFound);
+  return TakeRecord(file, state, *record, error::kRecordNotFound);
 }
 
 int GetByPointer(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   std::optional<RecordNumber> record = PointerArgument(call);
-  return TakeRecord(file, state, record.value_or(0), kErrRecordNotFound);
+  return TakeRecord(file, state, record.value_or(0), error::kRecordNotFound);
 }
 
 int RegetFile(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   BytesView position = call.Text(0);
-  if (position.size() < 4) return kErrRecordNotFound;
-  return TakeRecord(file, state, Big32(position, 0), kErrRecordNotFound);
+  if (position.size() < 4) return error::kRecordNotFound;
+  return TakeRecord(file, state, Big32(position, 0), error::kRecordNotFound);
 }
 
 int RegetKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess access = CallKey(file, state, call);
   BytesView position = call.Text(0);
-  if (!access || position.size() < 4) return kErrRecordNotFound;
+  if (!access || position.size() < 4) return error::kRecordNotFound;
   const KeyDescription& key = *access.key;
   const RecordNumber record = Big32(position, 0);
   std::optional<Item> entry = access.entries->Find(KeyEntrySearchKey(
       state.table->number(), key.number, key.unique(), position.substr(4), record));
-  if (!entry || RecordOfEntry(*entry, key.unique()) != record) return kErrRecordNotFound;
-  return TakeRecord(file, state, record, kErrRecordNotFound);
+  if (!entry || RecordOfEntry(*entry, key.unique()) != record) return error::kRecordNotFound;
+  return TakeRecord(file, state, record, error::kRecordNotFound);
 }
 
 int PositionFile(KeelbaseFileState& state, DriverCall& call) {
@@ -119,7 +118,7 @@ int PositionFile(KeelbaseFileState& state, DriverCall& call) {
 
 int PositionKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
-  if (!key) return kErrRecordNotFound;
+  if (!key) return error::kRecordNotFound;
   call.text = PositionOf(state.current.value_or(0)) +
               state.keys->encoder().Encode(*key.key, state.record_copy);
   return 0;

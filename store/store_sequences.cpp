@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "store/store_errors.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
@@ -7,9 +8,6 @@ namespace {
 
 using drivers::Operation;
 
-constexpr int kErrRecordNotAvailable = 33;
-constexpr int kErrRecordNotFound = 35;
-constexpr int kErrInvalidKeyFile = 38;
 // The state bits a saved position carries.
 constexpr std::uint32_t kPositionBits =
     drivers::kHasRecord | drivers::kPositioned | drivers::kFilePositioned;
@@ -23,7 +21,7 @@ std::optional<RecordNumber> PositivePointer(std::int64_t pointer) {
 int StartOnKey(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
                DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
-  if (!key) return kErrInvalidKeyFile;
+  if (!key) return error::kInvalidKeyFile;
   Sequence& sequence = state.sequence;
   auto buffer_value = [&] { return state.keys->encoder().Encode(*key.key, RecordImage(file, state)); };
   std::optional<RecordNumber> pointer = PositivePointer(call.Number(0));
@@ -40,11 +38,11 @@ int StartOnKey(Operation operation, FileDeclaration& file, KeelbaseFileState& st
       return 0;
     case Operation::kRESETkey: {
       BytesView position = call.Text(0);
-      if (position.size() < 4) return kErrRecordNotFound;
+      if (position.size() < 4) return error::kRecordNotFound;
       sequence.StartAtEntry(key, Bytes(position.substr(4)), Big32(position, 0));
       return 0;
     }
-    default: return kErrRecordNotAvailable;
+    default: return error::kRecordNotAvailable;
   }
 }
 
@@ -60,7 +58,7 @@ int StartSequence(Operation operation, FileDeclaration& file, KeelbaseFileState&
       return 0;
     case Operation::kRESETfile: {
       BytesView position = call.Text(0);
-      if (position.size() < 4) return kErrRecordNotFound;
+      if (position.size() < 4) return error::kRecordNotFound;
       state.sequence.StartAtRecord(Big32(position, 0));
       return 0;
     }
@@ -74,9 +72,9 @@ int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backwar
     ReleaseHeld(state);
     state.current.reset();
     state.sequence.Clear();
-    return kErrRecordNotAvailable;
+    return error::kRecordNotAvailable;
   }
-  if (int error = TakeRecord(file, state, step->record, kErrRecordNotAvailable)) return error;
+  if (int error = TakeRecord(file, state, step->record, error::kRecordNotAvailable)) return error;
   state.sequence.MoveTo(*step, state.table->number());
   return 0;
 }

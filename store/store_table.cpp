@@ -4,13 +4,12 @@
 #include "store/memo_pieces.h"
 #include "store/page_store.h"
 #include "store/record_image.h"
+#include "store/store_errors.h"
 #include "store/table_definition.h"
 
 namespace norvane::store {
 namespace {
 
-constexpr int kErrFileNotFound = 2;
-constexpr int kErrInvalidDeclaration = 47;
 
 bool StartsWith(BytesView bytes, BytesView prefix) {
   return bytes.size() >= prefix.size() && bytes.compare(0, prefix.size(), prefix) == 0;
@@ -81,11 +80,11 @@ void StoreTable::Create(PageStore& store, std::string_view name, const TableLayo
 int StoreTable::Open(PageStore& store, std::string_view name, const TableLayout* declared,
                      bool oem, std::unique_ptr<StoreTable>& out) {
   std::optional<TableNumber> number = Find(store, name);
-  if (!number) return kErrFileNotFound;
+  if (!number) return error::kFileNotFound;
   Bytes stream = ReadDefinition(store, *number);
   TableLayout layout;
   if (declared) {
-    if (!DefinitionMatches(stream, *declared)) return kErrInvalidDeclaration;
+    if (!DefinitionMatches(stream, *declared)) return error::kInvalidDeclaration;
     layout = *declared;
   } else {
     layout = DecodeDefinition(stream);

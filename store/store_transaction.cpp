@@ -8,11 +8,11 @@
 
 #include "drivers/consistency.h"
 #include "store/record_bytes.h"
+#include "store/store_errors.h"
 
 namespace norvane::store {
 namespace {
 
-constexpr int kErrAccessDenied = 5;
 constexpr int kTooManyControlFiles = 2183;
 constexpr std::size_t kMaxControlFiles = 100;
 constexpr unsigned kReadWriteDenyNone = 0x42;
@@ -215,7 +215,7 @@ bool CommitUndecided(PageStore& pending, const std::string& data_file_name) {
   if (control == kControlPlaceholder) control = DirectoryControlFile(data_file_name);
   std::unique_ptr<PageStore> file;
   int error;
-  while ((error = OpenControlFile(control, kReadDenyNone, false, file)) == kErrAccessDenied) {
+  while ((error = OpenControlFile(control, kReadDenyNone, false, file)) == error::kAccessDenied) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (error) return true;

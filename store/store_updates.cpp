@@ -1,3 +1,4 @@
+#include "store/store_errors.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
@@ -5,9 +6,6 @@ namespace {
 
 using drivers::kWatched;
 
-constexpr int kErrAccessDenied = 5;
-constexpr int kErrRecordNotAvailable = 33;
-constexpr int kErrChangedByAnotherStation = 89;
 
 // MEMO contents only: a BLOB is not watched.
 bool MemosChanged(const KeelbaseFileState& state, const std::vector<Bytes>& stored) {
@@ -52,31 +50,31 @@ int AddRecord(FileDeclaration& file, KeelbaseFileState& state, bool appending) {
   if (!state.table->AdjustRecordCount(+1, false)) {
     state.table->RemoveAllItems();
     state.current.reset();
-    return kErrAccessDenied;
+    return error::kAccessDenied;
   }
   state.table->WriteMemos(record, MemoValues(file, state));
   return 0;
 }
 
 int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
-  if (!state.current) return kErrRecordNotAvailable;
+  if (!state.current) return error::kRecordNotAvailable;
   const RecordNumber record = *state.current;
   PageStore& store = *state.file;
   if (int error = store.EnterWriteAccess()) return error;
   ChangeLock lock = LockForChange(state, record);
   if (lock.failed) {
     ReleaseHeld(state);
-    return kErrAccessDenied;
+    return error::kAccessDenied;
   }
   int error = 0;
   std::optional<Bytes> stored = state.table->ReadRecord(record);
   const Bytes image(RecordImage(file, state));
   if (!stored) {
-    error = kErrRecordNotAvailable;
+    error = error::kRecordNotAvailable;
   } else if (state.has(kWatched) &&
              (*stored != state.record_copy ||
               MemosChanged(state, state.table->ReadMemos(record)))) {
-    error = kErrChangedByAnotherStation;
+    error = error::kChangedByAnotherStation;
   } else if (image != *stored) {
     error = state.keys->Maintain(image, *stored, record, false);
     if (!error) state.table->WriteRecord(record, image);
@@ -91,7 +89,7 @@ int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
 
 int PutRecordAt(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   std::int64_t pointer = call.Number(0);
-  if (pointer <= 0 || pointer > 0xFFFFFFFF) return kErrRecordNotAvailable;
+  if (pointer <= 0 || pointer > 0xFFFFFFFF) return error::kRecordNotAvailable;
   if (state.current != static_cast<RecordNumber>(pointer)) {
     state.current = static_cast<RecordNumber>(pointer);
     state.memos_skipped = false;
@@ -100,11 +98,11 @@ int PutRecordAt(FileDeclaration& file, KeelbaseFileState& state, DriverCall& cal
 }
 
 int DeleteRecord(KeelbaseFileState& state) {
-  if (!state.current) return kErrRecordNotAvailable;
+  if (!state.current) return error::kRecordNotAvailable;
   const RecordNumber record = *state.current;
   if (int error = state.file->EnterWriteAccess()) return error;
   ChangeLock lock = LockForChange(state, record);
-  if (lock.failed) return kErrRecordNotAvailable;
+  if (lock.failed) return error::kRecordNotAvailable;
   std::optional<Bytes> stored = state.table->ReadRecord(record);
   if (stored) {
     state.table->RemoveRecord(record);
@@ -114,7 +112,7 @@ int DeleteRecord(KeelbaseFileState& state) {
   }
   EndChange(state, record, lock);
   state.current.reset();
-  return stored ? 0 : kErrRecordNotAvailable;
+  return stored ? 0 : error::kRecordNotAvailable;
 }
 
 }  // namespace norvane::store
