@@ -67,7 +67,7 @@ bool Deliver(ProgramThread& thread, Window& window, Event event) {
     thread.keycode = event.keycode;
     thread.key_char = event.key_char;
   }
-  Control* control = IsFieldEvent(event.number) ? window.Find(event.control) : nullptr;
+  Control* control = ConcernsControl(event.number) ? window.Find(event.control) : nullptr;
   if (event.number == event::kAccepted && control && control->TakesInput() &&
       !internal::UpdateControl(window, *control)) {
     event.number = event::kRejected;

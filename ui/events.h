@@ -76,6 +76,8 @@ inline constexpr int kInternalBase = 0x1400;
 }  // namespace event
 
 inline constexpr bool IsFieldEvent(int number) { return number >= 0x001 && number <= 0x0FF; }
+// Events that name a control: the field events and EVENT:Selected.
+inline constexpr bool ConcernsControl(int number) { return IsFieldEvent(number) || number == event::kSelected; }
 
 // The name of an event ("Accepted"), empty for a number without one.
 const char* EventName(int number);

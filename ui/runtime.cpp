@@ -196,7 +196,7 @@ int CurrentEvent() { return CurrentThread().current.number; }
 
 int EventControl() {
   const Event& current = CurrentThread().current;
-  return IsFieldEvent(current.number) ? current.control : 0;
+  return ConcernsControl(current.number) ? current.control : 0;
 }
 
 int AcceptedControl() {

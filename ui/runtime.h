@@ -63,7 +63,7 @@ class EventLoop {
 // ---- Event queries ----------------------------------------------------------
 
 int CurrentEvent();     // the current event's number, 0 outside a turn
-int EventControl();     // the control of the current field event, 0 for a window event
+int EventControl();     // the control of the current field event or EVENT:Selected, 0 for a window event
 int AcceptedControl();  // the control during EVENT:Accepted, else 0
 int FocusControl();     // the control with the focus
 int Keycode();          // the key code of the last key or mouse event

@@ -25,6 +25,7 @@ struct Seen {
 };
 
 TEST(EventLoop, DeliversPostedEventsInOrderAndAnswersAcceptedOnlyForAccepted) {
+  // EVENT:Selected names its control like a field event; window events name none.
   HeadlessBackend backend;
   std::vector<Seen> seen;
   RunProgram(backend, [&] {
@@ -37,6 +38,7 @@ TEST(EventLoop, DeliversPostedEventsInOrderAndAnswersAcceptedOnlyForAccepted) {
       if (CurrentEvent() == event::kOpenWindow) {
         Post(event::kAccepted, 2);
         Post(event::kNewSelection, 1);
+        Post(event::kSelected, 2);
         Post(event::kCloseWindow);
       }
       // The first close request is refused: the window stays open.
@@ -50,7 +52,7 @@ TEST(EventLoop, DeliversPostedEventsInOrderAndAnswersAcceptedOnlyForAccepted) {
   });
   std::vector<std::pair<int, int>> expected = {
       {event::kOpenWindow, 0}, {event::kGainFocus, 0}, {event::kAccepted, 2},
-      {event::kNewSelection, 1}, {event::kCloseWindow, 0}, {event::kCloseWindow, 0}};
+      {event::kNewSelection, 1}, {event::kSelected, 2}, {event::kCloseWindow, 0}, {event::kCloseWindow, 0}};
   ASSERT_EQ(seen.size(), expected.size());
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].event, expected[i].first) << i;
