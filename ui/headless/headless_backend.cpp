@@ -27,7 +27,9 @@ bool IsCancel(const std::string& answer) { return SameItemText(answer, "cancel")
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(std::string script_text, std::string script_name)
-    : script_text_(std::move(script_text)), script_name_(std::move(script_name)) {}
+    : script_text_(std::move(script_text)),
+      script_name_(std::move(script_name)),
+      script_running_(!script_text_.empty()) {}  // from the program's first step on
 
 void HeadlessBackend::QueueAnswer(std::string answer) { answers_.push_back(std::move(answer)); }
 
@@ -72,10 +74,6 @@ std::string HeadlessBackend::Ask(DialogRecord record) {
 
 void HeadlessBackend::Drive() {
   if (!script_text_.empty()) {
-    {
-      auto lock = RunLock();
-      script_running_ = true;
-    }
     RunScript(*this, script_text_, script_name_);
     auto lock = RunLock();
     script_running_ = false;
