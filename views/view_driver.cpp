@@ -62,7 +62,8 @@ std::vector<Value> TermValues(const ViewState& state, std::size_t count) {
 
 int EnsurePlan(ViewState& state) {
   if (state.plan && !state.rebuild) return 0;
-  if (int error = BuildPlan(state.view->declaration(), state.filter_text, state.order, state.plan))
+  if (int error = BuildPlan(state.view->declaration(), state.filter_text, state.order,
+                            state.primary_key, state.plan))
     return error;
   state.rebuild = false;
   state.plan->SetDirection(state.last_direction);
@@ -159,9 +160,12 @@ int Records(ViewState& state, DriverCall& call) {
 int Open(const ViewFile& view, ViewState& state, DriverFileState& file_state) {
   state.plan.reset();
   state.Invalidate();
-  const FileDeclaration& primary = Primary(view);
+  FileDeclaration& primary = Primary(view);
   if (primary.state)
     file_state.state |= primary.state->state & (drivers::kWriteAccess | drivers::kExclusive);
+  // Asked now: the view's own reads will SET the file to keys of their own.
+  const FileCallResult key = CallFile(primary, Op::kQUERY_KEY);
+  state.primary_key = key.error == 0 && key.result > 0 ? static_cast<std::size_t>(key.result) : 0;
   return 0;
 }
 

@@ -67,8 +67,9 @@ int JoinConditions(const ViewNode& child, const ViewNode& parent, std::vector<Ex
 
 class PlanBuilder {
  public:
-  PlanBuilder(const ViewDeclaration& declaration, const std::vector<OrderTerm>& order)
-      : declaration_(declaration), order_(order) {}
+  PlanBuilder(const ViewDeclaration& declaration, const std::vector<OrderTerm>& order,
+              std::size_t primary_key)
+      : declaration_(declaration), order_(order), primary_key_(primary_key) {}
 
   int Build(std::string_view filter_text, std::unique_ptr<Cursor>& plan) {
     if (int error = AddNode(declaration_.primary, nullptr)) return error;
@@ -89,11 +90,8 @@ class PlanBuilder {
  private:
   std::unique_ptr<Cursor> FileNode(const ViewNode& node, bool primary) {
     auto file = std::make_unique<FileCursor>(*node.file, node.projection);
-    if (primary && order_.empty()) {
-      const FileCallResult key = CallFile(*node.file, drivers::Operation::kQUERY_KEY);
-      if (key.error == 0 && key.result > 0 && static_cast<std::size_t>(key.result) <= node.file->keys.size())
-        file->UseKey(static_cast<std::size_t>(key.result - 1));
-    }
+    if (primary && order_.empty() && primary_key_ > 0 && primary_key_ <= node.file->keys.size())
+      file->UseKey(primary_key_ - 1);
     return std::make_unique<FilterCursor>(std::move(file));
   }
 
@@ -138,6 +136,7 @@ class PlanBuilder {
 
   const ViewDeclaration& declaration_;
   const std::vector<OrderTerm>& order_;
+  std::size_t primary_key_;
   std::vector<std::unique_ptr<Cursor>> children_;
   // Conditions of joined nodes, given once the whole plan can tell levels.
   std::vector<std::pair<Cursor*, ExprTree>> join_conditions_;
@@ -146,9 +145,10 @@ class PlanBuilder {
 }  // namespace
 
 int BuildPlan(const ViewDeclaration& declaration, std::string_view filter_text,
-              const std::vector<OrderTerm>& order, std::unique_ptr<Cursor>& plan) {
+              const std::vector<OrderTerm>& order, std::size_t primary_key,
+              std::unique_ptr<Cursor>& plan) {
   plan.reset();
-  return PlanBuilder(declaration, order).Build(filter_text, plan);
+  return PlanBuilder(declaration, order, primary_key).Build(filter_text, plan);
 }
 
 }  // namespace norvane::views

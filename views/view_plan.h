@@ -6,7 +6,8 @@
 // the parent's fields, or the join expression) and, without INNER, an
 // outer-join node over it; all files are the children of one join node,
 // parent before child. Without an ORDER the primary file is read through
-// the key its file is SET to, if any. The filter is split into conjuncts,
+// the key its file was SET to when the view was opened (`primary_key`, from
+// 1; 0 for none). The filter is split into conjuncts,
 // simplified with the values known before the scan, its prefix tests are
 // rewritten into ranges, and each conjunct goes down to the first file at
 // which it can be decided. An ORDER is then served by a key as far as
@@ -24,6 +25,7 @@ namespace norvane::views {
 // Returns 0, or 801 when the filter or a join expression names an unbound
 // variable, or the error of a file operation.
 int BuildPlan(const ViewDeclaration& declaration, std::string_view filter_text,
-              const std::vector<OrderTerm>& order, std::unique_ptr<Cursor>& plan);
+              const std::vector<OrderTerm>& order, std::size_t primary_key,
+              std::unique_ptr<Cursor>& plan);
 
 }  // namespace norvane::views

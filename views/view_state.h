@@ -28,6 +28,9 @@ struct ViewState {
   std::vector<Value> captured;  // one per leading order term
   PendingAction pending = PendingAction::kRestart;
   std::string reset_position;   // the primary file's POSITION for kResetToRecord
+  // The key (from 1) the primary file was SET to when the view was opened;
+  // 0 for its own order.
+  std::size_t primary_key = 0;
   std::unique_ptr<Cursor> plan;
   bool rebuild = true;
   bool watch_pending = false;

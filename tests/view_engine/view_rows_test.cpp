@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <stdlib.h>
 
 #include "tests/view_engine/people_fixture.h"
 
 namespace norvane::views::testing {
 namespace {
 
-constexpr int kPeople = 3000;
+constexpr int kPeople = 2000;
 
 enum class Field { kId, kFirst, kLast, kGender };
 struct Term {
@@ -148,10 +149,10 @@ const std::vector<RowsCase>& Cases() {
        [](const Person& p) { return p.last.starts_with("Mi"); }, {{Field::kFirst}, {Field::kId}}},
       {"PEO:Id >= 1000 AND PEO:Id < 1100", "PEO:FirstName",
        [](const Person& p) { return p.id >= 1000 && p.id < 1100; }, {{Field::kFirst}}, false},
-      {"PEO:Id > 2990 OR PEO:Id < 5", "-PEO:Id",
-       [](const Person& p) { return p.id > 2990 || p.id < 5; }, {{Field::kId, true}}},
-      {"NOT (PEO:Id <= 2500) AND PEO:Gender = 'M'", "PEO:LastName",
-       [](const Person& p) { return p.id > 2500 && p.gender == "M"; }, {{Field::kLast}}, false},
+      {"PEO:Id > 1990 OR PEO:Id < 5", "-PEO:Id",
+       [](const Person& p) { return p.id > 1990 || p.id < 5; }, {{Field::kId, true}}},
+      {"NOT (PEO:Id <= 1500) AND PEO:Gender = 'M'", "PEO:LastName",
+       [](const Person& p) { return p.id > 1500 && p.gender == "M"; }, {{Field::kLast}}, false},
       {"UPPER(PEO:LastName) = 'SMITH'", "PEO:Id",
        [](const Person& p) { return p.last == "Smith"; }, {{Field::kId}}},
       {"PEO:LastName = 'Jones' AND PEO:FirstName = 'Ann'", "-PEO:Id",
@@ -224,7 +225,7 @@ TEST_F(ViewRowsTest, KeyRangeReadsOnlyTheRowsInsideIt) {
       {"SUB(PEO:LastName, 1, 2) = 'Mi'", [](const Person& p) { return p.last.starts_with("Mi"); }},
       {"PEO:LastName = 'Wilton'", [](const Person& p) { return p.last == "Wilton"; }},
       {"PEO:Id >= 500 AND PEO:Id <= 620", [](const Person& p) { return p.id >= 500 && p.id <= 620; }},
-      {"PEO:Id > 2900", [](const Person& p) { return p.id > 2900; }},
+      {"PEO:Id > 1900", [](const Person& p) { return p.id > 1900; }},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -239,6 +240,140 @@ TEST_F(ViewRowsTest, KeyRangeReadsOnlyTheRowsInsideIt) {
       Call(*view_, Operation::kCLOSE);
     }
   }
+}
+
+
+const char* const kPositionOrders[] = {"", "PEO:Id", "-PEO:LastName", "PEO:FirstName,PEO:Id",
+                                       "PEO:LastName,PEO:FirstName"};
+
+TEST_F(ViewRowsTest, ResetContinuesAfterThePositionAndRegetReadsItAgain) {
+  for (const char* order : kPositionOrders) {
+    SCOPED_TRACE(order);
+    OpenView("PEO:Gender = 'F'", order);
+    const std::vector<std::int32_t> all = ReadAll(Operation::kNEXT);
+    ASSERT_GT(all.size(), 300u);
+    for (int i = 0; i < 100; ++i) Call(*view_, Operation::kNEXT);
+    std::string position;
+    Call(*view_, Operation::kPOSITIONfile, {}, {}, &position);
+    ASSERT_EQ(error(), 0);
+    for (int i = 0; i < 10; ++i) Call(*view_, Operation::kNEXT);
+
+    Call(*view_, Operation::kRESETfile, {}, {position});
+    ASSERT_EQ(error(), 0);
+    Call(*view_, Operation::kNEXT);
+    EXPECT_EQ(people_->Current().id, all[100]);
+
+    Call(*view_, Operation::kREGETfile, {}, {position});
+    ASSERT_EQ(error(), 0);
+    EXPECT_EQ(people_->Current().id, all[99]);
+    Call(*view_, Operation::kNEXT);
+    EXPECT_EQ(people_->Current().id, all[100]);
+
+    Call(*view_, Operation::kRESETfile, {}, {position});
+    Call(*view_, Operation::kPREVIOUS);
+    EXPECT_EQ(people_->Current().id, all[98]);
+
+    // A position record cut short.
+    Call(*view_, Operation::kRESETfile, {}, {position.substr(0, position.size() - 1)});
+    EXPECT_EQ(error(), 81);
+    Call(*view_, Operation::kCLOSE);
+  }
+}
+
+TEST_F(ViewRowsTest, ResetToTheFileContinuesAfterItsRecord) {
+  for (const char* order : kPositionOrders) {
+    SCOPED_TRACE(order);
+    OpenView("PEO:Gender = 'M'", order);
+    const std::vector<std::int32_t> all = ReadAll(Operation::kNEXT);
+    for (int i = 0; i < 50; ++i) Call(*view_, Operation::kNEXT);
+    Call(*view_, Operation::kRESETviewfile);
+    ASSERT_EQ(error(), 0);
+    Call(*view_, Operation::kNEXT);
+    ASSERT_EQ(error(), 0);
+    EXPECT_EQ(people_->Current().id, all[50]);
+    Call(*view_, Operation::kCLOSE);
+  }
+}
+
+TEST_F(ViewRowsTest, SetWithValuesStartsAtTheFirstRowNotBeforeThem) {
+  struct SetCase {
+    const char* order;
+    std::vector<Term> terms;
+    int values;
+  };
+  const SetCase cases[] = {
+      {"PEO:LastName,PEO:FirstName", {{Field::kLast}, {Field::kFirst}}, 1},
+      {"PEO:LastName,PEO:FirstName", {{Field::kLast}, {Field::kFirst}}, 2},
+      {"-PEO:LastName,PEO:FirstName,PEO:Id", {{Field::kLast, true}, {Field::kFirst}, {Field::kId}}, 2},
+      {"PEO:FirstName,PEO:Id", {{Field::kFirst}, {Field::kId}}, 2},
+      {"PEO:Id", {{Field::kId}}, 1},
+  };
+  const Person& probe = (*records_)[1234];
+  for (const SetCase& c : cases) {
+    SCOPED_TRACE(std::string(c.order) + " with " + std::to_string(c.values));
+    const std::vector<Term> leading(c.terms.begin(), c.terms.begin() + c.values);
+    RowsCase all{"", c.order, Any, c.terms};
+    const std::vector<Person> reference = Reference(all);
+    for (Operation direction : {Operation::kNEXT, Operation::kPREVIOUS}) {
+      OpenView("", c.order);
+      people_->Fill(probe);
+      Call(*view_, Operation::kSETview, {c.values});
+      Call(*view_, direction);
+      ASSERT_EQ(error(), 0);
+      const Person got = people_->Current();
+      if (direction == Operation::kNEXT) {
+        auto first = std::find_if(reference.begin(), reference.end(), [&](const Person& p) {
+          return CompareByTerms(p, probe, leading) >= 0;
+        });
+        EXPECT_EQ(got.id, first->id);
+      } else {
+        auto last = std::find_if(reference.rbegin(), reference.rend(), [&](const Person& p) {
+          return CompareByTerms(p, probe, leading) <= 0;
+        });
+        EXPECT_EQ(got.id, last->id);
+      }
+      Call(*view_, Operation::kCLOSE);
+    }
+  }
+}
+
+TEST_F(ViewRowsTest, SortAboveTheMemoryLimitSpillsAndTheFilesGoAtClose) {
+  ScratchDirectory temporary("spill");
+  const char* old = getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  setenv("TMPDIR", temporary.path().c_str(), 1);
+  // Each sorted row carries a 600-character value: above the memory limit.
+  OpenView("", "ALL(PEO:FirstName, 600), -PEO:Id");
+  Call(*view_, Operation::kNEXT);
+  ASSERT_EQ(error(), 0);
+  EXPECT_GT(temporary.entries(), 0u);
+  std::vector<std::int32_t> rows{people_->Current().id};
+  for (std::int32_t id : ReadAll(Operation::kNEXT)) rows.push_back(id);
+  EXPECT_EQ(rows, Ids(Reference({"", "", Any, {{Field::kFirst}, {Field::kId, true}}})));
+  Call(*view_, Operation::kNEXT);
+  Call(*view_, Operation::kCLOSE);
+  EXPECT_EQ(temporary.entries(), 0u);
+  if (old)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+}
+
+TEST_F(ViewRowsTest, RecordsCountsTheRowsWhenNothingFiltersThem) {
+  OpenView("", "PEO:Id");
+  EXPECT_EQ(Call(*view_, Operation::kRECORDSfile), kPeople);
+  Call(*view_, Operation::kCLOSE);
+  OpenView("PEO:Gender = 'M'", "");
+  EXPECT_EQ(Call(*view_, Operation::kRECORDSfile), -1);
+}
+
+TEST_F(ViewRowsTest, FileSetToAKeyBeforeOpeningGivesTheOrderUnlessAnOrderIsSet) {
+  Call(people_->file(), Operation::kSETkey, {}, {}, nullptr, &people_->key(1));
+  Call(*view_, Operation::kOPEN, {0x40});
+  Call(*view_, Operation::kSETview);
+  EXPECT_EQ(ReadAll(Operation::kNEXT), Ids(Reference({"", "", Any, {{Field::kLast}}})));
+  Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kOrderProperty), "-PEO:Id"});
+  EXPECT_EQ(ReadAll(Operation::kNEXT), Ids(Reference({"", "", Any, {{Field::kId, true}}})));
 }
 
 }  // namespace
