@@ -51,6 +51,7 @@ class Control {
   Variable* use = nullptr;
   ListSource* from = nullptr;
   std::string screen_text;  // what an entry shows
+  int cursor = 0;           // an entry's character position to select (1-based), 0 none
   int selected = 0;         // list row, sheet tab, option value index (1-based; 0 none)
   int items = 0;            // rows a list shows (kept by the backend from the list's height)
   int vscroll_pos = 0;

@@ -256,6 +256,8 @@ void Select(int control, int position) {
     }
   } else if (position > 0 && found->type() == ControlType::kList) {
     found->selected = position;
+  } else if (position > 0) {
+    found->cursor = position;
   }
   if (window->focus != control) {
     window->focus = control;

@@ -595,6 +595,10 @@ void QtWindow::Apply(Window& model, Control& control, Item& item) {
     QString shown = ToQt(control.screen_text);
     if (edit->text() != shown) edit->setText(shown);
     edit->setReadOnly(control.read_only);
+    if (control.cursor > 0) {
+      edit->setCursorPosition(control.cursor - 1);
+      control.cursor = 0;
+    }
   } else if (auto* text_edit = qobject_cast<QPlainTextEdit*>(widget)) {
     QString shown = ToQt(control.screen_text);
     if (text_edit->toPlainText() != shown) text_edit->setPlainText(shown);
