@@ -102,6 +102,13 @@ void SendControlFile(std::string_view option, DriverCall& call) {
   call.text = ControlFileOption();
 }
 
+// The name of the table after `name` in name order; empty after the last.
+std::string NextTableName(PageStore& file, std::string_view name) {
+  const Bytes names = TableNameKey("");
+  std::optional<Item> next = NextItemWithPrefix(file, TableNameKey(name), names);
+  return next ? std::string(next->key().substr(names.size())) : std::string();
+}
+
 int Send(KeelbaseFileState& state, DriverCall& call) {
   std::string_view option = call.Text(0);
   if (option.find("TCF") != std::string_view::npos) {
@@ -109,6 +116,8 @@ int Send(KeelbaseFileState& state, DriverCall& call) {
   } else if (StartsWithNoCase(option, "FULLBUILD")) {
     if (auto value = OptionValue(option, 9)) state.full_build = StartsWithNoCase(*value, "ON");
     call.text = state.full_build ? "ON" : "OFF";
+  } else if (option.find("PNM=") != std::string_view::npos && state.is_open()) {
+    call.text = NextTableName(*state.file, option.substr(option.find("PNM=") + 4));
   } else if (StartsWithNoCase(option, "FLAGS") && state.is_open()) {
     if (auto value = OptionValue(option, 5)) {
       if (int error = state.file->EnterWriteAccess()) return error;
@@ -223,6 +232,7 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kSEND: return Send(state, call);
       case Operation::kGET_PROPERTY: return GetProperty(file, state, call);
       case Operation::kSET_PROPERTY: return SetProperty(state, call);
+      case Operation::kCLEAR: return Clear(file, state, call);
       case Operation::kBUILDkey: return BuildKey(file, state, call);
       case Operation::kBUILDfile: return BuildFile(file, state, false);
       case Operation::kPACK: return BuildFile(file, state, true);
@@ -315,7 +325,6 @@ class KeelbaseDriver final : public drivers::Driver {
         call.result = static_cast<std::int32_t>(size);
         return 0;
       }
-      case Operation::kCLEAR: return Clear(file, state, call);
       case Operation::kBLOB_SIZE: return BlobSize(state, call);
       case Operation::kBLOB_YIELD: return BlobYield(state, call);
       case Operation::kBLOB_TAKE: return BlobTake(state, call);

@@ -194,6 +194,19 @@ TEST_F(KeelbaseTest, MemosAreStoredWithTheirRecord) {
   EXPECT_EQ(notes_[0], 'k');
 }
 
+TEST_F(KeelbaseTest, ClearBlanksTheRecordAndItsMemos) {
+  Fill(5, "Smith", "Ann");
+  std::memset(notes_, 'n', sizeof notes_);
+  Run(Operation::kCLEAR, {0});
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(record_.id, 0);
+  EXPECT_EQ(std::string(record_.last, 12), std::string(12, ' '));
+  EXPECT_EQ(std::string(notes_, 600), std::string(600, ' '));
+  Run(Operation::kCLEAR, {1});
+  EXPECT_EQ(record_.id, -1);
+  EXPECT_EQ(notes_[0], '\xFF');
+}
+
 TEST_F(KeelbaseTest, OpenErrors) {
   Run(Operation::kOPEN, {0x42});
   EXPECT_EQ(error(), 2);
@@ -233,6 +246,13 @@ TEST_F(KeelbaseTest, TablesOfOneFileAreKeptApart) {
   EXPECT_EQ(Run(customers, Operation::kRECORDSfile), 1);
   Run(customers, Operation::kNAME);
   EXPECT_NE(text().find("\\!CUSTOMER"), std::string::npos);
+  // The table names of the file in name order.
+  Run(Operation::kSEND, {}, {"PNM="});
+  EXPECT_EQ(text(), "CUSTOMER");
+  Run(Operation::kSEND, {}, {"PNM=CUSTOMER"});
+  EXPECT_EQ(text(), "UNNAMED");
+  Run(Operation::kSEND, {}, {"PNM=UNNAMED"});
+  EXPECT_EQ(text(), "");
   Run(customers, Operation::kDESTROY);
 }
 
