@@ -40,7 +40,6 @@ struct Page {
   std::uint64_t loaded_at = 0;
   Page* list_prev = nullptr;
   Page* list_next = nullptr;
-  Page* bucket_next = nullptr;
 
   bool is_leaf() const { return level == 0; }
   std::uint32_t ItemCost(const Item& item) const {

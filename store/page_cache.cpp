@@ -30,21 +30,9 @@ int PageCache::Bucket(std::int32_t number) {
   return b < 0 ? b + kBuckets : b;
 }
 
-void PageCache::Hash(Page* page) {
-  Page*& head = buckets_[Bucket(page->number)];
-  page->bucket_next = head;
-  head = page;
-}
+void PageCache::Hash(Page* page) { buckets_[Bucket(page->number)][page->number] = page; }
 
-void PageCache::Unhash(Page* page) {
-  for (Page** link = &buckets_[Bucket(page->number)]; *link; link = &(*link)->bucket_next) {
-    if (*link == page) {
-      *link = page->bucket_next;
-      page->bucket_next = nullptr;
-      return;
-    }
-  }
-}
+void PageCache::Unhash(Page* page) { buckets_[Bucket(page->number)].erase(page->number); }
 
 void PageCache::Stamp(Page* page) {
   page->last_use = ++accesses_;
@@ -56,13 +44,11 @@ void PageCache::Stamp(Page* page) {
 }
 
 Page* PageCache::Find(std::int32_t number) {
-  for (Page* page = buckets_[Bucket(number)]; page; page = page->bucket_next) {
-    if (page->number == number) {
-      Stamp(page);
-      return page;
-    }
-  }
-  return nullptr;
+  auto& bucket = buckets_[Bucket(number)];
+  auto it = bucket.find(number);
+  if (it == bucket.end()) return nullptr;
+  Stamp(it->second);
+  return it->second;
 }
 
 Page* PageCache::Add(std::unique_ptr<Page> owned) {

@@ -1,10 +1,13 @@
 #pragma once
 // The pages of one open file held in memory, found by page number through 100
-// hash buckets. Clean pages are on a recency list and may be evicted; dirty
-// pages are on a list of their own and stay until a commit writes them.
+// hash buckets (page number modulo 100; each bucket hashes again, so that a
+// transaction with thousands of changed pages still finds them at once).
+// Clean pages are on a recency list and may be evicted; dirty pages are on a
+// list of their own and stay until a commit writes them.
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "store/page.h"
@@ -51,7 +54,7 @@ class PageCache {
   void Hash(Page* page);
   List& ListOf(Page* page) { return page->dirty ? dirty_ : clean_; }
 
-  Page* buckets_[kBuckets] = {};
+  std::unordered_map<std::int32_t, Page*> buckets_[kBuckets];
   List clean_;
   List dirty_;
   std::uint64_t accesses_ = 0;
