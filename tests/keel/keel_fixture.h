@@ -1,0 +1,116 @@
+#pragma once
+// Runs the keel binary as a real process in a fresh temporary directory per
+// test, and reads back what it printed and the files it left.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace norvane::keel::testing {
+
+struct KeelRun {
+  int status = -1;  // the exit status; -1 when keel did not exit by itself
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+inline void WriteWholeFile(const std::filesystem::path& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+// The fields of one line of a dump: comma-separated, texts in quotes with
+// doubled quotes inside.
+inline std::vector<std::string> SplitLine(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// The record lines of a dump (the structure lines start with "#").
+inline std::vector<std::vector<std::string>> DumpRecords(const std::string& dump) {
+  std::vector<std::vector<std::string>> records;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '#') records.push_back(SplitLine(line));
+  return records;
+}
+
+class KeelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("keel_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  // Runs keel with `arguments` in the test's directory.
+  KeelRun Keel(const std::vector<std::string>& arguments) {
+    const std::string binary = NORVANE_TEST_BINARY_DIR "/tools/keel/keel";
+    const std::filesystem::path out = directory_ / ".keel.out";
+    const std::filesystem::path err = directory_ / ".keel.err";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(directory_.c_str()) != 0) ::_exit(126);
+      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(binary.c_str(), argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    KeelRun run;
+    run.out = ReadWholeFile(out);
+    run.err = ReadWholeFile(err);
+    if (WIFEXITED(status))
+      run.status = WEXITSTATUS(status);
+    else
+      ADD_FAILURE() << "keel ended by signal " << WTERMSIG(status) << "\n" << run.err;
+    return run;
+  }
+
+  // Runs keel and expects it to succeed.
+  KeelRun KeelOk(const std::vector<std::string>& arguments) {
+    KeelRun run = Keel(arguments);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    return run;
+  }
+
+  std::filesystem::path Path(const std::string& name) const { return directory_ / name; }
+
+  std::filesystem::path directory_;
+};
+
+}  // namespace norvane::keel::testing

@@ -1,0 +1,51 @@
+// keel build FILE[\!TABLE] [--key LABEL] [--full] and keel pack FILE[\!TABLE]:
+// the store's key builds (from each key's rebuild mark, or in full), and
+// the pack that builds every key and then gives the file's unused end back.
+
+#include <filesystem>
+#include <ostream>
+
+#include "tools/keel/commands.h"
+#include "tools/keel/keel_error.h"
+#include "tools/keel/stored_table.h"
+
+namespace norvane::keel {
+namespace {
+
+using drivers::Operation;
+
+void ReportKeys(StoredTable& table, std::ostream& out) {
+  for (const store::KeyDescription& key : table.layout().keys) {
+    if (key.is_dynamic()) continue;
+    const drivers::KeyDeclaration& declared = table.Key(key.label.value_or(""));
+    std::int32_t entries = 0;
+    table.Require({Operation::kRECORDSkey, {}, &declared}, &entries);
+    out << "  key " << declared.label << ": " << entries << " entries\n";
+  }
+}
+
+}  // namespace
+
+int RunBuild(const CommandLine& line, std::ostream& out) {
+  StoredTable table(line.operand(0), kReadWriteDenyWrite);
+  const std::optional<std::string> key_label = line.Value("--key");
+  const drivers::KeyDeclaration* key = key_label ? &table.Key(*key_label) : nullptr;
+  if (line.Has("--full")) table.Require({Operation::kSEND, {}, nullptr, {"FULLBUILD=ON"}});
+  table.Require({key ? Operation::kBUILDkey : Operation::kBUILDfile, {}, key});
+  out << table.name() << ": " << (key ? "key " + key->label : std::string("keys")) << " built\n";
+  ReportKeys(table, out);
+  table.Close();
+  return kExitSuccess;
+}
+
+int RunPack(const CommandLine& line, std::ostream& out) {
+  StoredTable table(line.operand(0), kReadWriteDenyWrite);
+  const std::uintmax_t before = std::filesystem::file_size(table.file_path());
+  table.Require({Operation::kPACK});
+  table.Close();
+  const std::uintmax_t after = std::filesystem::file_size(table.file_path());
+  out << table.name() << ": packed, " << before << " bytes before, " << after << " after\n";
+  return kExitSuccess;
+}
+
+}  // namespace norvane::keel

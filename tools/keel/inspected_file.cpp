@@ -1,0 +1,47 @@
+#include "tools/keel/inspected_file.h"
+
+#include "store/record_items.h"
+#include "store/store_files.h"
+#include "store/store_names.h"
+#include "store/store_transaction.h"
+#include "tools/keel/file_statement.h"
+#include "tools/keel/keel_error.h"
+
+namespace norvane::keel {
+InspectedFile::InspectedFile(const std::string& file_name)
+    : name_(store::SplitTableName(file_name).file) {
+  store::OpenOptions options;
+  options.mode = kReadDenyNone;
+  options.transaction_check = [full_name = store::StoreFileFullName(name_)](store::PageStore& pending) {
+    return store::CommitUndecided(pending, full_name);
+  };
+  if (int error = store::AcquireStoreFile(name_, options, store_)) FailWithStoreError(name_, error);
+}
+
+InspectedFile::~InspectedFile() { store_->EndAccess(); }
+
+std::uint64_t InspectedFile::Size() {
+  std::uint64_t size = 0;
+  if (int error = store_->FileSize(size)) FailWithStoreError(name_, error);
+  return size;
+}
+
+std::vector<std::string> InspectedFile::TableNames() {
+  const store::Bytes prefix = store::TableNameKey("");
+  std::vector<std::string> names;
+  store::Bytes after = prefix;
+  while (auto item = store::NextItemWithPrefix(*store_, after, prefix)) {
+    after = std::string(item->key());
+    names.emplace_back(item->key().substr(prefix.size()));
+  }
+  return names;
+}
+
+std::unique_ptr<store::StoreTable> InspectedFile::OpenTable(const std::string& table) {
+  std::unique_ptr<store::StoreTable> opened;
+  if (int error = store::StoreTable::Open(*store_, table, nullptr, false, opened))
+    FailWithStoreError(store::OpenTableName(name_, table), error);
+  return opened;
+}
+
+}  // namespace norvane::keel

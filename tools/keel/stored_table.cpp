@@ -1,0 +1,100 @@
+#include "tools/keel/stored_table.h"
+
+#include <filesystem>
+
+#include "drivers/driver.h"
+#include "drivers/error_state.h"
+#include "platform/names.h"
+#include "store/keelbase_driver.h"
+#include "store/store_names.h"
+#include "store/store_state.h"
+#include "tools/keel/keel_error.h"
+#include "views/locale.h"
+
+namespace norvane::keel {
+namespace {
+
+using drivers::Operation;
+
+constexpr int kFileNotFound = 2;
+
+// The declaration of a stored key: its attributes and its components (field
+// numbers from 1, descending ones complemented from 0).
+drivers::KeyDeclaration DeclarationOf(const store::KeyDescription& key) {
+  drivers::KeyDeclaration declared;
+  declared.label = key.label.value_or("");
+  declared.name = key.name_attribute.value_or("");
+  const std::pair<std::uint8_t, std::uint16_t> bits[] = {
+      {store::kKeyDup, drivers::kKeyDeclDup},         {store::kKeyOpt, drivers::kKeyDeclOpt},
+      {store::kKeyNoCase, drivers::kKeyDeclNoCase},   {store::kKeyPrimary, drivers::kKeyDeclPrimary},
+      {store::kKeyIndex, drivers::kKeyDeclIndex},
+  };
+  for (auto [stored, declaration] : bits)
+    if (key.attributes & stored) declared.attributes |= declaration;
+  for (const store::KeyComponent& component : key.components)
+    declared.components.push_back(component.descending ? ~std::int32_t{component.field}
+                                                       : std::int32_t{component.field} + 1);
+  return declared;
+}
+
+}  // namespace
+
+StoredTable::StoredTable(std::string name, unsigned mode) : name_(std::move(name)) {
+  file_.driver = &store::KeelbaseEntry;
+  file_.name = drivers::Text(name_.c_str());
+  Open(mode);
+  if (layout().keys.empty()) return;
+  // The keys become known with the stored structure: declare them and bind again.
+  std::vector<drivers::KeyDeclaration> keys;
+  for (const store::KeyDescription& key : layout().keys) keys.push_back(DeclarationOf(key));
+  Close();
+  Run({Operation::kDESTROY});
+  file_.keys = std::move(keys);
+  Open(mode);
+}
+
+StoredTable::~StoredTable() { Run({Operation::kDESTROY}); }
+
+void StoredTable::Open(unsigned mode) {
+  if (RunStatement(file_, {Operation::kOPEN, {mode}}) == kFileNotFound) {
+    if (std::filesystem::exists(file_path()))
+      throw StoreError(store::SplitTableName(name_).file + ": no table " +
+                       store::SplitTableName(name_).table, kFileNotFound);
+  }
+  if (drivers::CurrentError().code != 0) FailWithPostedError(name_);
+  open_ = true;
+  drivers::DriverCall call;
+  file_.driver(Operation::kNAME, file_, call);
+  full_name_ = call.text;
+}
+
+std::string StoredTable::file_path() const {
+  return platform::ToPosixPath(store::SplitTableName(name_).file);
+}
+
+store::KeelbaseFileState& StoredTable::state() const {
+  return static_cast<store::KeelbaseFileState&>(*file_.state);
+}
+
+const store::TableLayout& StoredTable::layout() const { return state().layout; }
+
+char* StoredTable::record() { return store::RecordBuffer(file_, state()); }
+
+const drivers::KeyDeclaration& StoredTable::Key(std::string_view label) const {
+  const std::string wanted = views::ToUpper(label);
+  std::string known;
+  for (const drivers::KeyDeclaration& key : file_.keys) {
+    if (views::ToUpper(key.label) == wanted) return key;
+    known += (known.empty() ? "" : ", ") + key.label;
+  }
+  throw KeelError(full_name_ + ": no key " + std::string(label) +
+                  (known.empty() ? " (the table has no keys)" : " (keys: " + known + ")"));
+}
+
+void StoredTable::Close() {
+  if (!open_) return;
+  open_ = false;
+  Require({Operation::kCLOSE});
+}
+
+}  // namespace norvane::keel
