@@ -1,5 +1,6 @@
 #include "views/view_conditions.h"
 
+#include "views/expr_eval.h"
 #include "views/locale.h"
 
 namespace norvane::views {
@@ -141,6 +142,12 @@ bool UsesVariable(const ExprNode& condition, const OwnsVariable& owns) {
   for (const ExprTree& operand : condition.operands)
     if (operand && UsesVariable(*operand, owns)) return true;
   return false;
+}
+
+bool AllTrue(const std::vector<ExprTree>& conditions) {
+  for (const ExprTree& condition : conditions)
+    if (!IsTrue(*condition)) return false;
+  return true;
 }
 
 std::optional<std::string> SuccessorText(std::string_view text) {

@@ -20,6 +20,8 @@ std::vector<ExprTree> SplitConjuncts(ExprTree condition);
 // Every variable the condition names.
 void CollectVariables(const ExprNode& condition, std::vector<ValueRef>& variables);
 bool UsesVariable(const ExprNode& condition, const OwnsVariable& owns);
+// True when every condition is true for the current values.
+bool AllTrue(const std::vector<ExprTree>& conditions);
 
 // The text with its last character raised to the next character in the
 // collating order, trailing characters that are already the highest dropped

@@ -1,6 +1,5 @@
 #include "views/view_filter_cursor.h"
 
-#include "views/expr_eval.h"
 #include "views/expr_partial.h"
 #include "views/view_conditions.h"
 
@@ -18,17 +17,11 @@ void FilterCursor::AddCondition(ExprTree condition) {
   conditions_.push_back(std::move(condition));
 }
 
-bool FilterCursor::Passes() const {
-  for (const ExprTree& condition : conditions_)
-    if (!IsTrue(*condition)) return false;
-  return true;
-}
-
 int FilterCursor::Fetch() {
   if (never_) return kEndOfRows;
   for (;;) {
     if (int error = child_->Fetch()) return error;
-    if (Passes()) return 0;
+    if (AllTrue(conditions_)) return 0;
   }
 }
 

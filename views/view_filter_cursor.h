@@ -38,8 +38,6 @@ class FilterCursor : public Cursor {
   }
 
  private:
-  bool Passes() const;
-
   std::unique_ptr<Cursor> child_;
   std::vector<ExprTree> conditions_;
   bool never_ = false;  // a condition is false whatever the row

@@ -89,6 +89,13 @@ void OuterJoinCursor::Restart() {
 }
 
 int OuterJoinCursor::Fetch() {
+  for (;;) {
+    if (int error = FetchRow()) return error;
+    if (AllTrue(conditions_)) return 0;
+  }
+}
+
+int OuterJoinCursor::FetchRow() {
   if (cleared_row_) return kEndOfRows;
   const int error = child_->Fetch();
   if (error == 0) {

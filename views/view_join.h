@@ -3,7 +3,10 @@
 // it advances the deepest child; when a child runs out it backs up one level,
 // advances the parent and restarts the children below it, so the primary
 // file's order drives the view. An outer-join node wraps a child and yields
-// one cleared row when the child has no rows for the current parent.
+// one cleared row when the child has no rows for the current parent. The
+// filter's conditions on an outer-joined file are tested on the outer
+// join's rows, the cleared row included, so that they keep their meaning;
+// only the join's own conditions go to the child.
 
 #include <memory>
 #include <vector>
@@ -55,13 +58,16 @@ class OuterJoinCursor : public Cursor {
   std::int64_t Count() override { return -1; }
   int PositionByValues(const std::vector<Value>&) override { return 0; }
   bool Owns(const ValueRef& variable) const override { return child_->Owns(variable); }
-  void AddCondition(ExprTree condition) override { child_->AddCondition(std::move(condition)); }
+  void AddCondition(ExprTree condition) override { conditions_.push_back(std::move(condition)); }
   void ForEachFile(const std::function<void(drivers::FileDeclaration&)>& visit) override {
     child_->ForEachFile(visit);
   }
 
  private:
+  int FetchRow();
+
   std::unique_ptr<Cursor> child_;
+  std::vector<ExprTree> conditions_;
   bool child_rows_ = false;   // the child gave a row for this parent
   bool cleared_row_ = false;  // the cleared row was given
 };
