@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "tests/store_records/keelbase_fixture.h"
 
 namespace norvane::store {
@@ -81,6 +83,43 @@ TEST_F(KeelbaseTest, RecordHeldByAnotherProcessCannotBeHeldOrChanged) {
   Run(Operation::kGETfileptr, {record});
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(Last(), "Smith");
+}
+
+TEST_F(KeelbaseTest, ProcessesAddingAtOnceKeepTableAndKeysWhole) {
+  CreateAndOpen();
+  Run(Operation::kCLOSE);
+  constexpr int kChildren = 2, kEach = 40;
+  std::vector<pid_t> children;
+  for (int c = 1; c <= kChildren; ++c) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      drivers::FileDeclaration adder;
+      Declare(adder);
+      Run(adder, Operation::kOPEN, {0x42});
+      bool ok = error() == 0;
+      for (int i = 0; i < kEach && ok; ++i) {
+        Fill(c * 1000 + i, "Concurrent");
+        Run(adder, Operation::kADD);
+        ok = error() == 0;
+      }
+      Run(adder, Operation::kCLOSE);
+      ::_exit(ok && error() == 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Run(Operation::kOPEN, {0x42});
+  EXPECT_EQ(Run(Operation::kRECORDSfile), kChildren * kEach);
+  EXPECT_EQ(RunKey(Operation::kRECORDSkey, kKeyId), kChildren * kEach);
+  int walked = 0;
+  RunKey(Operation::kSETkey, kKeyId);
+  while (Run(Operation::kNEXT), error() == 0) ++walked;
+  EXPECT_EQ(walked, kChildren * kEach);
 }
 
 TEST_F(KeelbaseTest, WatchedRecordChangedElsewhereIsNotOverwritten) {
