@@ -139,6 +139,19 @@ TEST_F(PageStoreTest, SharingModesAndNumberLocks) {
   EXPECT_EQ(rc, 5);
   Fill(*owner, 0, 5);
   owner.reset();
+
+  // Denying writes to others: they may still read, and see each commit.
+  owner = OpenStore(0x22, "", false);
+  OpenStore(0x42, "", false, &rc);
+  EXPECT_EQ(rc, 5);
+  auto reader = OpenStore(0x40, "", false);
+  Fill(*owner, 5, 10);
+  EXPECT_EQ(testing::ReadAll(*reader).size(), 10u);
+  Fill(*owner, 10, 12);
+  EXPECT_EQ(testing::ReadAll(*reader).size(), 12u);
+  reader.reset();
+  owner.reset();
+
   auto a = OpenStore();
   auto b = OpenStore();
   EXPECT_EQ(a->LockNumber(77), 0);
@@ -262,6 +275,40 @@ TEST_F(PageStoreTest, OwnerTextEnciphersEverything) {
   EXPECT_EQ(rc, 36);
   OpenStore(0x42, "", false, &rc);
   EXPECT_EQ(rc, 36);
+}
+
+// A commit that stopped after its commit point, in an enciphered file: the
+// log is read through the map and copied home, each image enciphered for
+// its own place.
+TEST_F(PageStoreTest, EncipheredPendingLogIsReadAndApplied) {
+  {
+    auto store = OpenStore(0x42, "owner");
+    Fill(*store, 0, 200, 90);
+    ASSERT_EQ(store->EnterWriteAccess(), 0);
+    for (int i = 0; i < 200; i += 3) store->Delete(Key(i));
+    store->Insert(Item::Make("added", "new"));
+    ASSERT_EQ(store->CommitPhase1(), 0);
+  }  // the process stops here
+  auto expect_new = [&](PageStore& store) {
+    auto items = testing::ReadAll(store);
+    EXPECT_EQ(items.size(), 200u - 67u + 1u);
+    EXPECT_EQ(items.count(Key(3)), 0u);
+    EXPECT_EQ(items.count(Key(4)), 1u);
+    EXPECT_EQ(items["added"], "new");
+  };
+  {
+    auto reader = OpenStore(0x40, "owner", false);
+    expect_new(*reader);
+  }
+  auto writer = OpenStore(0x42, "owner");
+  ASSERT_EQ(writer->EnterWriteAccess(), 0);
+  ASSERT_EQ(writer->BeginAccess(), 0);
+  EXPECT_FALSE(writer->header().log_pending());
+  ASSERT_EQ(writer->LeaveWriteAccess(), 0);
+  writer.reset();
+  writer = OpenStore(0x42, "owner");
+  expect_new(*writer);
+  EXPECT_TRUE(writer->CheckConsistency().empty());
 }
 
 TEST_F(PageStoreTest, InMemoryStoreKeepsEverythingAcrossCommits) {
