@@ -211,6 +211,7 @@ int SetProperty(ViewState& state, DriverFileState& file_state, const DriverCall&
       if (index >= 1) {
         if (state.captured.size() < static_cast<std::size_t>(index)) state.captured.resize(index);
         state.captured[index - 1] = Value{ValueClass::kString, 0, 0.0, std::string(value)};
+        state.pending = PendingAction::kRestart;
       }
       return 0;
     default:

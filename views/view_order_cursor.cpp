@@ -141,10 +141,11 @@ int OrderCursor::AppendPosition(std::string& record) {
   return 0;
 }
 
-int OrderCursor::ResetTo(PositionReader& position, bool exact) {
+int OrderCursor::ResetTo(PositionReader& position, bool) {
   const Direction direction = direction_;
   group_->SetDirection(Direction::kForward);
-  int error = group_->ResetTo(position, exact);
+  // The group's first row only places the group; its rows are re-read exactly.
+  int error = group_->ResetTo(position, false);
   if (error == 0) {
     seek_values_.clear();
     error = SortGroup(Direction::kForward);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,15 +60,19 @@ class ScratchDirectory {
   std::string path_;
 };
 
-// Record reads (NEXT and PREVIOUS) that reached the store.
-inline int& StoreReads() {
-  static int reads = 0;
-  return reads;
+// Calls of each operation that reached the store through CountingEntry.
+inline std::map<Operation, int>& OperationCounts() {
+  static std::map<Operation, int> counts;
+  return counts;
+}
+// Sequential record reads: NEXT and PREVIOUS.
+inline int StoreReads() {
+  return OperationCounts()[Operation::kNEXT] + OperationCounts()[Operation::kPREVIOUS];
 }
 
 inline std::int32_t CountingEntry(Operation operation, drivers::FileDeclaration& file,
                                   drivers::DriverCall& call) {
-  if (operation == Operation::kNEXT || operation == Operation::kPREVIOUS) ++StoreReads();
+  ++OperationCounts()[operation];
   return store::KeelbaseEntry(operation, file, call);
 }
 
@@ -209,7 +214,7 @@ class ViewTest : public ::testing::Test {
   void SetUp() override {
     ResetLocale();
     ReleaseScopes();
-    StoreReads() = 0;
+    OperationCounts().clear();
   }
   void TearDown() override { ReleaseScopes(); }
 };

@@ -161,7 +161,7 @@ TEST_F(ViewJoinTest, ConditionOnTheParentIsDecidedBeforeTheChildIsRead) {
   genders_.Create({{"F", "Female"}, {"M", "Male"}});
   MakeView(true, false, "PEO:Id <= 10 AND GEN:Name <> ''");
   Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kOrderProperty), "PEO:Id"});
-  StoreReads() = 0;
+  OperationCounts().clear();
   const auto rows = ReadAll(Operation::kNEXT);
   ASSERT_EQ(rows.size(), 10u);
   EXPECT_EQ(rows.front().first, 1);

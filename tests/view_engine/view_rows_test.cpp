@@ -233,7 +233,7 @@ TEST_F(ViewRowsTest, KeyRangeReadsOnlyTheRowsInsideIt) {
     ASSERT_GT(expected, 0);
     for (Operation direction : {Operation::kNEXT, Operation::kPREVIOUS}) {
       OpenView(c.filter, "");
-      StoreReads() = 0;
+      OperationCounts().clear();
       EXPECT_EQ(static_cast<std::int64_t>(ReadAll(direction).size()), expected);
       // The rows inside, one read past the range's end, one before its start at most.
       EXPECT_LE(StoreReads(), expected + 2);
@@ -357,6 +357,38 @@ TEST_F(ViewRowsTest, SortAboveTheMemoryLimitSpillsAndTheFilesGoAtClose) {
     setenv("TMPDIR", saved.c_str(), 1);
   else
     unsetenv("TMPDIR");
+}
+
+TEST_F(ViewRowsTest, KeysServeTheOrderAsFarAsTheyCanAndSortingTheRest) {
+  struct PlanCase {
+    const char* order;
+    bool sorts;
+  };
+  const PlanCase cases[] = {{"-PEO:LastName", false},     {"PEO:Id", false},
+                            {"UPPER(PEO:LastName)", false}, {"PEO:LastName,PEO:FirstName", true},
+                            {"PEO:FirstName", true},        {"PEO:Gender,PEO:Id", true}};
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(c.order);
+    OpenView("", c.order);
+    OperationCounts().clear();
+    EXPECT_EQ(ReadAll(Operation::kNEXT).size(), static_cast<std::size_t>(kPeople));
+    // A sort reads its rows again from their saved positions.
+    EXPECT_EQ(OperationCounts()[Operation::kREGETfile] + OperationCounts()[Operation::kREGETkey],
+              c.sorts ? kPeople : 0);
+    Call(*view_, Operation::kCLOSE);
+  }
+}
+
+TEST_F(ViewRowsTest, SkipMovesOverRowsInEitherDirection) {
+  OpenView("PEO:Gender = 'F'", "PEO:FirstName,PEO:Id");
+  const std::vector<std::int32_t> all = ReadAll(Operation::kNEXT);
+  Call(*view_, Operation::kSKIP, {40});
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(people_->Current().id, all[39]);
+  Call(*view_, Operation::kSKIP, {-10});
+  EXPECT_EQ(people_->Current().id, all[29]);
+  Call(*view_, Operation::kSKIP, {static_cast<std::int64_t>(all.size())});
+  EXPECT_EQ(error(), 33);
 }
 
 TEST_F(ViewRowsTest, RecordsCountsTheRowsWhenNothingFiltersThem) {
