@@ -228,7 +228,7 @@ void PageStore::ReleaseAccessLock() {
 
 int PageStore::EndAccess() {
   int rc = 0;
-  if (dirty_ && !in_transaction_) rc = Commit();
+  if (dirty_ && !in_transaction_ && !failed()) rc = Commit();
   if (access_begun_ && !(in_transaction_ && write_access_)) {
     if (!memory_only_) ReleaseAccessLock();
     access_begun_ = false;
