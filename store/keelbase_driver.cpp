@@ -7,6 +7,7 @@
 #include "drivers/record_fields.h"
 #include "platform/clock.h"
 #include "store/store_errors.h"
+#include "store/store_build_events.h"
 #include "store/store_operations.h"
 #include "store/store_transaction.h"
 #include "views/locale.h"
@@ -164,6 +165,39 @@ int KeyRecords(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call
   return 0;
 }
 
+int RunBuild(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
+             DriverCall& call) {
+  switch (operation) {
+    case Operation::kBUILDkey: return BuildKey(file, state, call);
+    case Operation::kBUILDfile: return BuildFile(file, state, false);
+    case Operation::kPACK: return BuildFile(file, state, true);
+    case Operation::kBUILDdyn: return BuildDynamicIndex(file, state, call, false);
+    default: return BuildDynamicIndex(file, state, call, true);
+  }
+}
+
+// With progress events on, a build is only remembered until BUILDevent.
+int RequestBuild(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
+                 DriverCall& call) {
+  if (!state.has(drivers::kProgressEvents)) return RunBuild(operation, file, state, call);
+  state.deferred_build = DeferredBuild{operation, call};
+  state.state &= ~drivers::kProgressEvents;
+  NotifyBuild(file, BuildNotice::kRequested, 0);
+  return 0;
+}
+
+int RunDeferredBuild(FileDeclaration& file, KeelbaseFileState& state) {
+  if (!state.deferred_build) return 0;
+  DeferredBuild build = std::move(*state.deferred_build);
+  state.deferred_build.reset();
+  state.state |= drivers::kBuildRunning;
+  state.build_percent = 0;
+  int error = RunBuild(build.operation, file, state, build.call);
+  state.state &= ~drivers::kBuildRunning;
+  const bool accepted = NotifyBuild(file, BuildNotice::kDone, 100);
+  return error ? error : accepted ? 0 : error::kBuildCancelled;
+}
+
 // The operations after which BLOBs count as untouched again.
 bool ClearsBlobMarks(Operation operation) {
   switch (operation) {
@@ -233,9 +267,10 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kGET_PROPERTY: return GetProperty(file, state, call);
       case Operation::kSET_PROPERTY: return SetProperty(state, call);
       case Operation::kCLEAR: return Clear(file, state, call);
-      case Operation::kBUILDkey: return BuildKey(file, state, call);
-      case Operation::kBUILDfile: return BuildFile(file, state, false);
-      case Operation::kPACK: return BuildFile(file, state, true);
+      case Operation::kBUILDkey:
+      case Operation::kBUILDfile:
+      case Operation::kPACK: return RequestBuild(operation, file, state, call);
+      case Operation::kBUILDevent: return RunDeferredBuild(file, state);
       default: break;
     }
     if (!state.is_open()) return error::kUnsupportedFunction;
@@ -305,8 +340,8 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kLOCKfilesec: return TableLock(state, static_cast<int>(call.Number(0)));
       case Operation::kUNLOCK: state.file->UnlockNumber(state.table->number()); return 0;
       case Operation::kEMPTY: return EmptyTable(state);
-      case Operation::kBUILDdyn: return BuildDynamicIndex(file, state, call, false);
-      case Operation::kBUILDdynfilter: return BuildDynamicIndex(file, state, call, true);
+      case Operation::kBUILDdyn:
+      case Operation::kBUILDdynfilter: return RequestBuild(operation, file, state, call);
       case Operation::kLOGOUT: return Logout(state);
       case Operation::kCOMMIT: {
         int error = CommitTransaction();

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "store/key_entry.h"
+#include "store/store_build_events.h"
 #include "store/store_errors.h"
 #include "store/store_operations.h"
 
@@ -9,6 +10,31 @@ namespace {
 
 constexpr std::size_t kBuildCommitPages = 400;
 constexpr unsigned kReadWriteDenyWrite = 0x22;
+
+// The progress of one key build while a deferred build runs: records
+// handled against the table's records, told to the program at each new
+// percentage. Builds that run at once report nothing.
+class BuildProgress {
+ public:
+  BuildProgress(FileDeclaration& file, KeelbaseFileState& state)
+      : file_(file), state_(state), total_(state.table->RecordCount()) {}
+
+  // False when the program cancelled the progress event.
+  bool RecordHandled() {
+    if (!state_.has(drivers::kBuildRunning)) return true;
+    ++handled_;
+    const int percent = total_ == 0 ? 100 : static_cast<int>(std::min<std::uint64_t>(100, handled_ * 100 / total_));
+    if (percent == state_.build_percent) return true;
+    state_.build_percent = percent;
+    return NotifyBuild(file_, BuildNotice::kKeyProgress, percent);
+  }
+
+ private:
+  FileDeclaration& file_;
+  KeelbaseFileState& state_;
+  std::uint64_t total_;
+  std::uint64_t handled_ = 0;
+};
 
 struct SortedEntry {
   Bytes encoded;
@@ -36,13 +62,18 @@ std::uint32_t DropEntriesFrom(StoreTable& table, const KeyDescription& key, Reco
   return remaining;
 }
 
-// (E, record) of every record from `start` on that has an entry, in key order.
-std::vector<SortedEntry> CollectEntries(const StoreTable& table, const TableKeys& keys,
-                                        const KeyDescription& key, RecordNumber start) {
+// (E, record) of every record from `start` on that has an entry, in key
+// order; none when the program cancelled the build.
+std::optional<std::vector<SortedEntry>> CollectEntries(const StoreTable& table,
+                                                       const TableKeys& keys,
+                                                       const KeyDescription& key,
+                                                       RecordNumber start,
+                                                       BuildProgress& progress) {
   std::vector<SortedEntry> entries;
   std::optional<RecordNumber> record = start;
   if (!table.ReadRecord(start)) record = table.NextRecord(start, false);
   while (record) {
+    if (!progress.RecordHandled()) return std::nullopt;
     if (std::optional<Bytes> image = table.ReadRecord(*record)) {
       if (std::optional<Bytes> value = keys.EntryValue(key, *image)) {
         entries.push_back({std::move(*value), *record});
@@ -54,17 +85,22 @@ std::vector<SortedEntry> CollectEntries(const StoreTable& table, const TableKeys
   return entries;
 }
 
-// Builds one key from its start: 0 or 40 when records were left out as
-// duplicates (the mark then points at the first of them).
-int BuildOneKey(KeelbaseFileState& state, const KeyDescription& key) {
+// Builds one key from its start: 0, 40 when records were left out as
+// duplicates (the mark then points at the first of them), or 93 when the
+// program cancelled the build.
+int BuildOneKey(FileDeclaration& file, KeelbaseFileState& state, const KeyDescription& key) {
   StoreTable& table = *state.table;
   PageStore& store = *state.file;
   Statistics statistics = table.KeyStatistics(key.number);
   const RecordNumber start = state.full_build ? 1 : statistics.second;
   if (start == 0) return 0;
   if (key.is_index() || state.full_build) statistics.count = DropEntriesFrom(table, key, start);
+  BuildProgress progress(file, state);
+  std::optional<std::vector<SortedEntry>> entries =
+      CollectEntries(table, *state.keys, key, start, progress);
+  if (!entries) return error::kBuildCancelled;
   std::optional<RecordNumber> lowest_duplicate;
-  for (const SortedEntry& sorted : CollectEntries(table, *state.keys, key, start)) {
+  for (const SortedEntry& sorted : *entries) {
     Item entry = MakeKeyEntry(table.number(), key.number, key.unique(), sorted.encoded, sorted.record);
     if (std::optional<Item> existing = store.Find(entry.key())) {
       if (RecordOfEntry(*existing, key.unique()) != sorted.record) {
@@ -116,7 +152,7 @@ int BuildKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) 
   if (key->is_dynamic()) return 0;  // built by BUILDdyn
   const std::uint8_t number = key->number;
   int error = WithTableOpen(file, state, [&] {
-    return BuildOneKey(state, state.table->layout().keys[number]);
+    return BuildOneKey(file, state, state.table->layout().keys[number]);
   });
   state.full_build = false;
   return error;
@@ -127,7 +163,7 @@ int BuildFile(FileDeclaration& file, KeelbaseFileState& state, bool pack) {
     if (state.full_build) state.table->RewriteCollation();
     for (const KeyDescription& key : state.table->layout().keys) {
       if (key.is_index()) continue;
-      if (int failed = BuildOneKey(state, key)) return failed;
+      if (int failed = BuildOneKey(file, state, key)) return failed;
     }
     return pack ? state.file->Truncate() : 0;
   });

@@ -20,5 +20,6 @@ inline constexpr int kInvalidIndexString = 76;
 inline constexpr int kUnsupportedType = 79;
 inline constexpr int kUnsupportedFunction = 80;
 inline constexpr int kChangedByAnotherStation = 89;
+inline constexpr int kBuildCancelled = 93;
 
 }  // namespace norvane::store::error

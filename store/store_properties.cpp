@@ -52,7 +52,9 @@ int GetProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& cal
   } else if (index == 0) {
     std::uint64_t size = 0;
     switch (code) {
-      case 29447: call.text = "0"; break;
+      case 29447:
+        call.text = std::to_string(state.has(drivers::kBuildRunning) ? state.build_percent : 0);
+        break;
       case 29511:
         if (state.is_open()) {
           if (int error = state.file->FileSize(size)) return error;
@@ -70,7 +72,8 @@ int SetProperty(KeelbaseFileState& state, DriverCall& call) {
   const int code = drivers::PropertyCode(call.Text(0));
   if (drivers::SetCommonProperty(state, code, call.Text(1))) return 0;
   if (code == 29446) {
-    // Builds run at once: deferred builds with progress events are not offered.
+    const bool on = drivers::PropertyCode(call.Text(1)) != 0;
+    state.state = on ? state.state | drivers::kProgressEvents : state.state & ~drivers::kProgressEvents;
   } else if (code == kPropertyFullBuild) {
     state.full_build = !call.Text(1).empty();
   }

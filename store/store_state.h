@@ -37,6 +37,12 @@ struct DynamicIndex {
   std::uint32_t count = 0;
 };
 
+// A build remembered while progress events are on, run at BUILDevent.
+struct DeferredBuild {
+  drivers::Operation operation = drivers::Operation::kBUILDfile;
+  drivers::DriverCall call;  // its key and texts
+};
+
 struct KeelbaseFileState : drivers::DriverFileState {
   // Binding.
   TableLayout layout;          // from the declaration (or the stored table, see below)
@@ -68,6 +74,8 @@ struct KeelbaseFileState : drivers::DriverFileState {
   std::map<std::int32_t, SavedPosition> saved_positions;  // by GETSTATE handle
   std::int32_t next_saved_position = 1;
   bool full_build = false;
+  std::optional<DeferredBuild> deferred_build;
+  int build_percent = 0;        // of the running deferred build
   int deferred_operations = 0;  // operations not yet committed in stream mode
 
   bool is_open() const { return table != nullptr; }
