@@ -211,7 +211,8 @@ int PageStore::BeginAccess() {
       if (rc != 0) return error_code::System(rc);
     }
     access_begun_ = true;
-    if (!shared_ && header_loaded_) return 0;
+    // Unshared files keep their header, unless a writer must first repair.
+    if (!shared_ && header_loaded_ && !(write_access_ && disk_header_.log_pending())) return 0;
     const int rc = LoadHeader();
     if (rc != 0) {
       ReleaseAccessLock();

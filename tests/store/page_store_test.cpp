@@ -311,6 +311,23 @@ TEST_F(PageStoreTest, EncipheredPendingLogIsReadAndApplied) {
   EXPECT_TRUE(writer->CheckConsistency().empty());
 }
 
+TEST_F(PageStoreTest, AnUnsharedOpenRepairsBeforeItsFirstChange) {
+  {
+    auto store = OpenStore();
+    Fill(*store, 0, 300, 50);
+    ASSERT_EQ(store->EnterWriteAccess(), 0);
+    for (int i = 0; i < 300; i += 2) store->Delete(Key(i));
+    ASSERT_EQ(store->CommitPhase1(), 0);
+  }
+  auto store = OpenStore(0x12, "", false);  // deny all: the header is read once
+  EXPECT_EQ(testing::ReadAll(*store).size(), 150u);
+  Fill(*store, 1000, 1300, 50);
+  store.reset();
+  store = OpenStore();
+  EXPECT_EQ(testing::ReadAll(*store).size(), 450u);
+  EXPECT_TRUE(store->CheckConsistency().empty());
+}
+
 TEST_F(PageStoreTest, InMemoryStoreKeepsEverythingAcrossCommits) {
   auto store = PageStore::CreateInMemory();
   for (int i = 0; i < 500; ++i) store->Insert(Item::Make(Key(i), "v"));
