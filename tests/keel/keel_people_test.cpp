@@ -10,7 +10,7 @@
 namespace norvane::keel::testing {
 namespace {
 
-constexpr int kPeople = 3000;
+constexpr int kPeople = 2000;
 
 std::vector<int> Ids(const std::vector<std::vector<std::string>>& records) {
   std::vector<int> ids;
@@ -23,17 +23,17 @@ class KeelPeopleTest : public KeelTest {
   void SetUp() override {
     KeelTest::SetUp();
     const KeelRun run = KeelOk({"gen-people", "PEOPLE", std::to_string(kPeople), "--seed", "5"});
-    EXPECT_NE(run.out.find(std::to_string(kPeople) + " people added, ids 1 to 3000"), std::string::npos)
+    EXPECT_NE(run.out.find(std::to_string(kPeople) + " people added, ids 1 to 2000"), std::string::npos)
         << run.out;
   }
 };
 
 TEST_F(KeelPeopleTest, InfoShowsCountsAndCompleteKeys) {
   const KeelRun run = KeelOk({"info", "PEOPLE"});
-  EXPECT_NE(run.out.find("table UNNAMED (number 1): 3000 records"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("key PEO:KEYID (unique, optional, nocase) on PEO:ID: 3000 entries, complete"),
+  EXPECT_NE(run.out.find("table UNNAMED (number 1): 2000 records"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("key PEO:KEYID (unique, optional, nocase) on PEO:ID: 2000 entries, complete"),
             std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("key PEO:KEYLASTNAME (duplicates, nocase) on PEO:LASTNAME: 3000 entries, complete"),
+  EXPECT_NE(run.out.find("key PEO:KEYLASTNAME (duplicates, nocase) on PEO:LASTNAME: 2000 entries, complete"),
             std::string::npos) << run.out;
   EXPECT_NE(run.out.find("size: " + std::to_string(std::filesystem::file_size(Path("PEOPLE.KBF")))),
             std::string::npos) << run.out;
@@ -42,7 +42,7 @@ TEST_F(KeelPeopleTest, InfoShowsCountsAndCompleteKeys) {
 
 TEST_F(KeelPeopleTest, CheckFindsNoFault) {
   const KeelRun run = KeelOk({"check", "PEOPLE.KBF"});
-  EXPECT_NE(run.out.find("0 faults in 1 table with 3000 records"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("0 faults in 1 table with 2000 records"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("fault:"), std::string::npos) << run.out;
 }
 
@@ -121,7 +121,7 @@ TEST_F(KeelPeopleTest, NamedTablesLiveSideBySide) {
   EXPECT_NE(info.out.find("table ARCHIVE (number "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("): 7 records"), std::string::npos) << info.out;
   EXPECT_EQ(DumpRecords(KeelOk({"dump", "PEOPLE\\!ARCHIVE"}).out).size(), 7u);
-  EXPECT_NE(KeelOk({"check", "PEOPLE"}).out.find("0 faults in 2 tables with 3007 records"),
+  EXPECT_NE(KeelOk({"check", "PEOPLE"}).out.find("0 faults in 2 tables with 2007 records"),
             std::string::npos);
 }
 

@@ -1,0 +1,196 @@
+// keel check on damaged files: broken pages, a broken header, a cut file,
+// and items that contradict each other; and the repair by a full build.
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "drivers/driver.h"
+#include "drivers/error_state.h"
+#include "store/key_entry.h"
+#include "store/page_store.h"
+#include "store/record_items.h"
+#include "store/store_table.h"
+#include "tests/keel/keel_fixture.h"
+#include "tools/people/people_file.h"
+
+namespace norvane::keel::testing {
+namespace {
+
+constexpr int kPeople = 2000;
+constexpr std::size_t kHeaderBytes = 512;
+constexpr std::size_t kUnit = 256;
+
+std::int32_t Little32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+  return static_cast<std::int32_t>(value);
+}
+
+// The file offsets of the pages the header's regions hold, class by class.
+std::vector<std::size_t> PageOffsets(const std::string& file) {
+  std::vector<std::size_t> offsets;
+  for (int k = 1; k <= 59; ++k) {
+    const std::int32_t start = Little32(file, 32 + 4 * k);
+    const std::int32_t end = Little32(file, 272 + 4 * k);
+    for (std::int32_t page = start; page < end; page += k)
+      offsets.push_back(kHeaderBytes + kUnit * static_cast<std::size_t>(page));
+  }
+  return offsets;
+}
+
+void Invert(std::string& bytes, std::size_t at, std::size_t count) {
+  for (std::size_t i = at; i < at + count && i < bytes.size(); ++i) bytes[i] = static_cast<char>(~bytes[i]);
+}
+
+class KeelDamageTest : public KeelTest {
+ protected:
+  void SetUp() override {
+    KeelTest::SetUp();
+    KeelOk({"gen-people", "PEOPLE", std::to_string(kPeople), "--seed", "3"});
+    original_ = ReadWholeFile(Path("PEOPLE.KBF"));
+  }
+
+  // Check must report faults; the other reading commands must end in order.
+  void ExpectFaultsFound(const std::string& file, const std::string& what) {
+    const KeelRun check = Keel({"check", file});
+    EXPECT_EQ(check.status, 1) << what << "\n" << check.out << check.err;
+    EXPECT_NE(check.out.find("fault: "), std::string::npos) << what << "\n" << check.out;
+    for (const std::vector<std::string>& reading : {std::vector<std::string>{"info", file},
+                                                    {"dump", file},
+                                                    {"dump", file, "--key", "PEO:KEYLASTNAME"}}) {
+      const KeelRun run = Keel(reading);
+      EXPECT_TRUE(run.status == 0 || run.status == 2) << what << ": " << reading[0] << "\n" << run.err;
+    }
+  }
+
+  // Changes the file's items below keel, through the page store.
+  template <typename Change>
+  void ChangeItems(Change&& change) {
+    std::unique_ptr<store::PageStore> file;
+    store::OpenOptions options;
+    options.mode = 0x42;
+    ASSERT_EQ(store::PageStore::Open(Path("PEOPLE.KBF").string(), options, file), 0);
+    ASSERT_EQ(file->EnterWriteAccess(), 0);
+    change(*file);
+    ASSERT_EQ(file->LeaveWriteAccess(), 0);
+  }
+
+  std::string original_;
+};
+
+TEST_F(KeelDamageTest, BrokenPagesAreFaults) {
+  const std::vector<std::size_t> pages = PageOffsets(original_);
+  ASSERT_GT(pages.size(), 10u);
+  const struct {
+    const char* what;
+    std::size_t page;
+    std::size_t at;
+    std::size_t count;
+  } cases[] = {
+      {"sizes of the first page", 0, 4, 4},
+      {"item count of a middle page", pages.size() / 2, 10, 2},
+      {"sizes of the last page", pages.size() - 1, 4, 4},
+      {"own offset of a page", pages.size() / 3, 0, 4},
+      {"items of a page", pages.size() / 4, 20, 24},
+      {"items of another page", 2 * pages.size() / 3, 40, 16},
+  };
+  for (const auto& c : cases) {
+    std::string damaged = original_;
+    Invert(damaged, pages[c.page] + c.at, c.count);
+    WriteWholeFile(Path("DAMAGED.KBF"), damaged);
+    ExpectFaultsFound("DAMAGED", c.what);
+  }
+}
+
+TEST_F(KeelDamageTest, BrokenHeaderAndCutFileAreFaults) {
+  std::string no_signature = original_;
+  Invert(no_signature, 14, 4);
+  WriteWholeFile(Path("NOSIG.KBF"), no_signature);
+  const KeelRun check = Keel({"check", "NOSIG"});
+  EXPECT_EQ(check.status, 1) << check.out << check.err;
+  EXPECT_NE(check.out.find("error 36"), std::string::npos) << check.out;
+  const KeelRun info = Keel({"info", "NOSIG"});
+  EXPECT_EQ(info.status, 2);
+  EXPECT_NE(info.err.find("NOSIG.KBF: error 36"), std::string::npos) << info.err;
+
+  WriteWholeFile(Path("CUT.KBF"), original_.substr(0, original_.size() / 2));
+  ExpectFaultsFound("CUT", "a file cut in half");
+}
+
+TEST_F(KeelDamageTest, MissingKeyEntryIsFoundAndRepairedByAFullBuild) {
+  ChangeItems([](store::PageStore& file) {
+    const store::Bytes prefix = store::KeyEntryPrefix(1, 1);
+    const std::optional<store::Item> entry = store::NextItemWithPrefix(file, prefix, prefix);
+    ASSERT_TRUE(entry);
+    file.Delete(entry->key());
+  });
+  const KeelRun check = Keel({"check", "PEOPLE"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("key PEO:KEYLASTNAME: the statistics count 2000 entries, the key holds 1999"),
+            std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("key PEO:KEYLASTNAME: 1 record is missing from the key"), std::string::npos)
+      << check.out;
+
+  // The key counts as complete, so only a full build puts the entry back.
+  KeelOk({"build", "PEOPLE"});
+  EXPECT_EQ(Keel({"check", "PEOPLE"}).status, 1);
+  KeelOk({"build", "PEOPLE", "--key", "PEO:KEYLASTNAME", "--full"});
+  KeelOk({"check", "PEOPLE"});
+  EXPECT_EQ(DumpRecords(KeelOk({"dump", "PEOPLE", "--key", "PEO:KEYLASTNAME"}).out).size(),
+            static_cast<std::size_t>(kPeople));
+}
+
+TEST_F(KeelDamageTest, ContradictingItemsAreFaults) {
+  ChangeItems([](store::PageStore& file) {
+    // A wrong record count, an entry whose value belongs to no record, and
+    // a record whose name no longer matches its entry.
+    file.Delete(store::DataStatisticsKey(1));
+    file.Insert(store::Item::Make(store::DataStatisticsKey(1),
+                                  store::EncodeStatistics({kPeople + 5, 0})));
+    const store::Bytes stray_key = store::KeyEntryPrefix(1, 0) + "\xFF\xFF\xFF\xF0";
+    file.Insert(store::Item::Make(stray_key, store::RecordKey(1, 99999).substr(5)));
+    const store::Bytes record_key = store::RecordKey(1, 7);
+    std::optional<store::Item> record = file.Find(record_key);
+    ASSERT_TRUE(record);
+    store::Bytes image(record->value());
+    std::memcpy(image.data() + 34, "Zzyzx", 5);
+    file.Delete(record_key);
+    file.Insert(store::Item::Make(record_key, image));
+  });
+  const KeelRun check = Keel({"check", "PEOPLE"});
+  EXPECT_EQ(check.status, 1);
+  for (const char* fault : {"the statistics count 2005 records, the table holds 2000",
+                            "key PEO:KEYID: the entry of record 99999 names no record of the table",
+                            "key PEO:KEYLASTNAME: the entry of record 7 does not match the record's value",
+                            "key PEO:KEYLASTNAME: 1 record is missing from the key (7)"})
+    EXPECT_NE(check.out.find(fault), std::string::npos) << fault << "\n" << check.out;
+}
+
+TEST_F(KeelDamageTest, AppendedPeopleWaitForTheBuild) {
+  // Records appended without a build are not faults: the keys are marked.
+  people::PeopleFile people(Path("PEOPLE").string());
+  drivers::FileDeclaration& file = people.declaration();
+  auto run = [&file](drivers::Operation operation, std::vector<std::int64_t> numbers = {}) {
+    drivers::DriverCall call;
+    call.numbers = std::move(numbers);
+    file.driver(operation, file, call);
+    return drivers::CurrentError().code;
+  };
+  ASSERT_EQ(run(drivers::Operation::kOPEN, {0x42}), 0);
+  for (int id = kPeople + 1; id <= kPeople + 30; ++id) {
+    people::StorePerson({id, "Ann", "Appended", "F"}, people.record());
+    ASSERT_EQ(run(drivers::Operation::kAPPEND), 0);
+  }
+  ASSERT_EQ(run(drivers::Operation::kCLOSE), 0);
+
+  const KeelRun info = KeelOk({"info", "PEOPLE"});
+  EXPECT_NE(info.out.find("2000 entries, to be rebuilt from record 2002"), std::string::npos) << info.out;
+  KeelOk({"check", "PEOPLE"});
+  KeelOk({"build", "PEOPLE"});
+  EXPECT_NE(KeelOk({"info", "PEOPLE"}).out.find("2030 entries, complete"), std::string::npos);
+  KeelOk({"check", "PEOPLE"});
+}
+
+}  // namespace
+}  // namespace norvane::keel::testing
