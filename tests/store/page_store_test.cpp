@@ -311,6 +311,34 @@ TEST_F(PageStoreTest, EncipheredPendingLogIsReadAndApplied) {
   EXPECT_TRUE(writer->CheckConsistency().empty());
 }
 
+// A log whose last image (the header) cannot be read in full is incomplete:
+// the old state stays, and the next writer writes a clean header.
+TEST_F(PageStoreTest, ALogCutShortIsDropped) {
+  {
+    auto store = OpenStore();
+    Fill(*store, 0, 100);
+    ASSERT_EQ(store->EnterWriteAccess(), 0);
+    store->Delete(Key(5));
+    ASSERT_EQ(store->CommitPhase1(), 0);
+  }
+  std::string bytes = ReadBytes(path_);
+  const FileHeader pending = HeaderOnDisk();
+  ASSERT_EQ(bytes.size(), pending.log_end);
+  bytes.resize(bytes.size() - 100);
+  WriteBytes(path_, bytes);
+  {
+    auto reader = OpenStore(0x40, "", false);
+    EXPECT_TRUE(reader->Find(Key(5)).has_value());
+  }
+  auto writer = OpenStore();
+  ASSERT_EQ(writer->EnterWriteAccess(), 0);
+  EXPECT_TRUE(writer->Find(Key(5)).has_value());
+  ASSERT_EQ(writer->LeaveWriteAccess(), 0);
+  EXPECT_FALSE(HeaderOnDisk().log_pending());
+  EXPECT_EQ(HeaderOnDisk().change_count, pending.change_count + 1);
+  EXPECT_TRUE(writer->CheckConsistency().empty());
+}
+
 TEST_F(PageStoreTest, AnUnsharedOpenRepairsBeforeItsFirstChange) {
   {
     auto store = OpenStore();
