@@ -103,13 +103,13 @@ class KeelbaseTest : public ::testing::Test {
     return last.substr(0, last.find_last_not_of(' ') + 1);
   }
 
-  // In a child process: opens the file on its own and holds `record` for
-  // as long as the process lives.
-  bool HoldInChild(std::int32_t record) {
+  // In a child process: opens the file on its own and, for as long as the
+  // process lives, holds `record` (kGETfileptr) or locks the table (kLOCKfile).
+  bool HoldInChild(Operation take, std::int32_t record) {
     Declare(holder_);
     Run(holder_, Operation::kOPEN, {0x42});
-    Run(holder_, Operation::kHOLDfile);
-    Run(holder_, Operation::kGETfileptr, {record});
+    if (take == Operation::kGETfileptr) Run(holder_, Operation::kHOLDfile);
+    Run(holder_, take, {record});
     return error() == 0;
   }
 

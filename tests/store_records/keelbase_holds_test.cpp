@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <vector>
 
 #include "tests/store_records/keelbase_fixture.h"
@@ -18,18 +19,18 @@ using testing::KeelbaseTest;
 enum { kKeyId = 0, kKeyLast = 1 };
 enum { kPhoto = 2 };  // memo numbers count from 1 over all memos
 
-// A child process that holds one record of the people file until the
-// object goes away.
+// A child process that runs `hold` (taking a record or table lock) and keeps
+// what it took until the object goes away.
 class HoldingProcess {
  public:
-  HoldingProcess(testing::KeelbaseTest& test, std::int32_t record) {
+  explicit HoldingProcess(const std::function<bool()>& hold) {
     int to_child[2], to_parent[2];
     if (::pipe(to_child) != 0 || ::pipe(to_parent) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(to_child[1]);
       ::close(to_parent[0]);
-      char done = test.HoldInChild(record) ? 'h' : 'x';
+      char done = hold() ? 'h' : 'x';
       (void)!::write(to_parent[1], &done, 1);
       (void)!::read(to_child[0], &done, 1);  // returns when the parent lets go
       ::_exit(0);
@@ -59,7 +60,7 @@ TEST_F(KeelbaseTest, RecordHeldByAnotherProcessCannotBeHeldOrChanged) {
   const std::int32_t record = Run(Operation::kPOINTERfile);
   Run(Operation::kCLOSE);
   {
-    HoldingProcess holder(*this, record);
+    HoldingProcess holder([&] { return HoldInChild(Operation::kGETfileptr, record); });
     ASSERT_TRUE(holder.holding());
     Run(Operation::kOPEN, {0x42});
     Run(Operation::kHOLDfilesec, {1});
@@ -83,6 +84,24 @@ TEST_F(KeelbaseTest, RecordHeldByAnotherProcessCannotBeHeldOrChanged) {
   Run(Operation::kGETfileptr, {record});
   EXPECT_EQ(error(), 0);
   EXPECT_EQ(Last(), "Smith");
+}
+
+TEST_F(KeelbaseTest, TableLockedByAnotherProcessTimesOut) {
+  CreateAndOpen();
+  Run(Operation::kCLOSE);
+  {
+    HoldingProcess holder([&] { return HoldInChild(Operation::kLOCKfile, 0); });
+    ASSERT_TRUE(holder.holding());
+    Run(Operation::kOPEN, {0x42});
+    Run(Operation::kLOCKfilesec, {1});
+    EXPECT_EQ(error(), 32);
+  }
+  Run(Operation::kLOCKfilesec, {1});
+  EXPECT_EQ(error(), 0);
+  Run(Operation::kLOCKfile);  // a second lock is a silent no-op
+  EXPECT_EQ(error(), 0);
+  Run(Operation::kUNLOCK);
+  EXPECT_EQ(error(), 0);
 }
 
 TEST_F(KeelbaseTest, ProcessesAddingAtOnceKeepTableAndKeysWhole) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "store/record_bytes.h"
+#include "store/store_transaction.h"
 #include "tests/store_records/keelbase_fixture.h"
 
 namespace norvane::store {
@@ -87,6 +89,36 @@ TEST_F(KeelbaseTransactionTest, CommitOfOneChangedFileNeedsNoControlFile) {
   // Outside a transaction COMMIT does nothing.
   Run(Operation::kCOMMIT);
   EXPECT_EQ(error(), 0);
+}
+
+// The recovery check: a pending log marked with a transaction is undecided
+// while the transaction is still listed in its control file.
+TEST_F(KeelbaseTransactionTest, RecoveryWaitsForTheCommitPoint) {
+  const std::string data_file = (directory_ / "DATA.KBF").string();
+  std::unique_ptr<PageStore> pending = PageStore::CreateInMemory();
+  EXPECT_FALSE(CommitUndecided(*pending, data_file));  // no marker: decided
+
+  Bytes marker;
+  PutLittle32(marker, 77);
+  marker += std::string(kControlPlaceholder) + '\0';
+  pending->Insert(Item::Make(Bytes("\xFF", 1), marker));
+  EXPECT_TRUE(CommitUndecided(*pending, data_file));  // no control file: undecided
+
+  std::unique_ptr<PageStore> control;
+  OpenOptions options;
+  options.create_if_missing = true;
+  ASSERT_EQ(PageStore::Open(ControlFile().string(), options, control), 0);
+  ASSERT_EQ(control->EnterWriteAccess(), 0);
+  Bytes listed;
+  PutBig32(listed, 77);
+  control->Insert(Item::Make(listed));
+  ASSERT_EQ(control->Commit(), 0);
+  EXPECT_TRUE(CommitUndecided(*pending, data_file));  // still listed
+
+  control->Delete(listed);
+  ASSERT_EQ(control->Commit(), 0);
+  EXPECT_FALSE(CommitUndecided(*pending, data_file));  // past the commit point
+  control->LeaveWriteAccess();
 }
 
 }  // namespace
