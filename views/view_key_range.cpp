@@ -62,11 +62,15 @@ void KeyRange::Evaluate() {
   if (high_) high_->value = EvaluateValue(*high_->tree);
 }
 
+// Bounds exist only on a component after the equal ones, so with every
+// component equal there are none (low_ and high_ are empty).
 const std::optional<KeyRange::Bound>& KeyRange::FirstInKeyOrder() const {
+  if (equal_.size() >= component_count()) return low_;
   return component_descending(equal_.size()) ? high_ : low_;
 }
 
 const std::optional<KeyRange::Bound>& KeyRange::LastInKeyOrder() const {
+  if (equal_.size() >= component_count()) return high_;
   return component_descending(equal_.size()) ? low_ : high_;
 }
 

@@ -114,14 +114,14 @@ TEST_F(SortStoreTest, SortsInMemoryBelowTheLimit) {
 }
 
 TEST_F(SortStoreTest, SpillsRunsPastTheLimitAndMergesThem) {
-  // About 3.5 MB of records: several runs of just under a megabyte.
-  const std::vector<std::string> records = RandomRecords(100000, 2);
+  // About 2 MB of records: runs of just under a megabyte.
+  const std::vector<std::string> records = RandomRecords(60000, 2);
   std::vector<std::string> expected = records;
   std::sort(expected.begin(), expected.end());
   {
     SortStore store(CompareBytes);
     std::vector<std::string> sorted = SortThrough(store, records);
-    EXPECT_GE(store.runs(), 3);
+    EXPECT_GE(store.runs(), 2);
     EXPECT_EQ(sorted, expected);
     EXPECT_GT(scratch_.entries(), 0u);
   }

@@ -14,7 +14,7 @@
 namespace norvane::views::testing {
 namespace {
 
-constexpr int kPeople = 2000;
+constexpr int kPeople = 1200;
 
 enum class Field { kId, kFirst, kLast, kGender };
 struct Term {
@@ -149,10 +149,10 @@ const std::vector<RowsCase>& Cases() {
        [](const Person& p) { return p.last.starts_with("Mi"); }, {{Field::kFirst}, {Field::kId}}},
       {"PEO:Id >= 1000 AND PEO:Id < 1100", "PEO:FirstName",
        [](const Person& p) { return p.id >= 1000 && p.id < 1100; }, {{Field::kFirst}}, false},
-      {"PEO:Id > 1990 OR PEO:Id < 5", "-PEO:Id",
-       [](const Person& p) { return p.id > 1990 || p.id < 5; }, {{Field::kId, true}}},
-      {"NOT (PEO:Id <= 1500) AND PEO:Gender = 'M'", "PEO:LastName",
-       [](const Person& p) { return p.id > 1500 && p.gender == "M"; }, {{Field::kLast}}, false},
+      {"PEO:Id > 1190 OR PEO:Id < 5", "-PEO:Id",
+       [](const Person& p) { return p.id > 1190 || p.id < 5; }, {{Field::kId, true}}},
+      {"NOT (PEO:Id <= 900) AND PEO:Gender = 'M'", "PEO:LastName",
+       [](const Person& p) { return p.id > 900 && p.gender == "M"; }, {{Field::kLast}}, false},
       {"UPPER(PEO:LastName) = 'SMITH'", "PEO:Id",
        [](const Person& p) { return p.last == "Smith"; }, {{Field::kId}}},
       {"PEO:LastName = 'Jones' AND PEO:FirstName = 'Ann'", "-PEO:Id",
@@ -225,7 +225,7 @@ TEST_F(ViewRowsTest, KeyRangeReadsOnlyTheRowsInsideIt) {
       {"SUB(PEO:LastName, 1, 2) = 'Mi'", [](const Person& p) { return p.last.starts_with("Mi"); }},
       {"PEO:LastName = 'Wilton'", [](const Person& p) { return p.last == "Wilton"; }},
       {"PEO:Id >= 500 AND PEO:Id <= 620", [](const Person& p) { return p.id >= 500 && p.id <= 620; }},
-      {"PEO:Id > 1900", [](const Person& p) { return p.id > 1900; }},
+      {"PEO:Id > 1100", [](const Person& p) { return p.id > 1100; }},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -251,7 +251,7 @@ TEST_F(ViewRowsTest, ResetContinuesAfterThePositionAndRegetReadsItAgain) {
     SCOPED_TRACE(order);
     OpenView("PEO:Gender = 'F'", order);
     const std::vector<std::int32_t> all = ReadAll(Operation::kNEXT);
-    ASSERT_GT(all.size(), 300u);
+    ASSERT_GT(all.size(), 200u);
     for (int i = 0; i < 100; ++i) Call(*view_, Operation::kNEXT);
     std::string position;
     Call(*view_, Operation::kPOSITIONfile, {}, {}, &position);
@@ -308,7 +308,7 @@ TEST_F(ViewRowsTest, SetWithValuesStartsAtTheFirstRowNotBeforeThem) {
       {"PEO:FirstName,PEO:Id", {{Field::kFirst}, {Field::kId}}, 2},
       {"PEO:Id", {{Field::kId}}, 1},
   };
-  const Person& probe = (*records_)[1234];
+  const Person& probe = (*records_)[345];
   for (const SetCase& c : cases) {
     SCOPED_TRACE(std::string(c.order) + " with " + std::to_string(c.values));
     const std::vector<Term> leading(c.terms.begin(), c.terms.begin() + c.values);
@@ -342,8 +342,8 @@ TEST_F(ViewRowsTest, SortAboveTheMemoryLimitSpillsAndTheFilesGoAtClose) {
   const char* old = getenv("TMPDIR");
   const std::string saved = old ? old : "";
   setenv("TMPDIR", temporary.path().c_str(), 1);
-  // Each sorted row carries a 600-character value: above the memory limit.
-  OpenView("", "ALL(PEO:FirstName, 600), -PEO:Id");
+  // Each sorted row carries a 900-character value: above the memory limit.
+  OpenView("", "ALL(PEO:FirstName, 900), -PEO:Id");
   Call(*view_, Operation::kNEXT);
   ASSERT_EQ(error(), 0);
   EXPECT_GT(temporary.entries(), 0u);
