@@ -1,0 +1,60 @@
+// Any file opened as a store must be read, walked and written to with clear
+// errors only: no crash, no hang. The first byte chooses read access or
+// write access (which also repairs a pending log and commits one item).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "drivers/consistency.h"
+#include "store/page_store.h"
+
+namespace {
+
+const std::string& ScratchPath() {
+  static const std::string path = "/tmp/norvane_fuzz_store_" + std::to_string(getpid()) + ".KBF";
+  return path;
+}
+
+void Walk(norvane::store::PageStore& store) {
+  std::string key;
+  for (int step = 0; step < 100000; ++step) {
+    auto item = store.FindNextAbove(key);
+    if (!item) break;
+    key = std::string(item->key());
+  }
+  store.CheckConsistency();
+}
+
+void Exercise(bool write) {
+  norvane::store::OpenOptions options;
+  options.mode = write ? 0x42 : 0x40;
+  std::unique_ptr<norvane::store::PageStore> store;
+  if (norvane::store::PageStore::Open(ScratchPath(), options, store) != 0) return;
+  try {
+    if (store->BeginAccess() != 0) return;
+    Walk(*store);
+    if (write && store->EnterWriteAccess() == 0 && store->BeginAccess() == 0) {
+      store->Delete("fuzz");
+      store->Insert(norvane::store::Item::Make("fuzz", "value"));
+      store->LeaveWriteAccess();
+    }
+    store->EndAccess();
+  } catch (const norvane::drivers::ConsistencyFailure&) {
+    // The store reports the damage; the file is marked failed.
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::FILE* out = std::fopen(ScratchPath().c_str(), "wb");
+  if (!out) return 0;
+  std::fwrite(data + 1, 1, size - 1, out);
+  std::fclose(out);
+  Exercise((data[0] & 1) != 0);
+  return 0;
+}
