@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "drivers/record_fields.h"
 #include "platform/clock.h"
@@ -21,7 +22,7 @@ using drivers::Operation;
 
 constexpr std::size_t kStreamPageLimit = 40;
 constexpr int kStreamOperationLimit = 5000;
-constexpr auto kLockPause = std::chrono::milliseconds(100);
+constexpr auto kLockPause = std::chrono::seconds(1);
 
 std::vector<Operation> SupportedOperations() {
   std::vector<Operation> operations;
@@ -163,6 +164,11 @@ int KeyRecords(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call
                             : state.table->KeyStatistics(key->number).count;
   call.result = static_cast<std::int32_t>(count);
   return 0;
+}
+
+int Flush(KeelbaseFileState& state) {
+  state.deferred_operations = 0;
+  return state.file->write_access() ? state.file->LeaveWriteAccess() : state.file->EndAccess();
 }
 
 int RunBuild(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
@@ -331,11 +337,13 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kWATCH: return 0;
       case Operation::kNOMEMO: state.no_memo_pending = true; return 0;
       case Operation::kSTREAM: return 0;
-      case Operation::kFLUSH:
+      case Operation::kFLUSH: return Flush(state);
+      case Operation::kINVIEW:
+        state.flush_at_end_of_view = !state.has(drivers::kStreaming);
+        return 0;
       case Operation::kENDVIEW:
-        state.deferred_operations = 0;
-        return state.file->write_access() ? state.file->LeaveWriteAccess() : state.file->EndAccess();
-      case Operation::kINVIEW: return 0;
+        if (!std::exchange(state.flush_at_end_of_view, false)) return 0;
+        return Flush(state);
       case Operation::kLOCKfile: return TableLock(state, -1);
       case Operation::kLOCKfilesec: return TableLock(state, static_cast<int>(call.Number(0)));
       case Operation::kUNLOCK: state.file->UnlockNumber(state.table->number()); return 0;

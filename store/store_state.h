@@ -77,6 +77,7 @@ struct KeelbaseFileState : drivers::DriverFileState {
   std::optional<DeferredBuild> deferred_build;
   int build_percent = 0;        // of the running deferred build
   int deferred_operations = 0;  // operations not yet committed in stream mode
+  bool flush_at_end_of_view = false;  // INVIEW outside stream mode: ENDVIEW flushes
 
   bool is_open() const { return table != nullptr; }
 };
