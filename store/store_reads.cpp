@@ -54,8 +54,8 @@ void ReleaseHeld(KeelbaseFileState& state) {
 int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing) {
   ReleaseHeld(state);
   state.current.reset();
-  if (!state.table->ReadRecord(record)) return missing;
   if (state.has(kHoldPending)) {
+    if (!state.table->ReadRecord(record)) return missing;
     if (int error = HoldRecord(state, record)) return error;
   }
   std::optional<Bytes> image = state.table->ReadRecord(record);
