@@ -129,8 +129,7 @@ void WindowController::add_toolbar_target(FormToolbarTarget& target) {
 
 int WindowController::take_event() {
   int event = ui::CurrentEvent();
-  // EVENT:Selected concerns a control although its number is not a field event's.
-  bool window_event = ui::EventControl() == 0 && event != ui::event::kSelected;
+  bool window_event = ui::EventControl() == 0;
   if (window_event) {
     if (int result = take_window_event()) return result;
   }

@@ -38,6 +38,19 @@ Window* ProgramState::FindWindow(int id) const {
   return nullptr;
 }
 
+Window* ProgramState::Frame() const {
+  for (const auto& window : windows)
+    if (!window->closed && window->kind() == WindowKind::kFrame) return window.get();
+  return nullptr;
+}
+
+Control* ProgramState::ToolbarControl(const Window& window, int number) const {
+  Window* frame = Frame();
+  if (!frame || frame == &window || window.Find(number)) return nullptr;
+  Control* control = frame->Find(number);
+  return control && control->in_toolbar ? control : nullptr;
+}
+
 ProgramThread* ProgramState::FindThread(int number) const {
   auto found = threads.find(number);
   return found == threads.end() || found->second->ended ? nullptr : found->second.get();

@@ -78,6 +78,10 @@ class ProgramState {
   Window* FindWindow(int id) const;
   ProgramThread* FindThread(int number) const;
   Window* ActiveWindow() const { return FindWindow(active_window); }
+  Window* Frame() const;  // the open frame window, if any
+  // The frame's toolbar serves every window: a control number that `window`
+  // lacks names the frame's toolbar control of that number, if it has one.
+  Control* ToolbarControl(const Window& window, int number) const;
   // Queues an event for a window (or, with window_id 0, the thread's
   // current window) and wakes its thread.
   void PostTo(ProgramThread& thread, const Event& event);

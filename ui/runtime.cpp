@@ -42,13 +42,39 @@ std::vector<Control*> Range(Window& window, int first, int last) {
   return found;
 }
 
+// A control as an operation of `window` reaches it: the window's own, or
+// the frame's toolbar control of a number the window lacks.
+struct Reached {
+  Window* owner;
+  Control* control;
+};
+
+Reached Reach(Window& window, int number) {
+  if (Control* own = window.Find(number)) return {&window, own};
+  if (Control* shared = State().ToolbarControl(window, number)) return {State().Frame(), shared};
+  return {&window, nullptr};
+}
+
+// The controls a range reaches: the window's own, and for an explicit range
+// also the frame's toolbar controls in it that the window lacks.
+std::vector<Reached> ReachRange(Window& window, int first, int last) {
+  std::vector<Reached> reached;
+  for (Control* control : Range(window, first, last)) reached.push_back({&window, control});
+  Window* frame = State().Frame();
+  if (first == 0 || !frame || frame == &window) return reached;
+  for (Control* control : Range(*frame, first, last))
+    if (State().ToolbarControl(window, control->number())) reached.push_back({frame, control});
+  return reached;
+}
+
 template <typename Change>
 void ChangeRange(int first, int last, Change change) {
   Window* window = Target();
   if (!window) return;
-  for (Control* control : Range(*window, first, last)) {
-    change(*control);
-    control->Touch();
+  for (const Reached& reached : ReachRange(*window, first, last)) {
+    change(*reached.control);
+    reached.control->Touch();
+    reached.owner->Touch();
   }
   window->Touch();
 }
@@ -272,7 +298,10 @@ void Select(int control, int position) {
 void Display(int first, int last) {
   Window* window = Target();
   if (!window) return;
-  for (Control* control : Range(*window, first, last)) internal::DisplayControl(*window, *control);
+  for (const Reached& reached : ReachRange(*window, first, last)) {
+    internal::DisplayControl(*reached.owner, *reached.control);
+    reached.owner->Touch();
+  }
   window->Touch();
 }
 
@@ -292,10 +321,10 @@ std::string GetProperty(int control, int property, int index) {
   if (!window) return {};
   if (property == prop::kTarget) return std::to_string(window->id());
   if (control == 0) return window->GetProperty(property, index);
-  Control* found = window->Find(control);
+  auto [owner, found] = Reach(*window, control);
   if (!found) return {};
-  if (property == prop::kVisible) return window->IsVisible(*found) ? "1" : "";
-  if (property == prop::kNextField) return std::to_string(window->NextField(control));
+  if (property == prop::kVisible) return owner->IsVisible(*found) ? "1" : "";
+  if (property == prop::kNextField) return std::to_string(owner->NextField(control));
   return found->GetProperty(property, index);
 }
 
@@ -317,10 +346,11 @@ void SetProperty(int control, int property, std::string_view value, int index) {
     if (property == prop::kTimer || property == prop::kAcceptAll) Wake(window->thread());
     return;
   }
-  Control* found = window->Find(control);
+  auto [owner, found] = Reach(*window, control);
   if (!found) return;
   if (property == prop::kVisible) property = prop::kHide, text = std::strtol(text.c_str(), nullptr, 10) ? "" : "1";
   found->SetProperty(property, text, index);
+  owner->Touch();
   window->Touch();
 }
 

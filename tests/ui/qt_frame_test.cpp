@@ -15,6 +15,7 @@
 
 #include "support.h"
 #include "ui/qt/dialog_units.h"
+#include "ui/qt/icons.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/runtime.h"
 
@@ -175,6 +176,29 @@ TEST(QtBackend, DialogUnitsFollowTheWindowFont) {
   EXPECT_EQ(units.UnitsY(units.Y(240)), 240);
   qt::DialogUnits bigger(FontSpec{"MS Sans Serif", 16});
   EXPECT_GT(bigger.X(400), units.X(400));
+}
+
+// The share of a picture's pixels that are not transparent.
+double Painted(const QImage& image) {
+  int painted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) painted += qAlpha(image.pixel(x, y)) > 0;
+  return static_cast<double>(painted) / (image.width() * image.height());
+}
+
+TEST(QtBackend, StandardAndSystemIconsAreOurDrawings) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qt::QtBackend backend;  // makes the application and loads the icons
+  for (const char* name : {"ICON:EXCLAMATION", "ICON:QUESTION", "ICON:ASTERISK", "ICON:HAND", "*Exclamation",
+                           "*question", "*Information", "*Hand", "*Print", "VCRFIRST.ICO"}) {
+    QIcon icon = qt::ResourceIcon(name);
+    ASSERT_FALSE(icon.isNull()) << name;
+    EXPECT_GT(Painted(icon.pixmap(32, 32).toImage()), 0.2) << name;
+  }
+  EXPECT_TRUE(qt::ResourceIcon("ICON:NOTHING").isNull());
+  EXPECT_TRUE(qt::ResourceIcon("*Nothing").isNull());
+  // The same drawing, by either name.
+  EXPECT_EQ(qt::ResourceIcon("ICON:HAND").pixmap(32, 32).toImage(), qt::ResourceIcon("*Hand").pixmap(32, 32).toImage());
 }
 
 TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {

@@ -1,5 +1,6 @@
 #include "ui/headless/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -82,19 +83,22 @@ class Runner {
     if (command == "expect") return Expect();
     if (command == "activate") return input::Activate(WindowWithCaption(Word(1)));
     Window& window = Active();
-    if (command == "menu") return input::Press(window, MenuItem(window));
-    if (command == "press") return input::Press(window, ControlOf(window, Word(1)).number());
+    if (command == "menu") return PressMenuItem(window);
+    if (command == "press") {
+      Reached button = ControlOf(window, Word(1));
+      return input::Press(button.window, button.control.number());
+    }
     if (command == "type") {
-      Control& control = ControlOf(window, Word(1));
+      Control& control = ControlOf(window, Word(1)).control;
       input::Type(window, control.number(), Word(2));
       return input::Complete(window, control.number());
     }
-    if (command == "set") return input::Type(window, ControlOf(window, Word(1)).number(), Word(2));
-    if (command == "toggle") return input::Toggle(window, ControlOf(window, Word(1)).number());
+    if (command == "set") return input::Type(window, ControlOf(window, Word(1)).control.number(), Word(2));
+    if (command == "toggle") return input::Toggle(window, ControlOf(window, Word(1)).control.number());
     if (command == "key") return PressKey(window);
     if (command == "row") return ClickRow(window);
-    if (command == "tab") return input::ChooseTab(window, ControlOf(window, Word(1)).number(), Number(2));
-    if (command == "focus") return input::Focus(window, ControlOf(window, Word(1)).number());
+    if (command == "tab") return input::ChooseTab(window, ControlOf(window, Word(1)).control.number(), Number(2));
+    if (command == "focus") return input::Focus(window, ControlOf(window, Word(1)).control.number());
     if (command == "close") return input::RequestClose(window);
     throw ScriptError("unknown command '" + command + "'");
   }
@@ -167,52 +171,68 @@ class Runner {
     return *window;
   }
 
-  Control& ControlOf(Window& window, const std::string& name) const {
-    if (IsNumber(name)) {
-      if (Control* control = window.Find(std::atoi(name.c_str()))) return *control;
-    } else {
-      for (const auto& control : window.controls())
-        if (Plain(control->text) == Plain(name)) return *control;
+  // A control and the window it belongs to.
+  struct Reached {
+    Window& window;
+    Control& control;
+  };
+
+  static Control* Named(const Window& window, const std::string& name) {
+    if (IsNumber(name)) return window.Find(std::atoi(name.c_str()));
+    for (const auto& control : window.controls())
+      if (Plain(control->text) == Plain(name) || (control->in_toolbar && Plain(control->tip) == Plain(name)))
+        return control.get();
+    return nullptr;
+  }
+
+  // A control of the window by number or text (a toolbar button also by its
+  // tip). Like the runtime, a toolbar control the window lacks is the
+  // frame's: pressing it leaves the active window active, as a click on
+  // the frame's toolbar does.
+  Reached ControlOf(Window& window, const std::string& name) const {
+    if (Control* own = Named(window, name)) return {window, *own};
+    Window* frame = state_.Frame();
+    if (frame && frame != &window) {
+      Control* shared = Named(*frame, name);
+      if (shared && state_.ToolbarControl(window, shared->number())) return {*frame, *shared};
     }
     throw ScriptError("no control " + name + " in \"" + window.caption + "\"");
   }
 
-  // The item at the end of a path of menu texts, in the window or in the frame.
-  int MenuItem(Window& window) const {
+  // The item at the end of a path of menu texts, in the window or in the
+  // frame, pressed where it was found; the active window stays active.
+  void PressMenuItem(Window& window) const {
     std::vector<Window*> candidates = {&window};
-    for (const auto& open : state_.windows)
-      if (!open->closed && open->kind() == WindowKind::kFrame) candidates.push_back(open.get());
+    if (Window* frame = state_.Frame(); frame && frame != &window) candidates.push_back(frame);
     for (Window* candidate : candidates) {
-      int parent = 0;
-      bool found = true;
-      for (size_t i = 1; i < words_.size() && found; ++i) {
-        found = false;
-        for (const auto& control : candidate->controls()) {
-          if (control->IsMenuEntry() && control->parent == parent && Plain(control->text) == Plain(words_[i])) {
-            parent = control->number();
-            found = true;
-            break;
-          }
-        }
-      }
-      if (found && parent != 0) {
-        if (candidate != &window) input::Activate(*candidate);
-        return parent;
-      }
+      if (int item = MenuItem(*candidate)) return input::Press(*candidate, item);
     }
     throw ScriptError("no menu item at that path");
+  }
+
+  // The menu item at the script's path of menu texts in the window, 0 for none.
+  int MenuItem(const Window& window) const {
+    int parent = 0;
+    for (size_t i = 1; i < words_.size(); ++i) {
+      auto entry = std::find_if(window.controls().begin(), window.controls().end(), [&](const auto& control) {
+        return control->IsMenuEntry() && control->parent == parent && Plain(control->text) == Plain(words_[i]);
+      });
+      if (entry == window.controls().end()) return 0;
+      parent = (*entry)->number();
+    }
+    return parent;
   }
 
   void PressKey(Window& window) {
     int keycode = ParseKeyName(Word(1).c_str());
     if (keycode < 0) throw ScriptError("unknown key '" + Word(1) + "'");
-    int control = words_.size() > 2 ? ControlOf(window, Word(2)).number() : window.focus;
+    int control = words_.size() > 2 ? ControlOf(window, Word(2)).control.number() : window.focus;
     int key_char = keycode < 128 && std::isprint(keycode) ? keycode : 0;
     input::Key(window, control, keycode, key_char);
   }
 
   void ClickRow(Window& window) {
-    int list = ControlOf(window, Word(1)).number();
+    int list = ControlOf(window, Word(1)).control.number();
     int row = Number(2);
     std::string how = words_.size() > 3 ? words_[3] : "";
     if (how == "right") {
@@ -224,10 +244,9 @@ class Runner {
     }
   }
 
-  static std::string Shown(const Window& window, const Control& control) {
+  static std::string Shown(const Control& control) {
     if (control.TakesInput() && control.type() != ControlType::kCheck && control.type() != ControlType::kOption)
       return control.screen_text;
-    (void)window;
     return control.text;
   }
 
@@ -260,11 +279,12 @@ class Runner {
     }
     Window& window = Active();
     if (what == "caption") return Check(window.caption == Word(2), "caption \"" + Word(2) + "\"", window.caption);
-    Control& control = ControlOf(window, Word(2));
+    auto [owner, control] = ControlOf(window, Word(2));
     if (what == "text") {
-      std::string shown = Shown(window, control);
+      std::string shown = Shown(control);
       return Check(shown == Word(3), "text \"" + Word(3) + "\"", shown);
     }
+    if (what == "tip") return Check(control.tip == Word(3), "tip \"" + Word(3) + "\"", control.tip);
     if (what == "row") {
       std::string cell = CellText(control, Number(3), Number(4));
       return Check(cell == Word(5), "cell \"" + Word(5) + "\"", cell);
@@ -275,8 +295,8 @@ class Runner {
     }
     if (what == "enabled") return Check(!control.disabled, "enabled", "disabled");
     if (what == "disabled") return Check(control.disabled, "disabled", "enabled");
-    if (what == "hidden") return Check(!window.IsVisible(control), "hidden", "visible");
-    if (what == "visible") return Check(window.IsVisible(control), "visible", "hidden");
+    if (what == "hidden") return Check(!owner.IsVisible(control), "hidden", "visible");
+    if (what == "visible") return Check(owner.IsVisible(control), "visible", "hidden");
     throw ScriptError("expect what? '" + what + "'");
   }
 

@@ -5,14 +5,18 @@
 // Before every command the script waits until the program is idle: every
 // program thread waits for events or for a dialog's answer. Commands act on
 // the active window; a control is named by its number or by its text
-// (without regard to '&' and letter case).
+// (without regard to '&' and letter case), a toolbar button also by its tip.
+// As in the runtime, a toolbar control the active window lacks is the
+// frame's: the window's procedure works the frame's shared toolbar.
 //
 //   wait window "caption"         wait until a window with the caption is open; make it active
 //   wait closed "caption"         wait until no window has the caption
 //   wait idle                     only wait for the program to be idle
 //   activate "caption"            make an open window the active one
-//   menu "&File" "E&xit"          choose a menu item by its path (in the window or the frame)
-//   press <control>               press a button or toolbar button
+//   menu "&File" "E&xit"          choose a menu item by its path, in the active window or
+//                                 else in the frame (the active window stays active)
+//   press <control>               press a button or toolbar button (a frame's toolbar
+//                                 button leaves the active window active)
 //   type <control> "text"         type the text into an entry and complete it
 //   set <control> "text"          put the text into an entry without completing it
 //   toggle <control>              click a check box or a radio
@@ -27,6 +31,7 @@
 //                                 a menu item's text, or "Cancel"
 //   expect caption "text"         the active window's caption
 //   expect text <control> "text"  what the control shows (an entry's text, else its text)
+//   expect tip <control> "text"   the control's tool tip
 //   expect row <list> <row> <column> "text"   a list cell as the list shows it
 //   expect rows <list> <n>        the number of rows the list's queue holds
 //   expect enabled|disabled|hidden|visible <control>

@@ -1,10 +1,8 @@
 #include "ui/qt/icons.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyle>
 #include <QXmlStreamReader>
 #include <cctype>
 #include <map>
@@ -100,8 +98,25 @@ QString ResourcePath(const std::string& name) {
   std::string base;
   for (char c : name) base += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!base.empty() && base[0] == '~') base.erase(0, 1);
+  if (base.compare(0, 5, "icon:") == 0) base.erase(0, 5);  // the standard icons: "ICON:HAND"
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".ico") == 0) base.resize(base.size() - 4);
   return QString::fromStdString(":/norvane/icons/" + base + ".svg");
+}
+
+// Our drawing of one of the window system's icons ("*Exclamation"); an
+// unknown name draws nothing.
+std::string SystemIconDrawing(const std::string& name) {
+  struct System {
+    const char* name;
+    const char* drawing;
+  };
+  constexpr System kSystem[] = {
+      {icon::kExclamation, "exclamation"}, {icon::kQuestion, "question"}, {icon::kInformation, "asterisk"},
+      {icon::kHand, "hand"},               {icon::kPrint, "print"},
+  };
+  for (const System& system : kSystem)
+    if (QString::fromStdString(name).compare(system.name, Qt::CaseInsensitive) == 0) return system.drawing;
+  return "";
 }
 
 }  // namespace
@@ -127,33 +142,8 @@ QPixmap RenderIcon(const QByteArray& svg, int size) {
   return pixmap;
 }
 
-namespace {
-
-// The window system's own icons ("*Exclamation"); null for other names.
-QIcon SystemIcon(const std::string& name) {
-  struct Standard {
-    const char* name;
-    QStyle::StandardPixmap pixmap;
-  };
-  constexpr Standard kStandard[] = {
-      {icon::kExclamation, QStyle::SP_MessageBoxWarning},
-      {icon::kQuestion, QStyle::SP_MessageBoxQuestion},
-      {icon::kInformation, QStyle::SP_MessageBoxInformation},
-      {icon::kHand, QStyle::SP_MessageBoxCritical},
-  };
-  for (const Standard& standard : kStandard)
-    if (QString::fromStdString(name).compare(standard.name, Qt::CaseInsensitive) == 0)
-      return QApplication::style()->standardIcon(standard.pixmap);
-  return {};
-}
-
-}  // namespace
-
 QIcon ResourceIcon(const std::string& name) {
-  if (!name.empty() && name[0] == '*') {
-    if (QString::fromStdString(name).compare(icon::kPrint, Qt::CaseInsensitive) == 0) return ResourceIcon("print");
-    return SystemIcon(name);
-  }
+  if (!name.empty() && name[0] == '*') return ResourceIcon(SystemIconDrawing(name));
   // Kept for the process (icons outlive every window); used on the screen's thread only.
   static auto* cache = new std::map<QString, QIcon>;
   QString path = ResourcePath(name);

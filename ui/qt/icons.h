@@ -11,8 +11,9 @@
 namespace norvane::ui::qt {
 
 // The icon of a program icon name, without regard to case, a leading "~" or
-// the ".ico" extension, or one of the window system's icons (ui::icon); a
-// null icon for an unknown name.
+// the ".ico" extension; the standard icons "ICON:EXCLAMATION",
+// "ICON:QUESTION", "ICON:ASTERISK" and "ICON:HAND", and the window system's
+// icons (ui::icon), are our drawings too. A null icon for an unknown name.
 QIcon ResourceIcon(const std::string& name);
 // Draws an SVG text of that subset at the given size.
 QPixmap RenderIcon(const QByteArray& svg, int size);
