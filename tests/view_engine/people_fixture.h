@@ -9,19 +9,20 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "drivers/error_state.h"
 #include "store/keelbase_driver.h"
+#include "tests/platform/temp_dir.h"
 #include "views/expr_binding.h"
 #include "views/locale.h"
 #include "views/view_declaration.h"
@@ -36,28 +37,32 @@ struct Person {
   std::string first, last, gender;
 };
 
-// A directory of its own, removed with everything in it.
-class ScratchDirectory {
+using ScratchDirectory = platform::testing::TempDir;
+
+// The number of files in a directory.
+inline std::size_t EntriesIn(const ScratchDirectory& directory) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory.path()),
+                                                std::filesystem::directory_iterator()));
+}
+
+// Points the temporary directory ($TMPDIR) at `directory` while it lives.
+class TemporaryDirectoryOverride {
  public:
-  explicit ScratchDirectory(const std::string& tag) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / ("view-" + tag + "-XXXXXX")).string();
-    path_ = mkdtemp(pattern.data());
+  explicit TemporaryDirectoryOverride(const ScratchDirectory& directory) {
+    if (const char* old = getenv("TMPDIR")) saved_ = old;
+    setenv("TMPDIR", directory.path().c_str(), 1);
   }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+  ~TemporaryDirectoryOverride() {
+    if (saved_)
+      setenv("TMPDIR", saved_->c_str(), 1);
+    else
+      unsetenv("TMPDIR");
   }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& path() const { return path_; }
-  std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(path_),
-                                                  std::filesystem::directory_iterator()));
-  }
+  TemporaryDirectoryOverride(const TemporaryDirectoryOverride&) = delete;
+  TemporaryDirectoryOverride& operator=(const TemporaryDirectoryOverride&) = delete;
 
  private:
-  std::string path_;
+  std::optional<std::string> saved_;
 };
 
 // Calls of each operation that reached the store through CountingEntry.

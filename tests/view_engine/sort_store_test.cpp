@@ -3,7 +3,6 @@
 // order whether or not sorted runs were spilled and merged.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <random>
@@ -17,25 +16,11 @@
 namespace norvane::views::testing {
 namespace {
 
-// Points the temporary directory at a scratch directory for one test.
+// Temporary files go to a scratch directory of the test.
 class TempFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* old = getenv("TMPDIR");
-    if (old) old_tmpdir_ = old;
-    had_tmpdir_ = old != nullptr;
-    setenv("TMPDIR", scratch_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (had_tmpdir_)
-      setenv("TMPDIR", old_tmpdir_.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-
-  ScratchDirectory scratch_{"temp"};
-  std::string old_tmpdir_;
-  bool had_tmpdir_ = false;
+  ScratchDirectory scratch_;
+  TemporaryDirectoryOverride temporary_{scratch_};
 };
 
 using StreamTest = TempFilesTest;
@@ -45,12 +30,12 @@ TEST_F(StreamTest, StaysInMemoryUpToTheLimit) {
   const std::string block(kStreamMemoryLimit, 'a');
   ASSERT_EQ(stream.Append(block), 0);
   EXPECT_FALSE(stream.on_disk());
-  EXPECT_EQ(scratch_.entries(), 0u);
+  EXPECT_EQ(EntriesIn(scratch_), 0u);
   ASSERT_EQ(stream.Append("b", 1), 0);
   EXPECT_TRUE(stream.on_disk());
-  EXPECT_EQ(scratch_.entries(), 1u);
+  EXPECT_EQ(EntriesIn(scratch_), 1u);
   stream.Close();
-  EXPECT_EQ(scratch_.entries(), 0u);
+  EXPECT_EQ(EntriesIn(scratch_), 0u);
 }
 
 TEST_F(StreamTest, ReadsBackWhatWasWrittenInAnyMixOfSizes) {
@@ -74,7 +59,7 @@ TEST_F(StreamTest, ReadsBackWhatWasWrittenInAnyMixOfSizes) {
     EXPECT_NE(stream.Read(expected.size(), &byte, 1), 0);
   }
   // Destroying the stream deletes its file.
-  EXPECT_EQ(scratch_.entries(), 0u);
+  EXPECT_EQ(EntriesIn(scratch_), 0u);
 }
 
 using SortStoreTest = TempFilesTest;
@@ -123,9 +108,9 @@ TEST_F(SortStoreTest, SpillsRunsPastTheLimitAndMergesThem) {
     std::vector<std::string> sorted = SortThrough(store, records);
     EXPECT_GE(store.runs(), 2);
     EXPECT_EQ(sorted, expected);
-    EXPECT_GT(scratch_.entries(), 0u);
+    EXPECT_GT(EntriesIn(scratch_), 0u);
   }
-  EXPECT_EQ(scratch_.entries(), 0u);
+  EXPECT_EQ(EntriesIn(scratch_), 0u);
 }
 
 TEST_F(SortStoreTest, EmptyAndSingleInputs) {

@@ -110,7 +110,7 @@ class ViewJoinTest : public ViewTest {
     return rows;
   }
 
-  ScratchDirectory directory_{"join"};
+  ScratchDirectory directory_;
   PeopleFile people_{directory_.path() + "/PEOPLE"};
   GenderFile genders_{directory_.path() + "/GENDER"};
   std::vector<Person> records_;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <stdlib.h>
 
 #include "tests/view_engine/people_fixture.h"
 
@@ -53,7 +52,7 @@ struct RowsCase {
 class ViewRowsTest : public ViewTest {
  protected:
   static void SetUpTestSuite() {
-    directory_ = new ScratchDirectory("rows");
+    directory_ = new ScratchDirectory();
     people_ = new PeopleFile(directory_->path() + "/PEOPLE");
     records_ = new std::vector<Person>(GeneratePeople(kPeople, 7));
     people_->Create(*records_);
@@ -338,25 +337,19 @@ TEST_F(ViewRowsTest, SetWithValuesStartsAtTheFirstRowNotBeforeThem) {
 }
 
 TEST_F(ViewRowsTest, SortAboveTheMemoryLimitSpillsAndTheFilesGoAtClose) {
-  ScratchDirectory temporary("spill");
-  const char* old = getenv("TMPDIR");
-  const std::string saved = old ? old : "";
-  setenv("TMPDIR", temporary.path().c_str(), 1);
+  ScratchDirectory temporary;
+  TemporaryDirectoryOverride override_temporary(temporary);
   // Each sorted row carries a 900-character value: above the memory limit.
   OpenView("", "ALL(PEO:FirstName, 900), -PEO:Id");
   Call(*view_, Operation::kNEXT);
   ASSERT_EQ(error(), 0);
-  EXPECT_GT(temporary.entries(), 0u);
+  EXPECT_GT(EntriesIn(temporary), 0u);
   std::vector<std::int32_t> rows{people_->Current().id};
   for (std::int32_t id : ReadAll(Operation::kNEXT)) rows.push_back(id);
   EXPECT_EQ(rows, Ids(Reference({"", "", Any, {{Field::kFirst}, {Field::kId, true}}})));
   Call(*view_, Operation::kNEXT);
   Call(*view_, Operation::kCLOSE);
-  EXPECT_EQ(temporary.entries(), 0u);
-  if (old)
-    setenv("TMPDIR", saved.c_str(), 1);
-  else
-    unsetenv("TMPDIR");
+  EXPECT_EQ(EntriesIn(temporary), 0u);
 }
 
 TEST_F(ViewRowsTest, KeysServeTheOrderAsFarAsTheyCanAndSortingTheRest) {
