@@ -6,6 +6,7 @@
 #include <set>
 
 #include "drivers/consistency.h"
+#include "store/error_codes.h"
 #include "store/record_items.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/inspected_file.h"
@@ -15,7 +16,6 @@
 namespace norvane::keel {
 namespace {
 
-constexpr int kInvalidDataFile = 36;
 // A badly broken file can have a fault per item: the first ones tell enough.
 constexpr std::size_t kFaultsShown = 100;
 
@@ -86,7 +86,7 @@ int RunCheck(const CommandLine& line, std::ostream& out) {
   try {
     file = std::make_unique<InspectedFile>(line.operand(0));
   } catch (const StoreError& error) {
-    if (error.code() != kInvalidDataFile) throw;
+    if (error.code() != store::error_code::kInvalidDataFile) throw;
     out << "fault: " << error.what() << ": the header is not a store file's\n";
     return kExitFaults;
   }

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "store/store_errors.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/keel_error.h"
 #include "tools/keel/record_text.h"
@@ -14,8 +15,6 @@ namespace norvane::keel {
 namespace {
 
 using drivers::Operation;
-
-constexpr int kNoMoreRecords = 33;
 
 void PrintStructure(StoredTable& table, const RecordText& text, std::ostream& out) {
   std::int32_t records = 0;
@@ -37,7 +36,7 @@ int RunDump(const CommandLine& line, std::ostream& out) {
   const Operation read = line.Has("--reverse") ? Operation::kPREVIOUS : Operation::kNEXT;
   for (;;) {
     const int error = table.Run({read});
-    if (error == kNoMoreRecords) break;
+    if (error == store::error::kRecordNotAvailable) break;
     if (error != 0) FailWithPostedError(table.name());
     out << text.Format(table.record());
   }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <ostream>
 
+#include "store/store_errors.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/file_statement.h"
 #include "tools/keel/keel_error.h"
@@ -20,19 +21,16 @@ namespace {
 
 using drivers::Operation;
 
-constexpr int kFileNotFound = 2;
-constexpr int kInvalidDeclaration = 47;
-constexpr int kNoMoreRecords = 33;
 constexpr std::uint64_t kDefaultSeed = 1;
 
 void OpenOrCreate(people::PeopleFile& people, const std::string& name) {
   drivers::FileDeclaration& file = people.declaration();
   int error = RunStatement(file, {Operation::kOPEN, {kReadWriteDenyWrite}});
-  if (error == kFileNotFound) {
+  if (error == store::error::kFileNotFound) {
     RequireStatement(file, name, {Operation::kCREATE});
     error = RunStatement(file, {Operation::kOPEN, {kReadWriteDenyWrite}});
   }
-  if (error == kInvalidDeclaration)
+  if (error == store::error::kInvalidDeclaration)
     throw KeelError(name + ": not a people file (its stored structure differs from the people record)");
   if (error != 0) FailWithPostedError(name);
 }
@@ -42,7 +40,7 @@ std::int32_t HighestId(people::PeopleFile& people, const std::string& name) {
   drivers::FileDeclaration& file = people.declaration();
   RequireStatement(file, name, {Operation::kSETkey, {}, &people.key_id()});
   const int error = RunStatement(file, {Operation::kPREVIOUS});
-  if (error == kNoMoreRecords) return 0;
+  if (error == store::error::kRecordNotAvailable) return 0;
   if (error != 0) FailWithPostedError(name);
   return people::LoadPerson(people.record()).id;
 }
