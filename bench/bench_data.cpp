@@ -1,5 +1,6 @@
 #include "bench/bench_data.h"
 
+#include <algorithm>
 #include <random>
 
 #include "tools/people/people_generator.h"
@@ -9,6 +10,7 @@ namespace {
 
 constexpr std::uint64_t kPeopleSeed = 20261218;
 constexpr std::uint32_t kPickSeed = 4242;
+// Durable inserts wait for the disk each: small runs make a tenth of their people.
 constexpr std::size_t kDurableInserts = 1000;
 constexpr std::size_t kNameChanges = 10000;
 constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
@@ -18,7 +20,8 @@ constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
 BenchData GenerateBenchData(std::size_t count) {
   BenchData data;
   people::PeopleGenerator generator(kPeopleSeed);
-  const auto total = static_cast<std::int32_t>(count + kDurableInserts);
+  const std::size_t inserts = std::min(kDurableInserts, count / 10);
+  const auto total = static_cast<std::int32_t>(count + inserts);
   for (std::int32_t id = 1; id <= total; ++id) {
     (static_cast<std::size_t>(id) <= count ? data.people : data.inserts).push_back(generator.Next(id));
   }

@@ -1,20 +1,33 @@
 #include "bench/bench_measure.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace norvane::bench {
 
-std::uint64_t PeakResidentBytes() {
+namespace {
+
+// A line "Name:   1234 kB" of the process's status, in bytes.
+std::uint64_t StatusBytes(std::string_view name) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;  // given in kB
+    if (line.starts_with(name)) return std::stoull(line.substr(name.size())) * 1024;
   }
   return 0;
 }
 
+}  // namespace
+
+std::uint64_t PeakResidentBytes() { return StatusBytes("VmHWM:"); }
+
+std::uint64_t ResidentBytes() { return StatusBytes("VmRSS:"); }
+
 void ResetPeakResident() {
+  malloc_trim(0);
   // Writing 5 to clear_refs resets the peak to the current resident size.
   std::ofstream("/proc/self/clear_refs") << "5";
 }

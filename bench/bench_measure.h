@@ -22,7 +22,10 @@ class Stopwatch {
 // The peak resident memory of the process since the last ResetPeakResident
 // (or since it started), in bytes; 0 when the system does not tell.
 std::uint64_t PeakResidentBytes();
-// Starts a new peak at the current resident memory.
+// The resident memory of the process now, in bytes; 0 when the system does not tell.
+std::uint64_t ResidentBytes();
+// Gives freed heap memory back to the system and starts a new peak at the
+// resident memory that is left.
 void ResetPeakResident();
 
 // The bytes of all regular files under `directory`.

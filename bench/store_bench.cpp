@@ -52,6 +52,7 @@ struct Measured {
 struct StoreRun {
   std::vector<Measured> workloads;
   Tally final_scan;  // every person at the end, in last-name order
+  std::uint64_t resident_before = 0;  // the program and the generated inputs
   std::uint64_t peak_resident = 0;
   std::uintmax_t file_bytes = 0;
 };
@@ -107,6 +108,7 @@ StoreRun RunStore(PeopleStore& store, const std::vector<Workload>& workloads,
                   const std::filesystem::path& directory) {
   StoreRun run;
   ResetPeakResident();
+  run.resident_before = ResidentBytes();
   for (const Workload& workload : workloads) {
     if (workload.prepare) workload.prepare(store);
     Stopwatch stopwatch;
@@ -142,8 +144,9 @@ bool Report(const std::vector<Workload>& workloads, const StoreRun& ours, const 
                 static_cast<unsigned long long>(sqlite.final_scan.rows));
     same = false;
   }
-  std::printf("peak resident memory: ours=%.1f MiB  (sqlite=%.1f MiB)\n",
-              ours.peak_resident / kMiB, sqlite.peak_resident / kMiB);
+  std::printf("peak resident memory: ours=%.1f MiB (%.1f MiB before it ran)  sqlite=%.1f MiB (%.1f MiB before)\n",
+              ours.peak_resident / kMiB, ours.resident_before / kMiB, sqlite.peak_resident / kMiB,
+              sqlite.resident_before / kMiB);
   std::printf("file size: ours=%.1f MiB  sqlite=%.1f MiB\n", ours.file_bytes / kMiB,
               sqlite.file_bytes / kMiB);
   return same;
