@@ -145,5 +145,22 @@ TEST_F(KeelPeopleTest, BuildAndPackKeepTheFileWhole) {
   EXPECT_EQ(DumpRecords(KeelOk({"dump", "PEOPLE", "--key", "PEO:KEYLASTNAME"}).out), people);
 }
 
+TEST_F(KeelPeopleTest, ExportsToWorkbookAndDelimitedFile) {
+  const KeelRun run = KeelOk({"export", "PEOPLE", "people.xls", "--key", "PEO:KeyLastName"});
+  EXPECT_NE(run.out.find("2000 records exported to people.xls and .\\PEOPLE_exp.csv"), std::string::npos)
+      << run.out;
+  EXPECT_GT(std::filesystem::file_size(Path("people.xls")), 2000u * 20);
+  std::istringstream lines(ReadWholeFile(Path("PEOPLE_exp.csv")));
+  std::vector<std::string> ids;
+  for (std::string line; std::getline(lines, line);) ids.push_back(line.substr(0, line.find(';')));
+  const auto by_name = DumpRecords(KeelOk({"dump", "PEOPLE", "--key", "PEO:KeyLastName"}).out);
+  ASSERT_EQ(ids.size(), by_name.size() + 1);
+  EXPECT_EQ(ids[0], "\"ID\"");
+  for (std::size_t i = 0; i < by_name.size(); ++i) ASSERT_EQ(ids[i + 1], "\"" + by_name[i][0] + "\"");
+
+  KeelOk({"export", "PEOPLE", "again.xls", "--delimited", "plain.csv"});
+  EXPECT_TRUE(std::filesystem::exists(Path("plain.csv")));
+}
+
 }  // namespace
 }  // namespace norvane::keel::testing

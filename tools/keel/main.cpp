@@ -40,8 +40,9 @@ const std::vector<Command>& Commands() {
        {1, {"--key"}, {"--full"}}, RunBuild},
       {"pack", "FILE[\\!TABLE]", "builds every key and gives unused file space back",
        {1, {}, {}}, RunPack},
-      {"export", "FILE[\\!TABLE]", "exports the records to a workbook (not available yet)",
-       {1, {}, {}}, RunExport},
+      {"export", "FILE[\\!TABLE] WORKBOOK.xls [--key LABEL] [--delimited NAME.csv]",
+       "exports the records to a worksheet and a semicolon-delimited file",
+       {2, {"--key", "--delimited"}, {}}, RunExport},
   };
   return commands;
 }

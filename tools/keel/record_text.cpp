@@ -29,8 +29,13 @@ drivers::FieldDeclaration DeclarationOf(const store::FieldDescription& stored) {
 
 }  // namespace
 
-RecordText::RecordText(const store::TableLayout& layout) {
-  for (const store::FieldDescription& field : layout.fields) fields_.push_back(DeclarationOf(field));
+std::vector<drivers::FieldDeclaration> FieldDeclarations(const store::TableLayout& layout) {
+  std::vector<drivers::FieldDeclaration> fields;
+  for (const store::FieldDescription& field : layout.fields) fields.push_back(DeclarationOf(field));
+  return fields;
+}
+
+RecordText::RecordText(const store::TableLayout& layout) : fields_(FieldDeclarations(layout)) {
   const std::vector<drivers::RecordElement> elements = drivers::RecordElements(fields_);
   blank_ = drivers::BlankRecord(elements, layout.record_length);
   settings_.end_of_record = "\n";

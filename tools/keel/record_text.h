@@ -13,6 +13,10 @@
 
 namespace norvane::keel {
 
+// The stored fields as declarations (groups, arrays and overlays as stored),
+// for the routines of drivers/ and sheet/ that read declarations.
+std::vector<drivers::FieldDeclaration> FieldDeclarations(const store::TableLayout& layout);
+
 class RecordText {
  public:
   explicit RecordText(const store::TableLayout& layout);

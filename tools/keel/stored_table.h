@@ -36,6 +36,9 @@ class StoredTable {
   // The record buffer the store reads into and adds from.
   char* record();
 
+  // The declaration the statements run on (no fields: the stored ones apply).
+  drivers::FileDeclaration& declaration() { return file_; }
+
   // The declared key whose label is `label` (without regard to case);
   // throws KeelError listing the keys when there is none.
   const drivers::KeyDeclaration& Key(std::string_view label) const;
