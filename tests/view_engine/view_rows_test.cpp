@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "tests/view_engine/people_fixture.h"
 
@@ -161,6 +162,9 @@ const std::vector<RowsCase>& Cases() {
        {{Field::kLast, true}, {Field::kFirst}, {Field::kId}}},
       {"PEO:Id = = 3", "PEO:Id", Any, {{Field::kId}}},  // does not parse: no filter
       {"PEO:Id < 0", "PEO:LastName", [](const Person&) { return false; }, {{Field::kLast}}},
+      {"1 = 2", "PEO:Id", [](const Person&) { return false; }, {{Field::kId}}},
+      {"1 = 1 AND PEO:Gender = 'F'", "PEO:Id", [](const Person& p) { return p.gender == "F"; },
+       {{Field::kId}}},
   };
   return cases;
 }
@@ -382,6 +386,37 @@ TEST_F(ViewRowsTest, SkipMovesOverRowsInEitherDirection) {
   EXPECT_EQ(people_->Current().id, all[29]);
   Call(*view_, Operation::kSKIP, {static_cast<std::int64_t>(all.size())});
   EXPECT_EQ(error(), 33);
+}
+
+TEST_F(ViewRowsTest, SortingIsConfinedToGroupsOfEqualKeyValues) {
+  ScratchDirectory temporary;
+  TemporaryDirectoryOverride override_temporary(temporary);
+  // The last-name key delivers the first term: each group of equal last
+  // names is sorted alone, small enough for memory.
+  OpenView("", "PEO:LastName,PEO:FirstName");
+  Call(*view_, Operation::kNEXT);
+  EXPECT_EQ(EntriesIn(temporary), 0u);
+  Call(*view_, Operation::kCLOSE);
+  // No key delivers the first term: all rows are sorted at once.
+  OpenView("", "PEO:FirstName,PEO:LastName");
+  Call(*view_, Operation::kNEXT);
+  EXPECT_GT(EntriesIn(temporary), 0u);
+}
+
+TEST_F(ViewRowsTest, EachThreadHasItsOwnStateOfAView) {
+  OpenView("PEO:Gender = 'F'", "PEO:Id");
+  std::string other_filter, other_order;
+  std::thread other([&] {
+    Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kFilterProperty), "PEO:Id = 1"});
+    Call(*view_, Operation::kGET_PROPERTY, {0}, {std::to_string(kFilterProperty)}, &other_filter);
+    Call(*view_, Operation::kGET_PROPERTY, {0}, {std::to_string(kOrderProperty)}, &other_order);
+  });
+  other.join();
+  EXPECT_EQ(other_filter, "PEO:Id = 1");
+  EXPECT_EQ(other_order, "");
+  std::string filter;
+  Call(*view_, Operation::kGET_PROPERTY, {0}, {std::to_string(kFilterProperty)}, &filter);
+  EXPECT_EQ(filter, "PEO:Gender = 'F'");
 }
 
 TEST_F(ViewRowsTest, RecordsCountsTheRowsWhenNothingFiltersThem) {
