@@ -117,6 +117,22 @@ TEST_F(KeelbaseCopyTest, RemoveDeletesTheFileWithItsLastTable) {
   EXPECT_FALSE(std::filesystem::exists(name_ + ".KBF"));
 }
 
+TEST_F(KeelbaseCopyTest, AddToATableRemovedMeanwhileIsDenied) {
+  FillTable();
+  drivers::FileDeclaration open_elsewhere;
+  Declare(open_elsewhere);
+  Run(open_elsewhere, Operation::kOPEN, {0x42});
+  ASSERT_EQ(error(), 0);
+  Run(Operation::kREMOVE);  // the file stays: another declaration uses it
+  ASSERT_EQ(error(), 0);
+  Fill(9, "Late");
+  Run(open_elsewhere, Operation::kADD);
+  EXPECT_EQ(error(), 5);
+  Run(open_elsewhere, Operation::kDESTROY);
+  Run(Operation::kOPEN, {0x42});
+  EXPECT_EQ(error(), 2);
+}
+
 TEST_F(KeelbaseCopyTest, EmptyLeavesAnEmptyTable) {
   FillTable();
   Run(Operation::kOPEN, {0x12});
