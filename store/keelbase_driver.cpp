@@ -7,11 +7,10 @@
 
 #include "drivers/record_fields.h"
 #include "platform/clock.h"
-#include "store/store_errors.h"
 #include "store/store_build_events.h"
+#include "store/store_errors.h"
 #include "store/store_operations.h"
 #include "store/store_transaction.h"
-#include "views/locale.h"
 
 namespace norvane::store {
 namespace {
@@ -45,17 +44,6 @@ const drivers::DriverDescriptor kDescriptor{
      FieldType::kBlob, FieldType::kGroup, FieldType::kArray},
     "Keelbase (KBF)",
     KeelbaseEntry};
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         views::ToUpper(text.substr(0, prefix.size())) == views::ToUpper(prefix);
-}
-
-// The text after "=" in an option, if the option sets a value.
-std::optional<std::string_view> OptionValue(std::string_view option, std::size_t name_length) {
-  if (option.size() <= name_length || option[name_length] != '=') return std::nullopt;
-  return option.substr(name_length + 1);
-}
 
 int TableLock(KeelbaseFileState& state, int seconds) {
   const std::uint64_t started = platform::MillisecondsSinceStart();
@@ -95,39 +83,6 @@ void LeaveOnClose(KeelbaseFileState& state) {
   if (found == members.end()) return;
   members.erase(found);
   if (state.is_open()) LeaveTransaction(*state.file);
-}
-
-// "TCF", "TCF=name" and "TCF=": the transaction control file.
-void SendControlFile(std::string_view option, DriverCall& call) {
-  std::size_t at = option.find("TCF");
-  if (auto value = OptionValue(option.substr(at), 3)) SetControlFileOption(*value);
-  call.text = ControlFileOption();
-}
-
-// The name of the table after `name` in name order; empty after the last.
-std::string NextTableName(PageStore& file, std::string_view name) {
-  const Bytes names = TableNameKey("");
-  std::optional<Item> next = NextItemWithPrefix(file, TableNameKey(name), names);
-  return next ? std::string(next->key().substr(names.size())) : std::string();
-}
-
-int Send(KeelbaseFileState& state, DriverCall& call) {
-  std::string_view option = call.Text(0);
-  if (option.find("TCF") != std::string_view::npos) {
-    SendControlFile(option, call);
-  } else if (StartsWithNoCase(option, "FULLBUILD")) {
-    if (auto value = OptionValue(option, 9)) state.full_build = StartsWithNoCase(*value, "ON");
-    call.text = state.full_build ? "ON" : "OFF";
-  } else if (option.find("PNM=") != std::string_view::npos && state.is_open()) {
-    call.text = NextTableName(*state.file, option.substr(option.find("PNM=") + 4));
-  } else if (StartsWithNoCase(option, "FLAGS") && state.is_open()) {
-    if (auto value = OptionValue(option, 5)) {
-      if (int error = state.file->EnterWriteAccess()) return error;
-      state.table->SetFlagsValue(static_cast<std::uint32_t>(std::strtoul(std::string(*value).c_str(), nullptr, 10)));
-    }
-    call.text = std::to_string(state.table->FlagsValue());
-  }
-  return 0;
 }
 
 // CLEAR: n = 0 blanks and zeros by type, n > 0 the highest values, n < 0 zeros.

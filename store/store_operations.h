@@ -60,6 +60,9 @@ int SetBlobProperty(KeelbaseFileState& state, DriverCall& call);
 int GetBlobProperty(KeelbaseFileState& state, DriverCall& call);
 void ClearBlobTouched(KeelbaseFileState& state);
 
+// store_send.cpp: the SEND options (TCF, FULLBUILD, FLAGS, PNM=).
+int Send(KeelbaseFileState& state, DriverCall& call);
+
 // store_properties.cpp: GET_PROPERTY, SET_PROPERTY and GETPROPERTYkey.
 int GetProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
 int SetProperty(KeelbaseFileState& state, DriverCall& call);
