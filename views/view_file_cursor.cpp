@@ -6,8 +6,8 @@ namespace norvane::views {
 
 using drivers::Operation;
 
-FileCursor::FileCursor(drivers::FileDeclaration& file, const Projection& projection)
-    : file_(file), no_memos_(!projection.all && projection.memos.empty()) {}
+FileCursor::FileCursor(drivers::FileDeclaration& file, const Projection& projection, bool may_sort)
+    : file_(file), no_memos_(!projection.all && projection.memos.empty()), may_sort_(may_sort) {}
 
 void FileCursor::UseKey(std::size_t index) {
   key_ = &file_.keys[index];
@@ -26,6 +26,7 @@ int FileCursor::SetKeyAt() {
 int FileCursor::Start() {
   restart_pending_ = false;
   repositioned_ = false;
+  if (sorted_) return sorted_->Start(direction_ == Direction::kBackward);
   if (!key_) return CallFileError(file_, Operation::kSETfile);
   range_->Evaluate();
   // A scan that starts at its range's start needs no second start.
@@ -46,6 +47,7 @@ int FileCursor::Fetch() {
   if (restart_pending_) {
     if (int error = Start()) return error;
   }
+  if (sorted_) return sorted_->Fetch(direction_ == Direction::kBackward);
   for (;;) {
     if (row_pending_) {
       row_pending_ = false;
@@ -70,6 +72,7 @@ int FileCursor::Fetch() {
 }
 
 int FileCursor::AppendPosition(std::string& record) {
+  if (sorted_) return sorted_->AppendPosition(record);
   const FileCallResult position =
       key_ ? CallFile(file_, Operation::kPOSITIONkey, key_) : CallFile(file_, Operation::kPOSITIONfile);
   if (position.error) return position.error;
@@ -78,6 +81,10 @@ int FileCursor::AppendPosition(std::string& record) {
 }
 
 int FileCursor::ResetTo(PositionReader& position, bool exact) {
+  if (sorted_) {
+    restart_pending_ = false;
+    return sorted_->ResetTo(position, true);
+  }
   std::string saved;
   if (int error = position.ReadFilePosition(saved)) return error;
   restart_pending_ = false;
@@ -100,6 +107,7 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
 }
 
 int FileCursor::Reread(PositionReader& position) {
+  if (sorted_) return sorted_->ResetTo(position, false);
   std::string saved;
   if (int error = position.ReadFilePosition(saved)) return error;
   if (no_memos_) {
@@ -112,7 +120,7 @@ int FileCursor::Reread(PositionReader& position) {
 void FileCursor::ClearBuffers() { ClearRecord(file_); }
 
 std::int64_t FileCursor::Count() {
-  if (range_ && !range_->empty()) return -1;
+  if (sorted_ || (range_ && !range_->empty())) return -1;
   const FileCallResult records = CallFile(file_, Operation::kRECORDSfile);
   return records.error ? -1 : records.result;
 }
@@ -132,6 +140,7 @@ void FileCursor::AddCondition(ExprTree) {}
 
 bool FileCursor::AcceptRange(const RangeCandidate& candidate) {
   if (key_) return range_->Offer(candidate);
+  if (sorted_) return sorted_->range().Offer(candidate);
   for (std::size_t i = 0; i < file_.keys.size(); ++i) {
     if (file_.keys[i].components.empty()) continue;
     KeyRange trial(file_, file_.keys[i]);
@@ -140,6 +149,15 @@ bool FileCursor::AcceptRange(const RangeCandidate& candidate) {
     range_->Offer(candidate);
     return true;
   }
+  return may_sort_ && SortForRange(candidate);
+}
+
+bool FileCursor::SortForRange(const RangeCandidate& candidate) {
+  const int field = FieldIndexOf(file_, candidate.first.field);
+  if (field < 0 || candidate.first.cased) return false;
+  sorted_.emplace(file_, static_cast<std::size_t>(field));
+  if (sorted_->range().Offer(candidate)) return true;
+  sorted_.reset();
   return false;
 }
 
@@ -168,6 +186,7 @@ std::size_t FileCursor::TermsServedBy(const drivers::KeyDeclaration& key,
 }
 
 std::size_t FileCursor::DeliverTerms(const std::vector<OrderTerm>& terms) {
+  if (sorted_) return 0;
   if (key_) {
     bool reversed = false;
     const std::size_t served = TermsServedBy(*key_, terms, reversed);

@@ -8,7 +8,9 @@
 // values into the key's components and SETs the key there again, a row
 // past the range ends the scan. The key is chosen by the first range or
 // ORDER request the cursor can serve, or given at once when the program
-// had SET the file to a key.
+// had SET the file to a key. A joined file that no key can serve with a
+// range is read once and kept sorted on the range's field instead
+// (view_sorted_file.h); its rows' positions are then row indexes.
 
 #include <memory>
 #include <optional>
@@ -16,12 +18,14 @@
 #include "views/view_cursor.h"
 #include "views/view_declaration.h"
 #include "views/view_key_range.h"
+#include "views/view_sorted_file.h"
 
 namespace norvane::views {
 
 class FileCursor : public Cursor {
  public:
-  FileCursor(drivers::FileDeclaration& file, const Projection& projection);
+  // `may_sort`: the cursor may keep a sorted copy of its file for a range.
+  FileCursor(drivers::FileDeclaration& file, const Projection& projection, bool may_sort);
 
   // Reads through key `index` (from 0) from now on.
   void UseKey(std::size_t index);
@@ -46,6 +50,7 @@ class FileCursor : public Cursor {
  private:
   bool KeyBackward() const { return (direction_ == Direction::kBackward) != reversed_; }
   int Start();
+  bool SortForRange(const RangeCandidate& candidate);
   int SetKeyAt();
   int ReadOne();
   std::size_t TermsServedBy(const drivers::KeyDeclaration& key,
@@ -57,6 +62,8 @@ class FileCursor : public Cursor {
   bool no_memos_ = false;
   const drivers::KeyDeclaration* key_ = nullptr;
   std::optional<KeyRange> range_;
+  bool may_sort_;
+  std::optional<SortedFile> sorted_;
   bool reversed_ = false;  // the key is read against the view's direction
   Direction direction_ = Direction::kForward;
   bool restart_pending_ = true;

@@ -8,18 +8,21 @@
 namespace norvane::views {
 
 KeyRange::KeyRange(drivers::FileDeclaration& file, const drivers::KeyDeclaration& key)
-    : file_(file), key_(key) {}
+    : KeyRange(file, key.components, (key.attributes & drivers::kKeyDeclNoCase) != 0) {}
+
+KeyRange::KeyRange(drivers::FileDeclaration& file, std::vector<std::int32_t> components, bool no_case)
+    : file_(file), components_(std::move(components)), no_case_(no_case) {}
 
 std::size_t KeyRange::component_field(std::size_t i) const {
-  const std::int32_t component = key_.components[i];
+  const std::int32_t component = components_[i];
   return component > 0 ? static_cast<std::size_t>(component - 1)
                        : static_cast<std::size_t>(~component);
 }
 
-bool KeyRange::component_descending(std::size_t i) const { return key_.components[i] < 0; }
+bool KeyRange::component_descending(std::size_t i) const { return components_[i] < 0; }
 
 bool KeyRange::Folded(std::size_t component) const {
-  return (key_.attributes & drivers::kKeyDeclNoCase) != 0 &&
+  return no_case_ &&
          IsTextLike(FieldVariable(file_, component_field(component)).value_class());
 }
 

@@ -19,6 +19,9 @@ namespace norvane::views {
 class KeyRange {
  public:
   KeyRange(drivers::FileDeclaration& file, const drivers::KeyDeclaration& key);
+  // An order of the file's rows by `components` (as a key declares them)
+  // that is not a key of the file: a sorted copy of it (view_sorted_file.h).
+  KeyRange(drivers::FileDeclaration& file, std::vector<std::int32_t> components, bool no_case);
 
   // Narrows the range by the candidate when it bears on the key's next
   // undecided component and the key's order can serve it; true when taken.
@@ -27,7 +30,7 @@ class KeyRange {
   // Field number (from 0) and direction of component `i`.
   std::size_t component_field(std::size_t i) const;
   bool component_descending(std::size_t i) const;
-  std::size_t component_count() const { return key_.components.size(); }
+  std::size_t component_count() const { return components_.size(); }
 
   // Evaluates the bounds for a new scan.
   void Evaluate();
@@ -60,7 +63,8 @@ class KeyRange {
   const std::optional<Bound>& LastInKeyOrder() const;
 
   drivers::FileDeclaration& file_;
-  const drivers::KeyDeclaration& key_;
+  std::vector<std::int32_t> components_;
+  bool no_case_;
   std::vector<Bound> equal_;  // one per leading component
   std::optional<Bound> low_, high_;  // in value order, on component equal_.size()
 };

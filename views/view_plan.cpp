@@ -89,7 +89,7 @@ class PlanBuilder {
 
  private:
   std::unique_ptr<Cursor> FileNode(const ViewNode& node, bool primary) {
-    auto file = std::make_unique<FileCursor>(*node.file, node.projection);
+    auto file = std::make_unique<FileCursor>(*node.file, node.projection, !primary);
     if (primary && order_.empty() && primary_key_ > 0 && primary_key_ <= node.file->keys.size())
       file->UseKey(primary_key_ - 1);
     return std::make_unique<FilterCursor>(std::move(file));

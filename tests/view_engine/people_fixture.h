@@ -65,19 +65,22 @@ class TemporaryDirectoryOverride {
   std::optional<std::string> saved_;
 };
 
-// Calls of each operation that reached the store through CountingEntry.
-inline std::map<Operation, int>& OperationCounts() {
-  static std::map<Operation, int> counts;
+// Calls of each operation on each file that reached the store through CountingEntry.
+inline std::map<const drivers::FileDeclaration*, std::map<Operation, int>>& AllOperationCounts() {
+  static std::map<const drivers::FileDeclaration*, std::map<Operation, int>> counts;
   return counts;
 }
-// Sequential record reads: NEXT and PREVIOUS.
-inline int StoreReads() {
-  return OperationCounts()[Operation::kNEXT] + OperationCounts()[Operation::kPREVIOUS];
+inline std::map<Operation, int>& OperationCounts(const drivers::FileDeclaration& file) {
+  return AllOperationCounts()[&file];
+}
+// Sequential record reads of the file: NEXT and PREVIOUS.
+inline int StoreReads(const drivers::FileDeclaration& file) {
+  return OperationCounts(file)[Operation::kNEXT] + OperationCounts(file)[Operation::kPREVIOUS];
 }
 
 inline std::int32_t CountingEntry(Operation operation, drivers::FileDeclaration& file,
                                   drivers::DriverCall& call) {
-  ++OperationCounts()[operation];
+  ++OperationCounts(file)[operation];
   return store::KeelbaseEntry(operation, file, call);
 }
 
@@ -219,7 +222,7 @@ class ViewTest : public ::testing::Test {
   void SetUp() override {
     ResetLocale();
     ReleaseScopes();
-    OperationCounts().clear();
+    AllOperationCounts().clear();
   }
   void TearDown() override { ReleaseScopes(); }
 };

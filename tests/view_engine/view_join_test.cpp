@@ -12,20 +12,20 @@ namespace norvane::views::testing {
 namespace {
 
 // A table of gender codes and names: GEN:Code STRING(1), GEN:Name
-// STRING(10), unique key GEN:KeyCode on the code.
+// STRING(10), with or without a unique key GEN:KeyCode on the code.
 class GenderFile {
  public:
-  explicit GenderFile(const std::string& path) : name_(path) {
+  GenderFile(const std::string& path, bool keyed) : name_(path) {
     using drivers::FieldDeclaration;
     using drivers::FieldType;
-    file_.driver = store::KeelbaseEntry;
+    file_.driver = CountingEntry;
     file_.name = drivers::Text(name_.c_str());
     file_.attributes = drivers::kDeclCreate;
     file_.record_length = 11;
     file_.fields = {FieldDeclaration{FieldType::kGroup, 0, 11, "GEN:Record", "", "", {}, 2},
                     FieldDeclaration{FieldType::kString, 0, 1, "GEN:Code", "", "", {}},
                     FieldDeclaration{FieldType::kString, 1, 10, "GEN:Name", "", "", {}}};
-    file_.keys = {drivers::KeyDeclaration{"GEN:KeyCode", "", drivers::kKeyDeclNoCase, {2}}};
+    if (keyed) file_.keys = {drivers::KeyDeclaration{"GEN:KeyCode", "", drivers::kKeyDeclNoCase, {2}}};
     file_.record = record_;
   }
   ~GenderFile() {
@@ -112,7 +112,7 @@ class ViewJoinTest : public ViewTest {
 
   ScratchDirectory directory_;
   PeopleFile people_{directory_.path() + "/PEOPLE"};
-  GenderFile genders_{directory_.path() + "/GENDER"};
+  GenderFile genders_{directory_.path() + "/GENDER", true};
   std::vector<Person> records_;
   std::unique_ptr<ViewFile> view_;
 };
@@ -161,11 +161,44 @@ TEST_F(ViewJoinTest, ConditionOnTheParentIsDecidedBeforeTheChildIsRead) {
   genders_.Create({{"F", "Female"}, {"M", "Male"}});
   MakeView(true, false, "PEO:Id <= 10 AND GEN:Name <> ''");
   Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kOrderProperty), "PEO:Id"});
-  OperationCounts().clear();
+  AllOperationCounts().clear();
   const auto rows = ReadAll(Operation::kNEXT);
   ASSERT_EQ(rows.size(), 10u);
   EXPECT_EQ(rows.front().first, 1);
-  EXPECT_LE(StoreReads(), 11);  // the people file's reads: its key range only
+  EXPECT_LE(StoreReads(people_.file()), 11);  // the people file's reads: its key range only
+}
+
+TEST_F(ViewJoinTest, FileWithoutAKeyForTheJoinIsSortedOnceAndSearched) {
+  GenderFile unkeyed(directory_.path() + "/CODES", false);
+  unkeyed.Create({{"M", "Male"}, {"F", "Female"}, {"X", "Other"}});
+  unkeyed.BindFields();
+  ViewDeclaration declaration = PeopleView(people_);
+  ViewNode gender;
+  gender.file = &unkeyed.file();
+  gender.inner = true;
+  gender.join.expression = "GEN:Code = PEO:Gender";
+  declaration.primary.joins.push_back(std::move(gender));
+  view_ = std::make_unique<ViewFile>(std::move(declaration), "PeopleCodes");
+  Call(*view_, Operation::kOPEN, {0x42});
+  Call(*view_, Operation::kSETview);
+  std::vector<std::pair<std::int32_t, std::string>> rows;
+  while (Call(*view_, Operation::kNEXT), error() == 0) rows.emplace_back(people_.Current().id, unkeyed.Name());
+  EXPECT_EQ(rows, Expected(true, "Female"));
+  // Read once in record order, then only its matching rows by position.
+  EXPECT_EQ(StoreReads(unkeyed.file()), 4);
+
+  // Positions through the sorted file.
+  Call(*view_, Operation::kSETview);
+  for (int i = 0; i < 5; ++i) Call(*view_, Operation::kNEXT);
+  std::string position;
+  Call(*view_, Operation::kPOSITIONfile, {}, {}, &position);
+  Call(*view_, Operation::kNEXT);
+  Call(*view_, Operation::kRESETfile, {}, {position});
+  Call(*view_, Operation::kNEXT);
+  EXPECT_EQ(std::make_pair(people_.Current().id, unkeyed.Name()), rows[5]);
+  Call(*view_, Operation::kPREVIOUS);
+  Call(*view_, Operation::kPREVIOUS);
+  EXPECT_EQ(std::make_pair(people_.Current().id, unkeyed.Name()), rows[3]);
 }
 
 TEST_F(ViewJoinTest, PositionsThroughAnOuterJoin) {

@@ -236,10 +236,10 @@ TEST_F(ViewRowsTest, KeyRangeReadsOnlyTheRowsInsideIt) {
     ASSERT_GT(expected, 0);
     for (Operation direction : {Operation::kNEXT, Operation::kPREVIOUS}) {
       OpenView(c.filter, "");
-      OperationCounts().clear();
+      AllOperationCounts().clear();
       EXPECT_EQ(static_cast<std::int64_t>(ReadAll(direction).size()), expected);
       // The rows inside, one read past the range's end, one before its start at most.
-      EXPECT_LE(StoreReads(), expected + 2);
+      EXPECT_LE(StoreReads(people_->file()), expected + 2);
       Call(*view_, Operation::kCLOSE);
     }
   }
@@ -367,10 +367,11 @@ TEST_F(ViewRowsTest, KeysServeTheOrderAsFarAsTheyCanAndSortingTheRest) {
   for (const PlanCase& c : cases) {
     SCOPED_TRACE(c.order);
     OpenView("", c.order);
-    OperationCounts().clear();
+    AllOperationCounts().clear();
     EXPECT_EQ(ReadAll(Operation::kNEXT).size(), static_cast<std::size_t>(kPeople));
     // A sort reads its rows again from their saved positions.
-    EXPECT_EQ(OperationCounts()[Operation::kREGETfile] + OperationCounts()[Operation::kREGETkey],
+    EXPECT_EQ(OperationCounts(people_->file())[Operation::kREGETfile] +
+                  OperationCounts(people_->file())[Operation::kREGETkey],
               c.sorts ? kPeople : 0);
     Call(*view_, Operation::kCLOSE);
   }
