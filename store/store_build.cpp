@@ -1,9 +1,11 @@
 #include <algorithm>
 
+#include "store/error_codes.h"
 #include "store/key_entry.h"
 #include "store/store_build_events.h"
 #include "store/store_errors.h"
 #include "store/store_operations.h"
+#include "views/view_sort_store.h"
 
 namespace norvane::store {
 namespace {
@@ -36,15 +38,6 @@ class BuildProgress {
   std::uint64_t handled_ = 0;
 };
 
-struct SortedEntry {
-  Bytes encoded;
-  RecordNumber record;
-
-  bool operator<(const SortedEntry& other) const {
-    return encoded != other.encoded ? encoded < other.encoded : record < other.record;
-  }
-};
-
 // Deletes the entries of records from `start` on and counts those left.
 std::uint32_t DropEntriesFrom(StoreTable& table, const KeyDescription& key, RecordNumber start) {
   PageStore& store = table.store();
@@ -62,32 +55,28 @@ std::uint32_t DropEntriesFrom(StoreTable& table, const KeyDescription& key, Reco
   return remaining;
 }
 
-// (E, record) of every record from `start` on that has an entry, in key
-// order; none when the program cancelled the build.
-std::optional<std::vector<SortedEntry>> CollectEntries(const StoreTable& table,
-                                                       const TableKeys& keys,
-                                                       const KeyDescription& key,
-                                                       RecordNumber start,
-                                                       BuildProgress& progress) {
-  std::vector<SortedEntry> entries;
+// Hands (E, record) of every record from `start` on that has an entry to
+// the sort store, as E followed by the record number (most significant
+// first), so that plain byte order sorts them. Returns 0, 93 when the
+// program cancelled the build, or the sort store's system error.
+int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDescription& key,
+                   RecordNumber start, BuildProgress& progress, views::SortStore& sorted) {
   std::optional<RecordNumber> record = start;
   if (!table.ReadRecord(start)) record = table.NextRecord(start, false);
-  while (record) {
-    if (!progress.RecordHandled()) return std::nullopt;
-    if (std::optional<Bytes> image = table.ReadRecord(*record)) {
-      if (std::optional<Bytes> value = keys.EntryValue(key, *image)) {
-        entries.push_back({std::move(*value), *record});
-      }
-    }
-    record = table.NextRecord(*record, false);
+  for (; record; record = table.NextRecord(*record, false)) {
+    if (!progress.RecordHandled()) return error::kBuildCancelled;
+    std::optional<Bytes> image = table.ReadRecord(*record);
+    std::optional<Bytes> value = image ? keys.EntryValue(key, *image) : std::nullopt;
+    if (!value) continue;
+    PutBig32(*value, *record);
+    if (int os_error = sorted.Add(*value)) return error_code::System(os_error);
   }
-  std::sort(entries.begin(), entries.end());
-  return entries;
+  return error_code::System(sorted.Finish());
 }
 
 // Builds one key from its start: 0, 40 when records were left out as
-// duplicates (the mark then points at the first of them), or 93 when the
-// program cancelled the build.
+// duplicates (the mark then points at the first of them), 93 when the
+// program cancelled the build, or a system error.
 int BuildOneKey(FileDeclaration& file, KeelbaseFileState& state, const KeyDescription& key) {
   StoreTable& table = *state.table;
   PageStore& store = *state.file;
@@ -96,15 +85,18 @@ int BuildOneKey(FileDeclaration& file, KeelbaseFileState& state, const KeyDescri
   if (start == 0) return 0;
   if (key.is_index() || state.full_build) statistics.count = DropEntriesFrom(table, key, start);
   BuildProgress progress(file, state);
-  std::optional<std::vector<SortedEntry>> entries =
-      CollectEntries(table, *state.keys, key, start, progress);
-  if (!entries) return error::kBuildCancelled;
+  views::SortStore sorted([](std::string_view a, std::string_view b) { return CompareKeys(a, b); });
+  if (int error = CollectEntries(table, *state.keys, key, start, progress, sorted)) return error;
   std::optional<RecordNumber> lowest_duplicate;
-  for (const SortedEntry& sorted : *entries) {
-    Item entry = MakeKeyEntry(table.number(), key.number, key.unique(), sorted.encoded, sorted.record);
+  std::string row;
+  for (std::uint32_t i = 0; i < sorted.size(); ++i) {
+    if (int os_error = sorted.Row(i, row)) return error_code::System(os_error);
+    const RecordNumber record = Big32(row, row.size() - 4);
+    Item entry = MakeKeyEntry(table.number(), key.number, key.unique(),
+                              BytesView(row).substr(0, row.size() - 4), record);
     if (std::optional<Item> existing = store.Find(entry.key())) {
-      if (RecordOfEntry(*existing, key.unique()) != sorted.record) {
-        lowest_duplicate = std::min(lowest_duplicate.value_or(sorted.record), sorted.record);
+      if (RecordOfEntry(*existing, key.unique()) != record) {
+        lowest_duplicate = std::min(lowest_duplicate.value_or(record), record);
       }
       continue;
     }
