@@ -69,6 +69,8 @@ const ToolbarButtonDef kToolbar[] = {
     {framework::toolbar::kHelp, "Get Help", "HELP.ICO", 204},
 };
 
+constexpr const char* kProcedureName = "Main";
+
 bool IsToolbarButton(int control) {
   return control >= framework::toolbar::kInsert && control <= framework::toolbar::kHelp;
 }
@@ -105,7 +107,7 @@ ui::WindowDef MainFrameDef() {
 
 int MainFrame::init() {
   ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name("Main");
+  ERRORS->set_procedure_name(kProcedureName);
   REQUEST = framework::GlobalRequest();
   if (int result = WindowController::init()) return result;
   FIRSTFIELD = 1;
@@ -127,6 +129,7 @@ int MainFrame::init() {
     if (procedure && !*procedure) control.disabled = true;
   }
   open_window(def);
+  GlobalSettings().restore_window(kProcedureName, *WINDOW);
   OPENED = 1;
   set_alerts();
   return 0;
@@ -135,6 +138,13 @@ int MainFrame::init() {
 int MainFrame::kill() {
   int result = WindowController::kill();
   if (result == 0) ERRORS->clear_procedure_name();
+  return result;
+}
+
+int MainFrame::take_close_event() {
+  int result = WindowController::take_close_event();
+  // The frame closes: its place and size are kept for the next run.
+  if (result == 0 && WINDOW) GlobalSettings().save_window(kProcedureName, *WINDOW);
   return result;
 }
 

@@ -2,7 +2,8 @@
 // The main frame procedure ("Main"): the application's multiple-document
 // frame with its menus and the shared navigation toolbar. Its commands start
 // the other procedures, each on a new thread; its toolbar buttons go to the
-// procedure whose window is active.
+// procedure whose window is active. Its window state is kept in the settings
+// file under the procedure's name.
 
 #include <functional>
 
@@ -48,6 +49,7 @@ class MainFrame : public framework::WindowController {
   int init() override;
   int kill() override;
   int take_accepted() override;
+  int take_close_event() override;
 
  private:
   // Starts a command's procedure on a new thread.

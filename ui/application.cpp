@@ -9,6 +9,7 @@
 #include "ui/headless/headless_backend.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/runtime.h"
+#include "ui/termination_signals.h"
 
 namespace norvane::ui {
 namespace {
@@ -42,9 +43,11 @@ int RunHeadless(const std::function<int()>& main_routine, const std::string& scr
 }  // namespace
 
 int RunApplication(const std::function<int()>& main_routine) {
+  CloseOnTerminationSignals close_on_signals;
   std::string script_file = Environment("NORVANE_HEADLESS_SCRIPT");
   if (!script_file.empty() || Environment("NORVANE_UI") == "headless") return RunHeadless(main_routine, script_file);
   qt::QtBackend backend;
+  backend.ScreenshotWhenShown(Environment("NORVANE_SCREENSHOT"));
   return RunProgram(backend, main_routine);
 }
 

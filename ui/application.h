@@ -4,7 +4,11 @@
 //                                   file (ui/headless/script.h)
 //   NORVANE_UI=headless             headless without a script: dialogs take
 //                                   their defaults
-//   otherwise                       the Qt window system
+//   otherwise                       the Qt window system; with
+//                                   NORVANE_SCREENSHOT=<file> it saves a
+//                                   picture of the frame once it is shown
+// On either, SIGTERM, SIGINT and SIGHUP ask the frame to close
+// (ui/termination_signals.h).
 
 #include <functional>
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,18 +71,39 @@ TEST(StartUp, CreatesTheGlobalObjectsInOrderAndReleasesThemInReverse) {
 }
 
 TEST(StartUp, MainRoutineRunsTheFrameUntilTheUserClosesIt) {
-  TempDir dir;
-  ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
-  ui::HeadlessBackend backend(R"(
+  // The frame's state from an earlier run (none, normal, maximised) is
+  // restored when it opens and saved again when it closes.
+  struct Case {
+    const char* before;
+    const char* after;
+  };
+  const Case cases[] = {
+      {nullptr, "[Main]\nMaximize=No\nXPos=-1\nYPos=-1\nHeight=240\nWidth=400\n"},
+      {"[Main]\nMaximize=No\nXPos=10\nYPos=20\nHeight=300\nWidth=500\n",
+       "[Main]\nMaximize=No\nXPos=10\nYPos=20\nHeight=300\nWidth=500\n"},
+      // Closed maximised: only Maximize is written, the normal place stays.
+      {"[Main]\nMaximize=Yes\nXPos=10\nYPos=20\nHeight=300\nWidth=500\n",
+       "[Main]\nMaximize=Yes\nXPos=10\nYPos=20\nHeight=300\nWidth=500\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
+    if (c.before) {
+      fs::create_directories(dir.path() / "norvane");
+      std::ofstream(dir.path() / "norvane" / "norvane.INI") << c.before;
+    }
+    ui::HeadlessBackend backend(R"(
 wait window "Application"
 expect caption "Application"
 menu "&File" "E&xit"
 wait closed "Application"
 )");
-  RunAsProgram(backend, [] { MainRoutine(ProgramCommands()); });
-  EXPECT_TRUE(GlobalErrors().ERRORS.empty());
-  EXPECT_TRUE(GlobalTranslator().QUEUE.empty());
-  EXPECT_EQ(ReadFile(dir.path() / "norvane" / "norvane.INI"), "[Sectors]\n__Dont_Touch_Me__=0\n");
+    RunAsProgram(backend, [] { MainRoutine(ProgramCommands()); });
+    EXPECT_TRUE(GlobalErrors().ERRORS.empty());
+    EXPECT_TRUE(GlobalTranslator().QUEUE.empty());
+    EXPECT_EQ(ReadFile(dir.path() / "norvane" / "norvane.INI"),
+              std::string(c.after) + "\n[Sectors]\n__Dont_Touch_Me__=0\n");
+  }
 }
 
 }  // namespace

@@ -13,8 +13,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "ui/input.h"
 #include "ui/program_state.h"
@@ -26,6 +30,8 @@ static void InitIconResources() { Q_INIT_RESOURCE(icons); }
 
 namespace norvane::ui::qt {
 namespace {
+
+constexpr std::chrono::milliseconds kScreenshotDelay{500};
 
 int argc_for_qt = 1;
 char program_name[] = "norvane";
@@ -220,6 +226,11 @@ void QtBackend::SyncAll() {
     auto found = windows_.find(shown_active_);
     if (found != windows_.end()) found->second->Activate();
   }
+  if (!screenshot_path_.empty() && !screenshot_planned_ && FrameWidget()) {
+    // Once the window system has placed and painted the frame.
+    screenshot_planned_ = true;
+    QTimer::singleShot(kScreenshotDelay, screen_.get(), [this] { Photograph(screenshot_path_); });
+  }
   if (busy_ != busy_shown_) {
     busy_shown_ = busy_;
     if (busy_shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -370,14 +381,25 @@ void QtBackend::SetBusyCursor(bool busy) {
   ModelChanged();
 }
 
+bool QtBackend::Photograph(const std::string& path) {
+  SyncAll();
+  QApplication::processEvents();
+  QWidget* shown = FrameWidget();
+  if (!shown && !windows_.empty()) shown = windows_.begin()->second->top();
+  if (!shown) return false;
+  // As the screen shows it, with the window system's title bar and border
+  // where there are any; the widgets alone where the screen cannot be read.
+  QRect area = shown->frameGeometry();
+  QPixmap picture = shown->screen() ? shown->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                    : QPixmap();
+  if (picture.isNull()) picture = shown->grab();
+  std::string partial = path + ".part";
+  if (!picture.save(QString::fromStdString(partial), "PNG")) return false;
+  return std::rename(partial.c_str(), path.c_str()) == 0;
+}
+
 bool QtBackend::SaveScreenshot(const std::string& path) {
-  return AskScreen<bool>([this, path](std::function<void(bool)> done) {
-    SyncAll();
-    QApplication::processEvents();
-    QWidget* shown = FrameWidget();
-    if (!shown && !windows_.empty()) shown = windows_.begin()->second->top();
-    done(shown && shown->grab().save(QString::fromStdString(path), "PNG"));
-  });
+  return AskScreen<bool>([this, path](std::function<void(bool)> done) { done(Photograph(path)); });
 }
 
 }  // namespace norvane::ui::qt

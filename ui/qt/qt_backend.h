@@ -41,6 +41,10 @@ class QtBackend : public Backend {
   // From a program thread: brings the screen up to date and saves a picture
   // of the frame (or of the first window) as a PNG file.
   bool SaveScreenshot(const std::string& path);
+  // Saves that picture once, shortly after the frame is first shown (empty:
+  // never). The file appears complete: it is written under another name
+  // and renamed.
+  void ScreenshotWhenShown(std::string path) { screenshot_path_ = std::move(path); }
 
   // For the widgets, on the screen's thread: the run lock, unless the screen
   // already holds it (while it brings the widgets up to date).
@@ -88,6 +92,8 @@ class QtBackend : public Backend {
   // Brings every window's widgets up to date (run lock held).
   void SyncAll();
   QWidget* OwnerWidget(int window_id) const;
+  // On the screen's thread: brings the widgets up to date and saves the picture.
+  bool Photograph(const std::string& path);
 
   std::unique_ptr<QObject> screen_;  // lives on the screen's thread; queued calls run there
   std::map<int, std::unique_ptr<QtWindow>> windows_;  // by window id, in opening order
@@ -99,6 +105,8 @@ class QtBackend : public Backend {
   bool holds_lock_ = false;  // the screen's thread holds the run lock
   bool syncing_ = false;
   int shown_active_ = 0;
+  std::string screenshot_path_;
+  bool screenshot_planned_ = false;
 };
 
 }  // namespace norvane::ui::qt

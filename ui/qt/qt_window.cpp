@@ -195,12 +195,22 @@ void QtWindow::BuildFrame(Window& model) {
   if (model.x >= 0 && model.y >= 0) main_->move(units_.X(model.x), units_.Y(model.y));
   int id = id_;
   QtBackend* backend = &backend_;
-  new Watcher(main_, [backend, id](QEvent* event) {
+  QPointer<QMainWindow> main = main_;
+  new Watcher(main_, [backend, id, main](QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && main) {
+      Qt::WindowStates now = main->windowState();
+      backend->Input(id, [now](Window& window) {
+        input::Iconized(window, now & Qt::WindowMinimized);
+        input::Maximized(window, now & Qt::WindowMaximized);
+      });
+    }
     if (event->type() != QEvent::Close) return false;
     event->ignore();
     backend->Input(id, [](Window& window) { input::RequestClose(window); });
     return true;
   });
+  // The frame's size is its whole window's.
+  WatchGeometry(main_);
 }
 
 void QtWindow::BuildWindow(Window& model, QMdiArea* area) {
@@ -670,16 +680,17 @@ void QtWindow::ApplyWindow(Window& model, bool dialog_open) {
       if (model.max_width > 0 && model.max_height > 0)
         canvas_->setMaximumSize(units_.X(model.max_width), units_.Y(model.max_height));
     }
-    // A size the program set (one the user made is in the model already).
-    QSize wanted(units_.X(model.width), units_.Y(model.height));
-    bool differs = units_.UnitsX(canvas_->width()) != model.width || units_.UnitsY(canvas_->height()) != model.height;
-    if (differs && !model.maximized && !model.iconized) {
-      if (model.resize) {
-        top_->resize(top_->size() + wanted - canvas_->size());
-      } else {
-        canvas_->setFixedSize(wanted);
-        top_->adjustSize();
-      }
+  }
+  // A size the program set (one the user made is in the model already).
+  QWidget* sized = main_ ? main_.data() : canvas_.data();
+  QSize wanted(units_.X(model.width), units_.Y(model.height));
+  bool differs = units_.UnitsX(sized->width()) != model.width || units_.UnitsY(sized->height()) != model.height;
+  if (differs && !model.maximized && !model.iconized) {
+    if (main_ || model.resize) {
+      top_->resize(top_->size() + wanted - sized->size());
+    } else {
+      canvas_->setFixedSize(wanted);
+      top_->adjustSize();
     }
   }
   if (model.x >= 0 && model.y >= 0 && !model.maximized &&

@@ -1,0 +1,190 @@
+// The program itself, as a person starts it: the built binary in a process
+// of its own, on the headless window system driven by a script file, and on
+// Qt's offscreen platform closed by a termination signal as a desktop
+// session closes it.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "app/help.h"
+#include "tests/framework/test_support.h"
+
+extern char** environ;
+
+namespace norvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+using framework::testing::ReadFile;
+using framework::testing::TempDir;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// The program started in `dir` (its current directory) with the environment
+// changed by `settings`, its output going to dir/output.txt.
+class RunningProgram {
+ public:
+  RunningProgram(const fs::path& dir, const std::map<std::string, std::string>& settings) : output_(dir / "output.txt") {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+      std::string text = *entry;
+      if (!settings.contains(text.substr(0, text.find('=')))) entries.push_back(text);
+    }
+    for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string binary = std::string(NORVANE_TEST_BINARY_DIR) + "/app/norvane";
+    char* argv[] = {binary.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  ~RunningProgram() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  bool started() const { return pid_ != 0; }
+  void Signal(int signal) const { ::kill(pid_, signal); }
+
+  // The exit code once the program has ended; -1 when a signal ended it,
+  // -2 when it was still running after the patience (it is killed then).
+  int Wait() {
+    auto deadline = Clock::now() + kPatience;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) return -2;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string output() const { return ReadFile(output_); }
+
+ private:
+  fs::path output_;
+  pid_t pid_ = 0;
+};
+
+// A script text in double quotes.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+// The settings file as the settings manager leaves it after the frame
+// closed at the place and size the headless window system gives it.
+constexpr const char* kSettingsAfterARun =
+    "[Main]\nMaximize=No\nXPos=-1\nYPos=-1\nHeight=240\nWidth=400\n\n[Sectors]\n__Dont_Touch_Me__=0\n";
+
+TEST(ProgramRun, AScriptedSessionUsesTheFramesMenusAndEndsCleanly) {
+  struct Case {
+    const char* name;
+    const char* closing;  // the script's last lines
+  };
+  const Case cases[] = {
+      {"File - Exit", "menu \"&File\" \"E&xit\"\n"},
+      {"the frame's close", "close\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::ofstream(dir.path() / "session.txt")
+        << "wait window \"Application\"\n"
+           "expect caption \"Application\"\n"
+           // Commands whose procedures are not part of the program yet are disabled.
+           "expect disabled \"Browse the people file\"\n"
+           "expect disabled \"New Style Report\"\n"
+           "expect disabled \"Print by PEO:KeyLastName key\"\n"
+           "expect disabled \"&Excel Export\"\n"
+           "expect enabled \"&Print Setup ...\"\n"
+           "expect enabled \"E&xit\"\n"
+           "expect enabled \"T&ile\"\n"
+           "expect tip 3001 \"Insert a New Record\"\n"
+           "menu \"&Help\" \"&Contents\"\n"
+           "expect message " << Quoted(HelpContents()) << "\n"
+           "answer OK\n"
+           "menu \"&Help\" \"&Search for Help On...\"\n"
+           "expect message " << Quoted(HelpSearch()) << "\n"
+           "answer OK\n"
+           "menu \"&Help\" \"&How to Use Help\"\n"
+           "expect message " << Quoted(HelpOnHelp()) << "\n"
+           "answer OK\n"
+           "menu \"&Window\" \"T&ile\"\n"
+           "menu \"&Window\" \"&Cascade\"\n"
+           "expect caption \"Application\"\n"
+        << c.closing << "wait closed \"Application\"\n";
+    RunningProgram program(dir.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir.path() / "session.txt").string()},
+                                        {"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.Wait(), 0) << program.output();
+    EXPECT_EQ(program.output().find("session.txt:"), std::string::npos) << program.output();
+    EXPECT_EQ(ReadFile(dir.path() / "config" / "norvane" / "norvane.INI"), kSettingsAfterARun);
+  }
+}
+
+TEST(ProgramRun, AFailingScriptLineIsReportedAndTheProgramIsClosedDown) {
+  TempDir dir;
+  std::ofstream(dir.path() / "session.txt") << "wait window \"Application\"\nexpect caption \"Someone else\"\n";
+  RunningProgram program(dir.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir.path() / "session.txt").string()},
+                                      {"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.Wait(), 1);
+  EXPECT_NE(program.output().find("session.txt:2: expected caption \"Someone else\", found \"Application\""),
+            std::string::npos)
+      << program.output();
+  // Closed down, the frame still kept its state.
+  EXPECT_EQ(ReadFile(dir.path() / "config" / "norvane" / "norvane.INI"), kSettingsAfterARun);
+}
+
+TEST(ProgramRun, OnTheDesktopTheFrameIsShownPhotographedAndClosedByATerminationSignal) {
+  TempDir dir;
+  fs::path shot = fs::path(NORVANE_TEST_BINARY_DIR) / "norvane_frame.png";
+  fs::remove(shot);
+  RunningProgram program(dir.path(), {{"QT_QPA_PLATFORM", "offscreen"},
+                                      {"NORVANE_SCREENSHOT", shot.string()},
+                                      {"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
+  ASSERT_TRUE(program.started());
+  auto deadline = Clock::now() + kPatience;
+  while (!fs::exists(shot) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(fs::exists(shot)) << program.output();
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0) << program.output();
+
+  QImage picture(QString::fromStdString(shot.string()));
+  EXPECT_GT(picture.width(), 400);
+  EXPECT_GT(picture.height(), 200);
+  std::string settings = ReadFile(dir.path() / "config" / "norvane" / "norvane.INI");
+  EXPECT_NE(settings.find("[Main]\nMaximize=No\nXPos="), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\nHeight=240\nWidth=400\n"), std::string::npos) << settings;
+}
+
+}  // namespace
+}  // namespace norvane::app
