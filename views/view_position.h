@@ -28,12 +28,6 @@ class PositionReader {
   int ReadFilePosition(std::string& file_position);
   int ReadRowIndex(std::uint32_t& index);
   int ReadFlag(std::uint8_t& flag);
-  // The bytes read since `start` (an offset taken earlier): the position
-  // record of the nodes that read them.
-  std::size_t offset() const { return offset_; }
-  std::string_view ReadSince(std::size_t start) const {
-    return record_.substr(start, offset_ - start);
-  }
 
  private:
   bool Has(std::size_t bytes) const { return record_.size() - offset_ >= bytes; }

@@ -24,7 +24,6 @@ class SortCursor {
   int Fetch();
   void SetDirection(Direction direction) { direction_ = direction; }
   std::uint32_t index() const { return static_cast<std::uint32_t>(current_); }
-  std::uint32_t size() const { return store_.size(); }
   // Re-reads row `index`; the next fetch continues after it.
   int ResetTo(std::uint32_t index);
   // The next fetch returns the first row (in the current direction) whose
