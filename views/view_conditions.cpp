@@ -51,7 +51,8 @@ ExprTree PrefixRange(const ExprNode& node, const OwnsVariable& owned_by_view) {
       continue;
     const std::optional<std::string> successor = SuccessorText(text.text);
     if (!successor) return nullptr;
-    ExprTree low = MakeBinary(Operator::kGreaterEqual, CloneTree(*field), MakeTextConstant(text.text));
+    ExprTree low =
+        MakeBinary(Operator::kGreaterEqual, CloneTree(*field), MakeTextConstant(text.text));
     ExprTree high = MakeBinary(Operator::kLess, CloneTree(*field), MakeTextConstant(*successor));
     return MakeBinary(Operator::kAnd, std::move(low), std::move(high));
   }
@@ -123,7 +124,8 @@ std::vector<ExprTree> SplitConjuncts(ExprTree condition) {
   if (!condition) return conjuncts;
   if (IsBinary(*condition, Operator::kAnd)) {
     for (ExprTree& operand : condition->operands) {
-      for (ExprTree& part : SplitConjuncts(std::move(operand))) conjuncts.push_back(std::move(part));
+      for (ExprTree& part : SplitConjuncts(std::move(operand)))
+        conjuncts.push_back(std::move(part));
     }
   } else {
     conjuncts.push_back(std::move(condition));

@@ -153,7 +153,8 @@ int Records(ViewState& state, DriverCall& call) {
   if (int error = EnsurePlan(state)) return error;
   InViewScope scope(*state.view);
   const std::int64_t count = state.plan->Count();
-  call.result = count > std::numeric_limits<std::int32_t>::max() ? -1 : static_cast<std::int32_t>(count);
+  call.result =
+      count > std::numeric_limits<std::int32_t>::max() ? -1 : static_cast<std::int32_t>(count);
   return 0;
 }
 
@@ -170,7 +171,8 @@ int Open(const ViewFile& view, ViewState& state, DriverFileState& file_state) {
 }
 
 int SetView(ViewState& state, std::int64_t count) {
-  state.captured = count > 0 ? TermValues(state, static_cast<std::size_t>(count)) : std::vector<Value>{};
+  state.captured =
+      count > 0 ? TermValues(state, static_cast<std::size_t>(count)) : std::vector<Value>{};
   state.Invalidate();
   return 0;
 }
@@ -223,12 +225,15 @@ int SetProperty(ViewState& state, DriverFileState& file_state, const DriverCall&
 bool ViewProperty(const ViewFile& view, ViewState& state, int code, std::int64_t index,
                   std::string& out) {
   const ViewDeclaration& declaration = view.declaration();
-  const auto in_range = [index](std::size_t size) { return index >= 1 && static_cast<std::size_t>(index) <= size; };
+  const auto in_range = [index](std::size_t size) {
+    return index >= 1 && static_cast<std::size_t>(index) <= size;
+  };
   switch (code) {
     case kFilterProperty: out = state.filter_text; return true;
     case kOrderProperty:
       if (index == 0) out = state.order_text;
-      else if (in_range(state.order.size())) out = OrderTermText(state.order_text, state.order[index - 1]);
+      else if (in_range(state.order.size()))
+        out = OrderTermText(state.order_text, state.order[index - 1]);
       return true;
     case kOrderValueProperty:
       if (in_range(state.order.size())) out = EvaluateValue(*state.order[index - 1].tree).AsText();
@@ -239,7 +244,8 @@ bool ViewProperty(const ViewFile& view, ViewState& state, int code, std::int64_t
       const std::vector<ViewField> fields = ViewFields(declaration);
       if (!in_range(fields.size())) return true;
       const ViewField& field = fields[index - 1];
-      out = code == kFieldNumberProperty ? std::to_string(field.number) : FileReferenceText(*field.file);
+      out = code == kFieldNumberProperty ? std::to_string(field.number)
+                                         : FileReferenceText(*field.file);
       return true;
     }
     case kFileCountProperty: out = std::to_string(ViewFiles(declaration).size()); return true;
@@ -257,7 +263,9 @@ class ViewDriver : public drivers::Driver {
  public:
   ViewDriver() : Driver(Descriptor()) {}
 
-  std::unique_ptr<DriverFileState> NewState() override { return std::make_unique<DriverFileState>(); }
+  std::unique_ptr<DriverFileState> NewState() override {
+    return std::make_unique<DriverFileState>();
+  }
 
   int Bind(const FileDeclaration& file, DriverFileState&) override {
     return ViewFile::IsView(file) ? 0 : 75;
@@ -301,7 +309,8 @@ class ViewDriver : public drivers::Driver {
       case Op::kGET_PROPERTY: {
         const int code = drivers::PropertyCode(call.Text(0));
         if (!ViewProperty(view, state, code, call.Number(0), call.text))
-          drivers::CommonProperty(view, file_state, Descriptor(), {code, call.Number(0)}, call.text);
+          drivers::CommonProperty(view, file_state, Descriptor(), {code, call.Number(0)},
+                                  call.text);
         return 0;
       }
       case Op::kNAME: call.text = file_state.name; return 0;

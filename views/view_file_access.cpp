@@ -36,7 +36,8 @@ unsigned char ExtremeCharacter(bool highest) {
     const auto ch = static_cast<unsigned char>(c);
     if (ToLower(ch) != ch) continue;
     if (best < 0) { best = c; continue; }
-    const int weight = CollatingWeight(ch), best_weight = CollatingWeight(static_cast<unsigned char>(best));
+    const int weight = CollatingWeight(ch),
+              best_weight = CollatingWeight(static_cast<unsigned char>(best));
     if (highest ? weight > best_weight : weight < best_weight) best = c;
   }
   return static_cast<unsigned char>(best);

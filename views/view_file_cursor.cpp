@@ -73,8 +73,8 @@ int FileCursor::Fetch() {
 
 int FileCursor::AppendPosition(std::string& record) {
   if (sorted_) return sorted_->AppendPosition(record);
-  const FileCallResult position =
-      key_ ? CallFile(file_, Operation::kPOSITIONkey, key_) : CallFile(file_, Operation::kPOSITIONfile);
+  const FileCallResult position = key_ ? CallFile(file_, Operation::kPOSITIONkey, key_)
+                                       : CallFile(file_, Operation::kPOSITIONfile);
   if (position.error) return position.error;
   AppendFilePosition(record, position.text);
   return 0;
@@ -169,8 +169,8 @@ bool FileCursor::ComponentIsTerm(const drivers::KeyDeclaration& key, std::size_t
   if ((key.attributes & drivers::kKeyDeclNoCase) && node->shape == NodeShape::kCall &&
       (node->function == BuiltIn::kUpper || node->function == BuiltIn::kLower))
     node = node->operand(0);
-  return node && node->shape == NodeShape::kVariable && node->variable.address() == field.address() &&
-         node->variable.type() == field.type();
+  return node && node->shape == NodeShape::kVariable &&
+         node->variable.address() == field.address() && node->variable.type() == field.type();
 }
 
 std::size_t FileCursor::TermsServedBy(const drivers::KeyDeclaration& key,

@@ -10,7 +10,8 @@ namespace norvane::views {
 KeyRange::KeyRange(drivers::FileDeclaration& file, const drivers::KeyDeclaration& key)
     : KeyRange(file, key.components, (key.attributes & drivers::kKeyDeclNoCase) != 0) {}
 
-KeyRange::KeyRange(drivers::FileDeclaration& file, std::vector<std::int32_t> components, bool no_case)
+KeyRange::KeyRange(drivers::FileDeclaration& file, std::vector<std::int32_t> components,
+                   bool no_case)
     : file_(file), components_(std::move(components)), no_case_(no_case) {}
 
 std::size_t KeyRange::component_field(std::size_t i) const {
@@ -52,7 +53,8 @@ bool KeyRange::Offer(const RangeCandidate& candidate) {
 bool KeyRange::AddBound(const FieldComparison& comparison) {
   const bool inclusive =
       comparison.op == Operator::kGreaterEqual || comparison.op == Operator::kLessEqual;
-  const bool lower = comparison.op == Operator::kGreater || comparison.op == Operator::kGreaterEqual;
+  const bool lower =
+      comparison.op == Operator::kGreater || comparison.op == Operator::kGreaterEqual;
   std::optional<Bound>& bound = lower ? low_ : high_;
   if (bound) return false;
   bound = Bound{Value{}, comparison.bound, inclusive};

@@ -16,12 +16,15 @@ namespace {
 
 using drivers::FileDeclaration;
 
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 // Levels for partial evaluation: the view's own fields are known only row by
 // row (1); everything else is known before the scan (0).
 void SetLevels(ExprNode& condition, const Cursor& root) {
-  ComputeLevels(condition, [&root](const ValueRef& variable) { return root.Owns(variable) ? 1 : 0; });
+  ComputeLevels(condition,
+                [&root](const ValueRef& variable) { return root.Owns(variable) ? 1 : 0; });
 }
 
 ExprTree Lowered(ExprTree operand) {
@@ -100,7 +103,8 @@ class PlanBuilder {
     if (parent) {
       std::vector<ExprTree> conditions;
       if (int error = JoinConditions(node, *parent, conditions)) return error;
-      for (ExprTree& condition : conditions) join_conditions_.emplace_back(cursor.get(), std::move(condition));
+      for (ExprTree& condition : conditions)
+        join_conditions_.emplace_back(cursor.get(), std::move(condition));
       if (!node.inner) cursor = std::make_unique<OuterJoinCursor>(std::move(cursor));
     }
     children_.push_back(std::move(cursor));

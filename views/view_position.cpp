@@ -11,7 +11,9 @@ void AppendFilePosition(std::string& record, std::string_view file_position) {
 
 void AppendRowIndex(std::string& record, std::uint32_t index) { AppendU32(record, index); }
 
-void AppendFlag(std::string& record, std::uint8_t flag) { record.push_back(static_cast<char>(flag)); }
+void AppendFlag(std::string& record, std::uint8_t flag) {
+  record.push_back(static_cast<char>(flag));
+}
 
 int PositionReader::ReadFilePosition(std::string& file_position) {
   if (!Has(2)) return kShortPositionError;

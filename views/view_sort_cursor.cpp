@@ -19,7 +19,8 @@ SortCursor::SortCursor(Cursor& source, const std::vector<OrderTerm>& terms, std:
 
 std::string SortCursor::EncodeRow(std::uint64_t sequence, const std::string& position) const {
   std::string row;
-  for (std::size_t i = first_term_; i < terms_.size(); ++i) EncodeValue(row, EvaluateValue(*terms_[i].tree));
+  for (std::size_t i = first_term_; i < terms_.size(); ++i)
+    EncodeValue(row, EvaluateValue(*terms_[i].tree));
   AppendU64(row, sequence);
   row += position;
   return row;
@@ -77,7 +78,8 @@ int SortCursor::ResetTo(std::uint32_t index) {
   return ReadRow(index);
 }
 
-int SortCursor::CompareWithValues(std::uint32_t index, const std::vector<Value>& values, int& order) {
+int SortCursor::CompareWithValues(std::uint32_t index, const std::vector<Value>& values,
+                                  int& order) {
   std::string row;
   if (int error = store_.Row(index, row)) return error;
   std::size_t at = 0;
@@ -100,7 +102,8 @@ int SortCursor::Seek(const std::vector<Value>& values) {
   while (low < high) {
     const std::int64_t middle = (low + high) / 2;
     int order = 0;
-    if (int error = CompareWithValues(static_cast<std::uint32_t>(middle), values, order)) return error;
+    if (int error = CompareWithValues(static_cast<std::uint32_t>(middle), values, order))
+      return error;
     const bool left_part = forward ? order < 0 : order <= 0;
     if (left_part)
       low = middle + 1;

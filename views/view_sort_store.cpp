@@ -42,7 +42,8 @@ class SortStore::RunReader {
 
   int Refill() {
     const std::uint64_t left = end_ - (next_);
-    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(left, kRunReadBuffer));
+    const std::size_t length =
+        static_cast<std::size_t>(std::min<std::uint64_t>(left, kRunReadBuffer));
     buffer_.resize(length);
     used_ = 0;
     refill_error_ = length == 0 ? 38 : stream_.Read(next_, buffer_.data(), length);

@@ -41,8 +41,9 @@ using ScratchDirectory = platform::testing::TempDir;
 
 // The number of files in a directory.
 inline std::size_t EntriesIn(const ScratchDirectory& directory) {
-  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory.path()),
-                                                std::filesystem::directory_iterator()));
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator(directory.path()),
+                    std::filesystem::directory_iterator()));
 }
 
 // Points the temporary directory ($TMPDIR) at `directory` while it lives.
@@ -96,8 +97,9 @@ inline std::string Clip(const char* field, std::size_t size) {
 
 // Calls one operation of a driver entry; the error it posted is error().
 inline std::int32_t Call(drivers::FileDeclaration& file, Operation operation,
-                         std::vector<std::int64_t> numbers = {}, std::vector<std::string> texts = {},
-                         std::string* text = nullptr, const drivers::KeyDeclaration* key = nullptr) {
+                         std::vector<std::int64_t> numbers = {},
+                         std::vector<std::string> texts = {}, std::string* text = nullptr,
+                         const drivers::KeyDeclaration* key = nullptr) {
   drivers::DriverCall call;
   call.key = key;
   call.numbers = std::move(numbers);
@@ -127,8 +129,10 @@ class PeopleFile {
         FieldDeclaration{FieldType::kString, 64, 1, "PEO:Gender", "", "", {}},
     };
     file_.keys = {
-        drivers::KeyDeclaration{"PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
-        drivers::KeyDeclaration{"PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
+        drivers::KeyDeclaration{
+            "PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
+        drivers::KeyDeclaration{
+            "PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
     };
     file_.record = record_;
   }
@@ -200,7 +204,8 @@ inline std::vector<Person> GeneratePeople(int count, unsigned seed) {
   for (int id = 1; id <= count; ++id) {
     Person person;
     person.id = id;
-    person.last = std::string(kStarts[random() % std::size(kStarts)]) + kEnds[random() % std::size(kEnds)];
+    person.last =
+        std::string(kStarts[random() % std::size(kStarts)]) + kEnds[random() % std::size(kEnds)];
     person.first = kFirsts[random() % std::size(kFirsts)];
     person.gender = random() % 2 ? "M" : "F";
     people.push_back(person);

@@ -25,7 +25,8 @@ class GenderFile {
     file_.fields = {FieldDeclaration{FieldType::kGroup, 0, 11, "GEN:Record", "", "", {}, 2},
                     FieldDeclaration{FieldType::kString, 0, 1, "GEN:Code", "", "", {}},
                     FieldDeclaration{FieldType::kString, 1, 10, "GEN:Name", "", "", {}}};
-    if (keyed) file_.keys = {drivers::KeyDeclaration{"GEN:KeyCode", "", drivers::kKeyDeclNoCase, {2}}};
+    if (keyed)
+      file_.keys = {drivers::KeyDeclaration{"GEN:KeyCode", "", drivers::kKeyDeclNoCase, {2}}};
     file_.record = record_;
   }
   ~GenderFile() {
@@ -96,7 +97,8 @@ class ViewJoinTest : public ViewTest {
   // (id, gender name) of every row, in one direction.
   std::vector<std::pair<std::int32_t, std::string>> ReadAll(Operation operation) {
     std::vector<std::pair<std::int32_t, std::string>> rows;
-    while (Call(*view_, operation), error() == 0) rows.emplace_back(people_.Current().id, genders_.Name());
+    while (Call(*view_, operation), error() == 0)
+      rows.emplace_back(people_.Current().id, genders_.Name());
     EXPECT_EQ(error(), 33);
     return rows;
   }
@@ -182,7 +184,8 @@ TEST_F(ViewJoinTest, FileWithoutAKeyForTheJoinIsSortedOnceAndSearched) {
   Call(*view_, Operation::kOPEN, {0x42});
   Call(*view_, Operation::kSETview);
   std::vector<std::pair<std::int32_t, std::string>> rows;
-  while (Call(*view_, Operation::kNEXT), error() == 0) rows.emplace_back(people_.Current().id, unkeyed.Name());
+  while (Call(*view_, Operation::kNEXT), error() == 0)
+    rows.emplace_back(people_.Current().id, unkeyed.Name());
   EXPECT_EQ(rows, Expected(true, "Female"));
   // Read once in record order, then only its matching rows by position.
   EXPECT_EQ(StoreReads(unkeyed.file()), 4);

@@ -227,7 +227,8 @@ TEST_F(ViewRowsTest, KeyRangeReadsOnlyTheRowsInsideIt) {
   const RangeCase cases[] = {
       {"SUB(PEO:LastName, 1, 2) = 'Mi'", [](const Person& p) { return p.last.starts_with("Mi"); }},
       {"PEO:LastName = 'Wilton'", [](const Person& p) { return p.last == "Wilton"; }},
-      {"PEO:Id >= 500 AND PEO:Id <= 620", [](const Person& p) { return p.id >= 500 && p.id <= 620; }},
+      {"PEO:Id >= 500 AND PEO:Id <= 620",
+       [](const Person& p) { return p.id >= 500 && p.id <= 620; }},
       {"PEO:Id > 1100", [](const Person& p) { return p.id > 1100; }},
   };
   for (const RangeCase& c : cases) {
@@ -307,7 +308,9 @@ TEST_F(ViewRowsTest, SetWithValuesStartsAtTheFirstRowNotBeforeThem) {
   const SetCase cases[] = {
       {"PEO:LastName,PEO:FirstName", {{Field::kLast}, {Field::kFirst}}, 1},
       {"PEO:LastName,PEO:FirstName", {{Field::kLast}, {Field::kFirst}}, 2},
-      {"-PEO:LastName,PEO:FirstName,PEO:Id", {{Field::kLast, true}, {Field::kFirst}, {Field::kId}}, 2},
+      {"-PEO:LastName,PEO:FirstName,PEO:Id",
+       {{Field::kLast, true}, {Field::kFirst}, {Field::kId}},
+       2},
       {"PEO:FirstName,PEO:Id", {{Field::kFirst}, {Field::kId}}, 2},
       {"PEO:Id", {{Field::kId}}, 1},
   };
