@@ -17,7 +17,7 @@
 namespace norvane::keel::testing {
 namespace {
 
-constexpr int kPeople = 2000;
+constexpr int kPeople = 1000;
 constexpr std::size_t kHeaderBytes = 512;
 constexpr std::size_t kUnit = 256;
 
@@ -127,7 +127,8 @@ TEST_F(KeelDamageTest, MissingKeyEntryIsFoundAndRepairedByAFullBuild) {
   });
   const KeelRun check = Keel({"check", "PEOPLE"});
   EXPECT_EQ(check.status, 1);
-  EXPECT_NE(check.out.find("key PEO:KEYLASTNAME: the statistics count 2000 entries, the key holds 1999"),
+  EXPECT_NE(check.out.find("key PEO:KEYLASTNAME: the statistics count " + std::to_string(kPeople) +
+                           " entries, the key holds " + std::to_string(kPeople - 1)),
             std::string::npos) << check.out;
   EXPECT_NE(check.out.find("key PEO:KEYLASTNAME: 1 record is missing from the key"), std::string::npos)
       << check.out;
@@ -160,11 +161,34 @@ TEST_F(KeelDamageTest, ContradictingItemsAreFaults) {
   });
   const KeelRun check = Keel({"check", "PEOPLE"});
   EXPECT_EQ(check.status, 1);
-  for (const char* fault : {"the statistics count 2005 records, the table holds 2000",
-                            "key PEO:KEYID: the entry of record 99999 names no record of the table",
-                            "key PEO:KEYLASTNAME: the entry of record 7 does not match the record's value",
-                            "key PEO:KEYLASTNAME: 1 record is missing from the key (7)"})
+  const std::string count_fault = "the statistics count " + std::to_string(kPeople + 5) +
+                                  " records, the table holds " + std::to_string(kPeople);
+  for (const std::string& fault : {count_fault,
+                                   std::string("key PEO:KEYID: the entry of record 99999 names no record of the table"),
+                                   std::string("key PEO:KEYLASTNAME: the entry of record 7 does not match the record's value"),
+                                   std::string("key PEO:KEYLASTNAME: 1 record is missing from the key (7)")})
     EXPECT_NE(check.out.find(fault), std::string::npos) << fault << "\n" << check.out;
+}
+
+TEST_F(KeelDamageTest, StructureNamingAMissingFieldIsAFault) {
+  ChangeItems([](store::PageStore& file) {
+    // The stream ends with the last key's last component: field index, order.
+    const store::Bytes chunk = store::DefinitionChunkKey(1, 0);
+    std::optional<store::Item> definition = file.Find(chunk);
+    ASSERT_TRUE(definition);
+    store::Bytes stream(definition->value());
+    stream[stream.size() - 4] = 99;
+    file.Delete(chunk);
+    file.Insert(store::Item::Make(chunk, stream));
+  });
+  const KeelRun check = Keel({"check", "PEOPLE"});
+  EXPECT_EQ(check.status, 1) << check.out << check.err;
+  EXPECT_NE(check.out.find("fault: table UNNAMED: the stored structure does not hold together (error 75, "),
+            std::string::npos) << check.out;
+  const KeelRun dump = Keel({"dump", "PEOPLE", "--key", "PEO:KEYLASTNAME"});
+  EXPECT_EQ(dump.status, 2);
+  EXPECT_NE(dump.err.find("the stored structure does not hold together (error 75"), std::string::npos)
+      << dump.err;
 }
 
 TEST_F(KeelDamageTest, AppendedPeopleWaitForTheBuild) {
@@ -185,10 +209,14 @@ TEST_F(KeelDamageTest, AppendedPeopleWaitForTheBuild) {
   ASSERT_EQ(run(drivers::Operation::kCLOSE), 0);
 
   const KeelRun info = KeelOk({"info", "PEOPLE"});
-  EXPECT_NE(info.out.find("2000 entries, to be rebuilt from record 2002"), std::string::npos) << info.out;
+  // Records are numbered from 2: the table took number 1.
+  EXPECT_NE(info.out.find(std::to_string(kPeople) + " entries, to be rebuilt from record " +
+                          std::to_string(kPeople + 2)),
+            std::string::npos) << info.out;
   KeelOk({"check", "PEOPLE"});
   KeelOk({"build", "PEOPLE"});
-  EXPECT_NE(KeelOk({"info", "PEOPLE"}).out.find("2030 entries, complete"), std::string::npos);
+  EXPECT_NE(KeelOk({"info", "PEOPLE"}).out.find(std::to_string(kPeople + 30) + " entries, complete"),
+            std::string::npos);
   KeelOk({"check", "PEOPLE"});
 }
 

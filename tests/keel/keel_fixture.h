@@ -63,6 +63,8 @@ inline std::vector<std::vector<std::string>> DumpRecords(const std::string& dump
   return records;
 }
 
+inline constexpr int kSanitizerExit = 86;
+
 class KeelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,6 +83,10 @@ class KeelTest : public ::testing::Test {
     const pid_t pid = ::fork();
     if (pid == 0) {
       if (::chdir(directory_.c_str()) != 0) ::_exit(126);
+      // A sanitizer report must not pass for the exit status of check's faults.
+      const std::string sanitizer_exit = "exitcode=" + std::to_string(kSanitizerExit);
+      ::setenv("ASAN_OPTIONS", sanitizer_exit.c_str(), 0);
+      ::setenv("UBSAN_OPTIONS", sanitizer_exit.c_str(), 0);
       ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       std::vector<char*> argv{const_cast<char*>(binary.c_str())};
@@ -94,10 +100,10 @@ class KeelTest : public ::testing::Test {
     KeelRun run;
     run.out = ReadWholeFile(out);
     run.err = ReadWholeFile(err);
-    if (WIFEXITED(status))
+    if (WIFEXITED(status) && WEXITSTATUS(status) != kSanitizerExit)
       run.status = WEXITSTATUS(status);
     else
-      ADD_FAILURE() << "keel ended by signal " << WTERMSIG(status) << "\n" << run.err;
+      ADD_FAILURE() << "keel failed by itself (status " << status << ")\n" << run.err;
     return run;
   }
 

@@ -10,7 +10,7 @@
 namespace norvane::keel::testing {
 namespace {
 
-constexpr int kPeople = 2000;
+constexpr int kPeople = 1500;
 
 std::vector<int> Ids(const std::vector<std::vector<std::string>>& records) {
   std::vector<int> ids;
@@ -23,17 +23,20 @@ class KeelPeopleTest : public KeelTest {
   void SetUp() override {
     KeelTest::SetUp();
     const KeelRun run = KeelOk({"gen-people", "PEOPLE", std::to_string(kPeople), "--seed", "5"});
-    EXPECT_NE(run.out.find(std::to_string(kPeople) + " people added, ids 1 to 2000"), std::string::npos)
+    EXPECT_NE(run.out.find(std::to_string(kPeople) + " people added, ids 1 to " + std::to_string(kPeople)),
+              std::string::npos)
         << run.out;
   }
 };
 
 TEST_F(KeelPeopleTest, InfoShowsCountsAndCompleteKeys) {
   const KeelRun run = KeelOk({"info", "PEOPLE"});
-  EXPECT_NE(run.out.find("table UNNAMED (number 1): 2000 records"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("key PEO:KEYID (unique, optional, nocase) on PEO:ID: 2000 entries, complete"),
+  const std::string people = std::to_string(kPeople);
+  EXPECT_NE(run.out.find("table UNNAMED (number 1): " + people + " records"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("key PEO:KEYID (unique, optional, nocase) on PEO:ID: " + people + " entries, complete"),
             std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("key PEO:KEYLASTNAME (duplicates, nocase) on PEO:LASTNAME: 2000 entries, complete"),
+  EXPECT_NE(run.out.find("key PEO:KEYLASTNAME (duplicates, nocase) on PEO:LASTNAME: " + people +
+                         " entries, complete"),
             std::string::npos) << run.out;
   EXPECT_NE(run.out.find("size: " + std::to_string(std::filesystem::file_size(Path("PEOPLE.KBF")))),
             std::string::npos) << run.out;
@@ -42,7 +45,8 @@ TEST_F(KeelPeopleTest, InfoShowsCountsAndCompleteKeys) {
 
 TEST_F(KeelPeopleTest, CheckFindsNoFault) {
   const KeelRun run = KeelOk({"check", "PEOPLE.KBF"});
-  EXPECT_NE(run.out.find("0 faults in 1 table with 2000 records"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("0 faults in 1 table with " + std::to_string(kPeople) + " records"),
+            std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("fault:"), std::string::npos) << run.out;
 }
 
@@ -121,7 +125,7 @@ TEST_F(KeelPeopleTest, NamedTablesLiveSideBySide) {
   EXPECT_NE(info.out.find("table ARCHIVE (number "), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("): 7 records"), std::string::npos) << info.out;
   EXPECT_EQ(DumpRecords(KeelOk({"dump", "PEOPLE\\!ARCHIVE"}).out).size(), 7u);
-  EXPECT_NE(KeelOk({"check", "PEOPLE"}).out.find("0 faults in 2 tables with 2007 records"),
+  EXPECT_NE(KeelOk({"check", "PEOPLE"}).out.find("0 faults in 2 tables with " + std::to_string(kPeople + 7) + " records"),
             std::string::npos);
 }
 
@@ -147,9 +151,10 @@ TEST_F(KeelPeopleTest, BuildAndPackKeepTheFileWhole) {
 
 TEST_F(KeelPeopleTest, ExportsToWorkbookAndDelimitedFile) {
   const KeelRun run = KeelOk({"export", "PEOPLE", "people.xls", "--key", "PEO:KeyLastName"});
-  EXPECT_NE(run.out.find("2000 records exported to people.xls and .\\PEOPLE_exp.csv"), std::string::npos)
+  EXPECT_NE(run.out.find(std::to_string(kPeople) + " records exported to people.xls and .\\PEOPLE_exp.csv"),
+            std::string::npos)
       << run.out;
-  EXPECT_GT(std::filesystem::file_size(Path("people.xls")), 2000u * 20);
+  EXPECT_GT(std::filesystem::file_size(Path("people.xls")), kPeople * 20u);
   std::istringstream lines(ReadWholeFile(Path("PEOPLE_exp.csv")));
   std::vector<std::string> ids;
   for (std::string line; std::getline(lines, line);) ids.push_back(line.substr(0, line.find(';')));

@@ -12,6 +12,7 @@
 #include "tools/keel/inspected_file.h"
 #include "tools/keel/keel_error.h"
 #include "tools/keel/table_check.h"
+#include "tools/keel/table_structure.h"
 
 namespace norvane::keel {
 namespace {
@@ -56,6 +57,10 @@ void CheckTables(InspectedFile& file, CheckResult& result) {
     try {
       std::unique_ptr<store::StoreTable> table = file.OpenTable(name);
       numbers.insert(table->number());
+      if (int error = StructureError(table->layout())) {
+        result.faults.push_back("table " + name + ": " + StructureFault(error));
+        continue;
+      }
       TableCheck check(*table, "table " + name);
       for (std::string& fault : check.Run()) result.faults.push_back(std::move(fault));
       result.records += check.records();

@@ -18,7 +18,13 @@ InspectedFile::InspectedFile(const std::string& file_name)
   if (int error = store::AcquireStoreFile(name_, options, store_)) FailWithStoreError(name_, error);
 }
 
-InspectedFile::~InspectedFile() { store_->EndAccess(); }
+InspectedFile::~InspectedFile() {
+  // A store that met a broken structure gives its locks back without a commit.
+  if (store_->failed())
+    store_->ReleaseLocks();
+  else
+    store_->EndAccess();
+}
 
 std::uint64_t InspectedFile::Size() {
   std::uint64_t size = 0;
