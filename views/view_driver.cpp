@@ -81,7 +81,7 @@ std::string PrimaryPosition(const ViewFile& view) {
 // place is the next fetch's: `ready` is then set.
 int ResetToRecord(ViewState& state, bool& ready) {
   Cursor& plan = *state.plan;
-  const std::vector<Value> values = state.captured;
+  const std::vector<Value>& values = state.reset_values;
   plan.Restart();
   if (int error = plan.PositionByValues(values)) return error;
   for (;;) {
@@ -181,7 +181,7 @@ int ResetViewFile(const ViewFile& view, ViewState& state) {
   const FileCallResult position = CallFile(Primary(view), Op::kPOSITIONfile);
   if (position.error) return position.error;
   state.reset_position = position.text;
-  state.captured = TermValues(state, state.order.size());
+  state.reset_values = TermValues(state, state.order.size());
   if (int error = EnsurePlan(state)) return error;
   state.pending = PendingAction::kResetToRecord;
   return 0;

@@ -63,8 +63,9 @@ int FileCursor::Fetch() {
       case KeyRange::Place::kBefore:
         if (!repositioned_) {
           repositioned_ = true;
-          range_->SetStart(KeyBackward());
-          if (int error = SetKeyAt()) return error;
+          if (range_->SetStart(KeyBackward())) {
+            if (int error = SetKeyAt()) return error;
+          }
         }
         break;
     }

@@ -27,7 +27,8 @@ struct ViewState {
   std::vector<OrderTerm> order;
   std::vector<Value> captured;  // one per leading order term
   PendingAction pending = PendingAction::kRestart;
-  std::string reset_position;   // the primary file's POSITION for kResetToRecord
+  std::string reset_position;       // the primary file's POSITION for kResetToRecord
+  std::vector<Value> reset_values;  // and the record's values of the order terms
   // The key (from 1) the primary file was SET to when the view was opened;
   // 0 for its own order.
   std::size_t primary_key = 0;
