@@ -11,6 +11,8 @@ namespace {
 using internal_error::Fail;
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+// Far above any real tree: two entries a page give 2^40 items at this height.
+constexpr std::uint8_t kMaxLevel = 40;
 
 // The index of the last item at or below `key` (strictly below for `below`);
 // kNone when there is none.
@@ -66,6 +68,7 @@ const Item* Tree::FindLastBelow(std::string_view key, Position* where) {
   if (leaf.index == kNone) Fail(internal_error::kChildNotFound);
   const Item& item = leaf.page->items[leaf.index];
   if (item.key().empty()) return nullptr;
+  if (CompareKeys(item.key(), key) >= 0) Fail(internal_error::kChildNotFound);
   if (where) *where = {leaf.page, leaf.index};
   return &item;
 }
@@ -85,7 +88,10 @@ const Item* Tree::FindNextAbove(std::string_view key, Position* where) {
     page = &Child(*page, next);
     next = 0;
   }
-  if (next >= page->items.size()) Fail(internal_error::kChildNotFound);
+  // Damaged separators could lead anywhere; the answer must lie above `key`.
+  if (next >= page->items.size() || CompareKeys(page->items[next].key(), key) <= 0) {
+    Fail(internal_error::kChildNotFound);
+  }
   if (where) *where = {page, next};
   return &page->items[next];
 }
@@ -178,6 +184,9 @@ void Tree::SplitIfNeeded(Page& page, Page* parent, std::size_t index) {
   if (!page.NeedsSplit()) return;
   if (page.items.size() < 2) Fail(internal_error::kUnsplittablePage);
   if (parent == nullptr) {
+    // Entries too long to share a page (only a damaged file holds such items)
+    // would make the tree grow without end.
+    if (page.level >= kMaxLevel) Fail(internal_error::kUnsplittablePage);
     Page& child = PushRootDown(page);
     SplitIfNeeded(child, &page, 0);
     SplitIfNeeded(page, nullptr, 0);

@@ -55,6 +55,41 @@ TEST(Tree, TakesTheLargestItemsAndRefusesLarger) {
   EXPECT_FALSE(store->failed());
 }
 
+// Pages in a map, for driving the tree directly.
+class MemoryPages : public PageSource {
+ public:
+  Page& Fetch(std::int32_t number) override { return *pages_.at(number); }
+  Page& NewPage(std::uint8_t level) override {
+    auto page = std::make_unique<Page>();
+    page->number = next_--;
+    page->level = level;
+    return *(pages_[page->number] = std::move(page));
+  }
+  void Changed(Page&) override {}
+  void FreePage(Page& page) override { pages_.erase(page.number); }
+  bool Root(std::int32_t& number) override {
+    number = root_;
+    return root_ != 0;
+  }
+  void SetRoot(std::int32_t number) override { root_ = number; }
+
+ private:
+  std::map<std::int32_t, std::unique_ptr<Page>> pages_;
+  std::int32_t next_ = -1;
+  std::int32_t root_ = 0;
+};
+
+TEST(Tree, ItemsTooLongForTheTreeFailInsteadOfGrowingIt) {
+  // Such items come only from a damaged file; the tree must not grow without end.
+  MemoryPages pages;
+  Tree tree(pages);
+  int failure = 0;
+  for (int i = 0; i < 3 && failure == 0; ++i) {
+    failure = FailureOf([&] { tree.Insert(Item::Make(Key(i), std::string(9000, 'x'))); });
+  }
+  EXPECT_EQ(failure, 1364);
+}
+
 TEST(Tree, DeletingTheSmallestItemOfALeafUpdatesItsParentEntry) {
   auto store = PageStore::CreateInMemory();
   for (int i = 0; i < 100; ++i) store->Insert(ItemOfCost(i, 300));
