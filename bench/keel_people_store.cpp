@@ -56,7 +56,9 @@ KeelPeopleStore::KeelPeopleStore(std::filesystem::path directory)
   views::BIND("PEO:Gender", views::ValueRef(views::VarType::kString, record + kGenderOffset, 1));
 }
 
-KeelPeopleStore::~KeelPeopleStore() { Close(); }
+KeelPeopleStore::~KeelPeopleStore() {
+  if (open_) Statement(Operation::kCLOSE);  // on the way out of a failure: nothing to report to
+}
 
 int KeelPeopleStore::Statement(Operation operation, const drivers::KeyDeclaration* key) {
   call_.key = key;

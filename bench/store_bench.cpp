@@ -1,7 +1,8 @@
 // The store benchmark: runs the same workloads on the same generated people
-// against our record store and against SQLite, one store after the other in
-// one process, and prints per workload the operations per second of both and
-// their ratio, then the peak resident memory and the file sizes. Both stores
+// against our record store and against SQLite in one process, and prints per
+// workload the operations per second of both and their ratio, then the peak
+// resident memory (the program and its inputs plus the largest rise during
+// one workload of the store) and the file sizes. Both stores
 // must give the same answers (rows read and a digest of them); a difference
 // is reported and makes the program fail. Files live in a temporary directory
 // that is removed at the end.
@@ -10,6 +11,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -49,11 +51,15 @@ struct Measured {
   double PerSecond() const { return seconds > 0 ? outcome.operations / seconds : 0; }
 };
 
+// One store's side of the run.
 struct StoreRun {
+  StoreRun(PeopleStore& of, std::filesystem::path in) : store(&of), directory(std::move(in)) {}
+
+  PeopleStore* store;
+  std::filesystem::path directory;
   std::vector<Measured> workloads;
-  Tally final_scan;  // every person at the end, in last-name order
-  std::uint64_t resident_before = 0;  // the program and the generated inputs
-  std::uint64_t peak_resident = 0;
+  std::uint64_t largest_rise = 0;  // of resident memory during one workload
+  Tally final_scan;                // every person at the end, in last-name order
   std::uintmax_t file_bytes = 0;
 };
 
@@ -104,26 +110,26 @@ std::vector<Workload> Workloads(const BenchData& data) {
   };
 }
 
-StoreRun RunStore(PeopleStore& store, const std::vector<Workload>& workloads,
-                  const std::filesystem::path& directory) {
-  StoreRun run;
+void RunWorkload(const Workload& workload, StoreRun& run) {
+  if (workload.prepare) workload.prepare(*run.store);
   ResetPeakResident();
-  run.resident_before = ResidentBytes();
-  for (const Workload& workload : workloads) {
-    if (workload.prepare) workload.prepare(store);
-    Stopwatch stopwatch;
-    Outcome outcome = workload.run(store);
-    run.workloads.push_back({stopwatch.Seconds(), outcome});
-  }
-  run.final_scan = store.ScanByLastName(Direction::kForwards);
-  store.Close();
-  run.peak_resident = PeakResidentBytes();
-  run.file_bytes = DirectoryBytes(directory);
-  return run;
+  const std::uint64_t resident = ResidentBytes();
+  Stopwatch stopwatch;
+  Outcome outcome = workload.run(*run.store);
+  run.workloads.push_back({stopwatch.Seconds(), outcome});
+  const std::uint64_t peak = PeakResidentBytes();
+  run.largest_rise = std::max(run.largest_rise, peak > resident ? peak - resident : 0);
+}
+
+void Finish(StoreRun& run) {
+  run.final_scan = run.store->ScanByLastName(Direction::kForwards);
+  run.store->Close();
+  run.file_bytes = DirectoryBytes(run.directory);
 }
 
 // False when the stores answered differently.
-bool Report(const std::vector<Workload>& workloads, const StoreRun& ours, const StoreRun& sqlite) {
+bool Report(const std::vector<Workload>& workloads, const StoreRun& ours, const StoreRun& sqlite,
+            std::uint64_t resident_before) {
   bool same = true;
   for (std::size_t i = 0; i < workloads.size(); ++i) {
     const Measured& a = ours.workloads[i];
@@ -144,9 +150,9 @@ bool Report(const std::vector<Workload>& workloads, const StoreRun& ours, const 
                 static_cast<unsigned long long>(sqlite.final_scan.rows));
     same = false;
   }
-  std::printf("peak resident memory: ours=%.1f MiB (%.1f MiB before it ran)  sqlite=%.1f MiB (%.1f MiB before)\n",
-              ours.peak_resident / kMiB, ours.resident_before / kMiB, sqlite.peak_resident / kMiB,
-              sqlite.resident_before / kMiB);
+  std::printf("peak resident memory: ours=%.1f MiB  sqlite=%.1f MiB  (%.1f MiB of it the program and its inputs)\n",
+              (resident_before + ours.largest_rise) / kMiB, (resident_before + sqlite.largest_rise) / kMiB,
+              resident_before / kMiB);
   std::printf("file size: ours=%.1f MiB  sqlite=%.1f MiB\n", ours.file_bytes / kMiB,
               sqlite.file_bytes / kMiB);
   return same;
@@ -203,16 +209,21 @@ int Main(int argc, char** argv) {
   std::printf("%zu people, files in %s\n", *count, scratch.path().c_str());
   std::fflush(stdout);
 
-  StoreRun ours, sqlite;
-  {
-    KeelPeopleStore store(scratch.path() / "keelbase");
-    ours = RunStore(store, workloads, scratch.path() / "keelbase");
+  // Each workload runs on our store and then on the peer, so that both meet
+  // the machine and its disk in much the same state.
+  KeelPeopleStore keelbase(scratch.path() / "keelbase");
+  SqlitePeopleStore peer(scratch.path() / "sqlite");
+  StoreRun ours(keelbase, scratch.path() / "keelbase");
+  StoreRun sqlite(peer, scratch.path() / "sqlite");
+  ResetPeakResident();
+  const std::uint64_t resident_before = ResidentBytes();
+  for (const Workload& workload : workloads) {
+    RunWorkload(workload, ours);
+    RunWorkload(workload, sqlite);
   }
-  {
-    SqlitePeopleStore store(scratch.path() / "sqlite");
-    sqlite = RunStore(store, workloads, scratch.path() / "sqlite");
-  }
-  return Report(workloads, ours, sqlite) ? 0 : 1;
+  Finish(ours);
+  Finish(sqlite);
+  return Report(workloads, ours, sqlite, resident_before) ? 0 : 1;
 }
 
 }  // namespace
