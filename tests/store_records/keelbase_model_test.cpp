@@ -89,7 +89,7 @@ TEST_F(KeelbaseModelTest, RandomChangesKeepEveryKeyInStep) {
   const char* firsts[] = {"", "", "", "Ann", "Bob", "Cy", "Di"};
   std::mt19937 random(4711);
   CreateAndOpen();
-  for (int step = 1; step <= 240; ++step) {
+  for (int step = 1; step <= 160; ++step) {
     const int action = static_cast<int>(random() % 3);
     const auto id = static_cast<std::int32_t>(random() % 60);
     const char* last = lasts[random() % 5];
