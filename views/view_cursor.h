@@ -67,11 +67,15 @@ class Cursor {
   // How many leading ORDER terms the node delivers in its own order (a
   // keyed node chooses its key here).
   virtual std::size_t DeliverTerms(const std::vector<OrderTerm>& terms);
+  // True when the delivered terms come in a case-insensitive key's order:
+  // texts that differ only in case then count as equal.
+  virtual bool DeliversFoldedTexts() const;
   // Calls `visit` for every file read below the node.
   virtual void ForEachFile(const std::function<void(drivers::FileDeclaration&)>& visit) = 0;
 };
 
 inline bool Cursor::AcceptRange(const RangeCandidate&) { return false; }
 inline std::size_t Cursor::DeliverTerms(const std::vector<OrderTerm>&) { return 0; }
+inline bool Cursor::DeliversFoldedTexts() const { return false; }
 
 }  // namespace norvane::views

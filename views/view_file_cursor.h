@@ -43,6 +43,9 @@ class FileCursor : public Cursor {
   void AddCondition(ExprTree condition) override;
   bool AcceptRange(const RangeCandidate& candidate) override;
   std::size_t DeliverTerms(const std::vector<OrderTerm>& terms) override;
+  bool DeliversFoldedTexts() const override {
+    return key_ && (key_->attributes & drivers::kKeyDeclNoCase) != 0;
+  }
   void ForEachFile(const std::function<void(drivers::FileDeclaration&)>& visit) override {
     visit(file_);
   }

@@ -33,6 +33,7 @@ class FilterCursor : public Cursor {
   std::size_t DeliverTerms(const std::vector<OrderTerm>& terms) override {
     return child_->DeliverTerms(terms);
   }
+  bool DeliversFoldedTexts() const override { return child_->DeliversFoldedTexts(); }
   void ForEachFile(const std::function<void(drivers::FileDeclaration&)>& visit) override {
     child_->ForEachFile(visit);
   }

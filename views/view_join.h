@@ -37,6 +37,7 @@ class JoinCursor : public Cursor {
   std::size_t DeliverTerms(const std::vector<OrderTerm>& terms) override {
     return children_.front()->DeliverTerms(terms);
   }
+  bool DeliversFoldedTexts() const override { return children_.front()->DeliversFoldedTexts(); }
   void ForEachFile(const std::function<void(drivers::FileDeclaration&)>& visit) override;
 
  private:

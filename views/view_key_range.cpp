@@ -1,8 +1,6 @@
 #include "views/view_key_range.h"
 
-#include "views/expr_convert.h"
 #include "views/expr_eval.h"
-#include "views/locale.h"
 #include "views/view_file_access.h"
 
 namespace norvane::views {
@@ -107,12 +105,8 @@ void KeyRange::SetValues(const std::vector<Value>& values, bool key_backward) {
 }
 
 int KeyRange::CompareInKeyOrder(std::size_t component, const Value& value) const {
-  Value row = ReadValue(FieldVariable(file_, component_field(component)));
-  int order;
-  if (Folded(component) && IsTextLike(value.value_class))
-    order = CompareTexts(ToLower(row.text), ToLower(value.text));
-  else
-    order = CompareValue(row, value);
+  const Value row = ReadValue(FieldVariable(file_, component_field(component)));
+  const int order = CompareValue(row, value, Folded(component));
   return component_descending(component) ? -order : order;
 }
 

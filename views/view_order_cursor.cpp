@@ -4,7 +4,10 @@ namespace norvane::views {
 
 GroupCursor::GroupCursor(std::unique_ptr<Cursor> child, const std::vector<OrderTerm>& terms,
                          std::size_t delivered)
-    : child_(std::move(child)), terms_(terms), delivered_(delivered) {}
+    : child_(std::move(child)),
+      terms_(terms),
+      delivered_(delivered),
+      folded_(child_->DeliversFoldedTexts()) {}
 
 std::vector<Value> GroupCursor::TermValues() const {
   std::vector<Value> values;
@@ -64,7 +67,7 @@ int GroupCursor::Fetch() {
   }
   const std::vector<Value> values = TermValues();
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (CompareValue(values[i], values_[i]) != 0) {
+    if (CompareDelivered(values[i], values_[i]) != 0) {
       state_ = State::kGroupEnd;
       return kEndOfRows;
     }
@@ -115,7 +118,7 @@ int OrderCursor::SortGroup(Direction direction) {
   if (seek_values_.size() <= delivered_) return 0;
   const std::vector<Value>& leading = group_->group_values();
   for (std::size_t i = 0; i < delivered_; ++i)
-    if (CompareValue(leading[i], seek_values_[i]) != 0) return 0;
+    if (group_->CompareDelivered(leading[i], seek_values_[i]) != 0) return 0;
   const std::vector<Value> rest(seek_values_.begin() + delivered_, seek_values_.end());
   seek_values_.clear();
   return sort_->Seek(rest);

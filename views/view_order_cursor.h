@@ -24,6 +24,11 @@ class GroupCursor : public Cursor {
   GroupCursor(std::unique_ptr<Cursor> child, const std::vector<OrderTerm>& terms,
               std::size_t delivered);
 
+  // Compares two values of a delivered term as the child orders them.
+  int CompareDelivered(const Value& a, const Value& b) const {
+    return CompareValue(a, b, folded_);
+  }
+
   // Moves to the next group in the current direction: its first row is in
   // the buffers and is the next fetch's. kEndOfRows when there is none.
   int Advance();
@@ -58,6 +63,7 @@ class GroupCursor : public Cursor {
   std::unique_ptr<Cursor> child_;
   const std::vector<OrderTerm>& terms_;
   std::size_t delivered_;
+  bool folded_;
   Direction direction_ = Direction::kForward;
   State state_ = State::kFresh;
   bool child_ended_ = false;  // the child ran out in the current direction

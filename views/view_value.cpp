@@ -4,6 +4,7 @@
 
 #include "views/expr_convert.h"
 #include "views/expr_eval.h"
+#include "views/locale.h"
 #include "views/view_bytes.h"
 
 namespace norvane::views {
@@ -62,6 +63,12 @@ int CompareValue(const Value& a, const Value& b) {
     return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
   if (IsTextLike(a.value_class) && IsTextLike(b.value_class)) return CompareTexts(a.text, b.text);
   return CompareReals(RealOf(a), RealOf(b));
+}
+
+int CompareValue(const Value& a, const Value& b, bool fold_case) {
+  if (fold_case && IsTextLike(a.value_class) && IsTextLike(b.value_class))
+    return CompareTexts(ToLower(a.text), ToLower(b.text));
+  return CompareValue(a, b);
 }
 
 void EncodeValue(std::string& out, const Value& value) {

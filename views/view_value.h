@@ -29,6 +29,9 @@ Value ReadValue(const ValueRef& variable);
 void AssignValue(const ValueRef& variable, const Value& value);
 
 int CompareValue(const Value& a, const Value& b);
+// The same, with texts compared as a case-insensitive key orders them
+// (folded to lower case) when `fold_case` is set.
+int CompareValue(const Value& a, const Value& b, bool fold_case);
 
 void EncodeValue(std::string& out, const Value& value);
 // Reads a value written by EncodeValue at `offset` and moves the offset past it.
