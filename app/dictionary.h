@@ -1,0 +1,44 @@
+#pragma once
+// The data dictionary: the people file (its record, keys and storage) and
+// the set-up and tear-down of the people file and relation managers through
+// which every procedure reaches it.
+
+#include <cstdint>
+
+#include "drivers/declaration.h"
+#include "framework/error_manager.h"
+#include "framework/file_manager.h"
+#include "framework/relation_manager.h"
+
+namespace norvane::app {
+
+#pragma pack(push, 1)
+// The people record buffer, 65 bytes in storage order.
+struct PeopleRecord {
+  std::int32_t Id;
+  char FirstName[30];
+  char LastName[30];
+  char Gender[1];
+};
+#pragma pack(pop)
+static_assert(sizeof(PeopleRecord) == 65);
+
+// The one record buffer of the people file (PEO:Id, PEO:FirstName, ...).
+extern PeopleRecord PEO;
+
+// The people file "PEOPLE" of the record store, bound to the store's driver.
+drivers::FileDeclaration& PeopleFile();
+const drivers::KeyDeclaration& PeopleKeyId();
+const drivers::KeyDeclaration& PeopleKeyLastName();
+
+// The people managers between set-up and tear-down; null otherwise.
+framework::FileManager* PeopleManager();
+framework::RelationManager* PeopleRelation();
+
+// Builds the people file manager (reporting through `errors`) and the people
+// relation manager; the file itself is opened by the procedures.
+void SetUpDictionary(framework::ErrorManager& errors);
+// Kills both managers through the relation manager's kill.
+void TearDownDictionary();
+
+}  // namespace norvane::app
