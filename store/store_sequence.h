@@ -6,6 +6,7 @@
 // gone are passed over.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "store/record_bytes.h"
@@ -18,10 +19,11 @@ namespace norvane::store {
 // The record a read would take and the position the sequence then moves to
 // (the item key of the entry or record read).
 // A key as the operations use it: its description and the store that holds
-// its entries.
+// its entries (shared, so that a sequence keeps a dynamic index's store alive
+// even when the index is built anew).
 struct KeyAccess {
   const KeyDescription* key = nullptr;
-  PageStore* entries = nullptr;
+  std::shared_ptr<PageStore> entries;
   explicit operator bool() const { return key != nullptr; }
 };
 
@@ -77,7 +79,7 @@ class Sequence {
 
   Start start_ = Start::kEnds;
   std::optional<KeyDescription> key_;  // the key followed; none: by record number
-  PageStore* entries_ = nullptr;       // where the key's entries are
+  std::shared_ptr<PageStore> entries_;  // where the key's entries are
   Bytes search_;                     // the position (kContinue) or the key value searched
   RecordNumber record_ = 0;          // kRecord, kKeyRecord, kEntry
   bool then_by_number_ = false;      // SETfilekey: continue by number after the first read

@@ -71,9 +71,9 @@ KeyAccess CallKey(const drivers::FileDeclaration& file, KeelbaseFileState& state
   const KeyDescription& key = state.layout.keys[static_cast<std::size_t>(index)];
   auto dynamic = state.dynamic_indexes.find(key.number);
   if (dynamic != state.dynamic_indexes.end()) {
-    return {&dynamic->second.key, dynamic->second.entries.get()};
+    return {&dynamic->second.key, dynamic->second.entries};
   }
-  return {&key, state.file.get()};
+  return {&key, state.file};
 }
 
 }  // namespace norvane::store

@@ -33,7 +33,7 @@ struct SavedPosition {
 // entries live in a private store in memory while the file is open.
 struct DynamicIndex {
   KeyDescription key;  // with the components of the build
-  std::unique_ptr<PageStore> entries;
+  std::shared_ptr<PageStore> entries;
   std::uint32_t count = 0;
 };
 
