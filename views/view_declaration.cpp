@@ -1,12 +1,20 @@
 #include "views/view_declaration.h"
 
+#include <atomic>
+
 #include "views/view_driver.h"
+#include "views/view_state.h"
 
 namespace norvane::views {
 namespace {
 
 // The option text of every ViewFile; its address marks a view declaration.
 const char kViewOptions[] = "VIEW";
+
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
 
 void CollectFiles(const ViewNode& node, std::vector<drivers::FileDeclaration*>& files) {
   files.push_back(node.file);
@@ -42,11 +50,13 @@ std::vector<ViewField> ViewFields(const ViewDeclaration& declaration) {
 }
 
 ViewFile::ViewFile(ViewDeclaration declaration, std::string label)
-    : declaration_(std::move(declaration)), label_(std::move(label)) {
+    : declaration_(std::move(declaration)), label_(std::move(label)), serial_(NextSerial()) {
   driver = ViewEntry;
   name = drivers::Text(label_.c_str());
   options = drivers::Text(kViewOptions);
 }
+
+ViewFile::~ViewFile() { DropThreadViewState(*this); }
 
 bool ViewFile::IsView(const drivers::FileDeclaration& file) {
   return file.options.text == kViewOptions;

@@ -5,6 +5,7 @@
 // A `ViewFile` is the declaration block through which the program reaches
 // the view: it is bound to the view driver (view_driver.h) like any file.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,13 @@ std::vector<ViewField> ViewFields(const ViewDeclaration& declaration);
 class ViewFile : public drivers::FileDeclaration {
  public:
   ViewFile(ViewDeclaration declaration, std::string label);
+  // Drops this thread's state of the view.
+  ~ViewFile();
 
   const ViewDeclaration& declaration() const { return declaration_; }
+  // Unique among all views the process made: a state of a destroyed view
+  // is never taken for one of a new view at the same address.
+  std::uint64_t serial() const { return serial_; }
 
   // True when `file` is a ViewFile: the view driver refuses to bind anything else.
   static bool IsView(const drivers::FileDeclaration& file);
@@ -68,6 +74,7 @@ class ViewFile : public drivers::FileDeclaration {
  private:
   ViewDeclaration declaration_;
   std::string label_;
+  std::uint64_t serial_;
 };
 
 }  // namespace norvane::views

@@ -9,6 +9,10 @@ namespace {
 
 thread_local std::vector<std::unique_ptr<ViewState>> thread_states;
 
+bool IsStateOf(const ViewState& state, const ViewFile& view) {
+  return state.view == &view && state.serial == view.serial();
+}
+
 }  // namespace
 
 void ViewState::SetOrderText(std::string text) {
@@ -26,9 +30,10 @@ void ViewState::Invalidate() {
 
 ViewState& ThreadViewState(const ViewFile& view) {
   for (auto& state : thread_states)
-    if (state->view == &view) return *state;
+    if (IsStateOf(*state, view)) return *state;
   auto state = std::make_unique<ViewState>();
   state->view = &view;
+  state->serial = view.serial();
   state->filter_text = view.declaration().filter;
   state->SetOrderText(view.declaration().order);
   thread_states.push_back(std::move(state));
@@ -36,7 +41,7 @@ ViewState& ThreadViewState(const ViewFile& view) {
 }
 
 void DropThreadViewState(const ViewFile& view) {
-  std::erase_if(thread_states, [&view](const auto& state) { return state->view == &view; });
+  std::erase_if(thread_states, [&view](const auto& state) { return IsStateOf(*state, view); });
 }
 
 }  // namespace norvane::views

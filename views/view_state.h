@@ -22,6 +22,7 @@ enum class PendingAction {
 
 struct ViewState {
   const ViewFile* view = nullptr;
+  std::uint64_t serial = 0;  // the view's serial (view_declaration.h)
   std::string filter_text;
   std::string order_text;
   std::vector<OrderTerm> order;
