@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "drivers/consistency.h"
 #include "store/key_collation.h"
 #include "tests/store_records/layout_builder.h"
+#include "views/locale.h"
 
 namespace norvane::store {
 namespace {
@@ -25,6 +29,21 @@ TEST(KeyCollationTest, StoredFormRoundTrips) {
   EXPECT_EQ(stored[768 + 'A'], kClassUpper);
   EXPECT_EQ(DecodeCollation(stored), tables);
   EXPECT_THROW(DecodeCollation(stored.substr(1)), drivers::ConsistencyFailure);
+}
+
+TEST(KeyCollationTest, CurrentTablesComeFromTheLocale) {
+  views::ResetLocale();
+  EXPECT_EQ(CurrentCollation(), testing::DefaultTables());
+
+  const std::string path = ::testing::TempDir() + "records_digraph.env";
+  std::ofstream(path) << "ZELDIGRAPH=<223>ss\n";
+  views::ApplyEnvironmentFile(path);
+  CollationTables tables = CurrentCollation();
+  EXPECT_EQ(tables.digraphs[0], (Digraph{0xDF, 's', 's'}));
+  EXPECT_EQ(tables.oem_digraphs[0], (Digraph{0xE1, 's', 's'}));  // the same letter in OEM
+  EXPECT_EQ(tables.digraphs[1].character, 0);
+  views::ResetLocale();
+  std::remove(path.c_str());
 }
 
 }  // namespace
