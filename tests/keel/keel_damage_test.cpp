@@ -76,6 +76,25 @@ class KeelDamageTest : public KeelTest {
     ASSERT_EQ(file->LeaveWriteAccess(), 0);
   }
 
+  // Appends `count` people after the generated ones through the driver,
+  // without building the keys.
+  void AppendPeople(int count) {
+    people::PeopleFile people(Path("PEOPLE").string());
+    drivers::FileDeclaration& file = people.declaration();
+    auto run = [&file](drivers::Operation operation, std::vector<std::int64_t> numbers = {}) {
+      drivers::DriverCall call;
+      call.numbers = std::move(numbers);
+      file.driver(operation, file, call);
+      return drivers::CurrentError().code;
+    };
+    ASSERT_EQ(run(drivers::Operation::kOPEN, {0x42}), 0);
+    for (int id = kPeople + 1; id <= kPeople + count; ++id) {
+      people::StorePerson({id, "Ann", "Appended", "F"}, people.record());
+      ASSERT_EQ(run(drivers::Operation::kAPPEND), 0);
+    }
+    ASSERT_EQ(run(drivers::Operation::kCLOSE), 0);
+  }
+
   std::string original_;
 };
 
@@ -193,20 +212,7 @@ TEST_F(KeelDamageTest, StructureNamingAMissingFieldIsAFault) {
 
 TEST_F(KeelDamageTest, AppendedPeopleWaitForTheBuild) {
   // Records appended without a build are not faults: the keys are marked.
-  people::PeopleFile people(Path("PEOPLE").string());
-  drivers::FileDeclaration& file = people.declaration();
-  auto run = [&file](drivers::Operation operation, std::vector<std::int64_t> numbers = {}) {
-    drivers::DriverCall call;
-    call.numbers = std::move(numbers);
-    file.driver(operation, file, call);
-    return drivers::CurrentError().code;
-  };
-  ASSERT_EQ(run(drivers::Operation::kOPEN, {0x42}), 0);
-  for (int id = kPeople + 1; id <= kPeople + 30; ++id) {
-    people::StorePerson({id, "Ann", "Appended", "F"}, people.record());
-    ASSERT_EQ(run(drivers::Operation::kAPPEND), 0);
-  }
-  ASSERT_EQ(run(drivers::Operation::kCLOSE), 0);
+  AppendPeople(30);
 
   const KeelRun info = KeelOk({"info", "PEOPLE"});
   // Records are numbered from 2: the table took number 1.
@@ -217,6 +223,14 @@ TEST_F(KeelDamageTest, AppendedPeopleWaitForTheBuild) {
   KeelOk({"build", "PEOPLE"});
   EXPECT_NE(KeelOk({"info", "PEOPLE"}).out.find(std::to_string(kPeople + 30) + " entries, complete"),
             std::string::npos);
+  KeelOk({"check", "PEOPLE"});
+}
+
+TEST_F(KeelDamageTest, GeneratedIdsFollowAppendedPeople) {
+  AppendPeople(30);
+  const KeelRun run = KeelOk({"gen-people", "PEOPLE", "10"});
+  EXPECT_NE(run.out.find("ids " + std::to_string(kPeople + 31) + " to " + std::to_string(kPeople + 40)),
+            std::string::npos) << run.out;
   KeelOk({"check", "PEOPLE"});
 }
 

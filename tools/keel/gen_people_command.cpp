@@ -35,9 +35,11 @@ void OpenOrCreate(people::PeopleFile& people, const std::string& name) {
   if (error != 0) FailWithPostedError(name);
 }
 
-// The highest id in the file's id key, 0 when the key is empty.
+// The highest id in the file, 0 when there is none. The keys are built
+// first, so that people appended without a build count too.
 std::int32_t HighestId(people::PeopleFile& people, const std::string& name) {
   drivers::FileDeclaration& file = people.declaration();
+  RequireStatement(file, name, {Operation::kBUILDfile});
   RequireStatement(file, name, {Operation::kSETkey, {}, &people.key_id()});
   const int error = RunStatement(file, {Operation::kPREVIOUS});
   if (error == store::error::kRecordNotAvailable) return 0;
@@ -65,8 +67,8 @@ int RunGenPeople(const CommandLine& line, std::ostream& out) {
   const auto count = static_cast<std::int32_t>(requested);
   RequireStatement(file, name, {Operation::kSTREAM});
   people::PeopleGenerator generator(seed);
-  for (std::int32_t id = highest + 1; id <= highest + count; ++id) {
-    people::StorePerson(generator.Next(id), people.record());
+  for (std::int32_t added = 1; added <= count; ++added) {
+    people::StorePerson(generator.Next(highest + added), people.record());
     RequireStatement(file, name, {Operation::kAPPEND});
   }
   RequireStatement(file, name, {Operation::kBUILDfile});
