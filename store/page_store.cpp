@@ -163,14 +163,14 @@ std::optional<Item> PageStore::FindNextAbove(std::string_view key) {
   return Search(&Tree::FindNextAbove, key);
 }
 
-void PageStore::Insert(const Item& item) {
+void PageStore::Insert(Item item) {
   if (item.size() > kMaxItemLength || item.key_length > item.size()) {
     throw std::length_error("item too long for a page");
   }
   Guarded([&] {
     BeginForPages();
     RequireWrite(internal_error::kInsertInReadAccess);
-    tree_.Insert(item);
+    tree_.Insert(std::move(item));
     AfterOperation();
   });
 }

@@ -66,7 +66,9 @@ class PageStore final : private PageSource, private BlockMover {
   std::optional<Item> Find(std::string_view key);
   std::optional<Item> FindLastBelow(std::string_view key);
   std::optional<Item> FindNextAbove(std::string_view key);
-  void Insert(const Item& item);   // an existing key is an internal error 706
+  // An existing key is an internal error 706; an item longer than
+  // kMaxItemLength throws std::length_error and changes nothing.
+  void Insert(Item item);
   bool Delete(std::string_view key);  // false when absent
   // Increments the file-wide counter and returns it (big-endian bytes).
   std::array<std::uint8_t, 4> IssueNumber();
