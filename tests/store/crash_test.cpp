@@ -69,7 +69,7 @@ class CrashTest : public testing::StoreTest {
   Outcome RunWorkload(const fault::Plan& plan) {
     std::filesystem::remove(path_);
     Outcome outcome;
-    auto store = OpenStore();
+    auto store = OpenStore(0x42, owner_);
     fault::Arm(plan);
     for (int round = 0; round < kRounds; ++round) {
       const State next = Target(outcome.committed, round);
@@ -94,7 +94,7 @@ class CrashTest : public testing::StoreTest {
   // Reopens the file, first only to read (through a pending log), then to
   // write (which repairs), and checks the state and the structures.
   void ExpectSound(const Outcome& outcome, bool exact, const std::string& label) {
-    auto reader = OpenStore(0x40, "", false);
+    auto reader = OpenStore(0x40, owner_, false);
     ASSERT_NE(reader, nullptr) << label;
     const State read_only = ReadAll(*reader);
     if (exact || !outcome.inflight) {
@@ -103,7 +103,7 @@ class CrashTest : public testing::StoreTest {
       EXPECT_TRUE(read_only == outcome.committed || read_only == *outcome.inflight) << label;
     }
     reader.reset();
-    auto writer = OpenStore();
+    auto writer = OpenStore(0x42, owner_);
     ASSERT_EQ(writer->EnterWriteAccess(), 0) << label;
     EXPECT_EQ(ReadAll(*writer), read_only) << label;
     EXPECT_EQ(writer->CheckConsistency(), std::vector<std::string>{}) << label;
@@ -116,7 +116,7 @@ class CrashTest : public testing::StoreTest {
     fault::Plan never;
     never.at = ~std::uint64_t{0};
     std::filesystem::remove(path_);
-    auto store = OpenStore();
+    auto store = OpenStore(0x42, owner_);
     fault::Arm(never);
     State committed;
     for (int round = 0; round < kRounds; ++round) {
@@ -128,6 +128,25 @@ class CrashTest : public testing::StoreTest {
     fault::Disarm();
     return count;
   }
+
+  void CutAtEveryWrite(std::size_t survivors, std::size_t torn_bytes) {
+    const std::uint64_t total = CountOperations(false);
+    for (std::uint64_t k = 1; k <= total; ++k) {
+      fault::Plan plan;
+      plan.kind = fault::Kind::kPowerCut;
+      plan.at = k;
+      plan.survivors = survivors;
+      plan.torn_bytes = torn_bytes;
+      const Outcome outcome = RunWorkload(plan);
+      ASSERT_TRUE(outcome.triggered);
+      ExpectSound(outcome, false,
+                  "cut at " + std::to_string(k) + " keeping " + std::to_string(survivors) +
+                      " torn " + std::to_string(torn_bytes));
+      if (HasFatalFailure()) return;
+    }
+  }
+
+  std::string owner_;
 };
 
 TEST_F(CrashTest, FailedWritesAndFlushesLeaveTheLastCommittedState) {
@@ -148,26 +167,20 @@ TEST_F(CrashTest, FailedWritesAndFlushesLeaveTheLastCommittedState) {
 }
 
 TEST_F(CrashTest, PowerCutLeavesTheOldOrTheNewState) {
-  const std::uint64_t total = CountOperations(false);
   const struct {
     std::size_t survivors;
     std::size_t torn_bytes;
   } variants[] = {{0, 0}, {1, 0}, {1, 100}, {2, 700}, {1000, 0}};
   for (const auto& variant : variants) {
-    for (std::uint64_t k = 1; k <= total; ++k) {
-      fault::Plan plan;
-      plan.kind = fault::Kind::kPowerCut;
-      plan.at = k;
-      plan.survivors = variant.survivors;
-      plan.torn_bytes = variant.torn_bytes;
-      const Outcome outcome = RunWorkload(plan);
-      ASSERT_TRUE(outcome.triggered);
-      ExpectSound(outcome, false,
-                  "cut at " + std::to_string(k) + " keeping " + std::to_string(variant.survivors) +
-                      " torn " + std::to_string(variant.torn_bytes));
-      if (HasFatalFailure()) return;
-    }
+    CutAtEveryWrite(variant.survivors, variant.torn_bytes);
+    if (HasFatalFailure()) return;
   }
+}
+
+TEST_F(CrashTest, PowerCutInAnEncipheredFile) {
+  owner_ = "owner text";
+  CutAtEveryWrite(1, 300);
+  if (!HasFatalFailure()) CutAtEveryWrite(1000, 0);
 }
 
 }  // namespace
