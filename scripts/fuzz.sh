@@ -39,15 +39,29 @@ seed delimited_reader c3 '/FIELDDELIMITER=1,9 /ALWAYSQUOTE=on\n1\t"x"\t\t\t\t\n'
 mkdir -p "$out/corpus/store_file"
 "$out/tests/fuzz/store_file_seeds" "$out/corpus/store_file"
 
-status=0
-for target in "$out"/tests/fuzz/fuzz_*; do
+# Runs one target; prints its summary line, and the report of a finding.
+fuzz_one() {
+  local target=$1 name
   name=$(basename "$target"); name=${name#fuzz_}
   mkdir -p "$out/corpus/$name" "$out/findings/$name"
-  echo "== fuzz $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$out/findings/$name/" "$out/corpus/$name" 2> "$out/findings/$name.log"; then
-    echo "fuzz $name: finding, see $out/findings/$name"; tail -30 "$out/findings/$name.log"; status=1
+  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$out/findings/$name/" "$out/corpus/$name" 2> "$out/findings/$name.log"; then
+    echo "fuzz $name: $(grep -E '^#[0-9]+.*DONE' "$out/findings/$name.log" | tail -1)"
+  else
+    echo "fuzz $name: FINDING, see $out/findings/$name"; tail -40 "$out/findings/$name.log"
+    return 1
   fi
-  grep -E '^#[0-9]+.*DONE' "$out/findings/$name.log" | tail -1 || true
+}
+
+# The targets run side by side, as many at a time as there are cores.
+status=0
+pids=()
+for target in "$out"/tests/fuzz/fuzz_*; do
+  fuzz_one "$target" & pids+=($!)
+  if [ ${#pids[@]} -ge "$(nproc)" ]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
 done
+for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 exit $status
