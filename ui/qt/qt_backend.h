@@ -7,8 +7,6 @@
 // by the screen's thread while the asking thread waits without the lock;
 // they are modal to their own window only.
 
-#include <QObject>
-#include <QPointer>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -19,8 +17,11 @@
 
 #include "ui/backend.h"
 
+// Qt's classes are only named here, so that the rest of the runtime, which
+// chooses this backend, compiles without Qt's headers.
 class QDialog;
 class QMdiArea;
+class QObject;
 class QPrinter;
 class QWidget;
 

@@ -4,6 +4,8 @@
 // it, or a window of its own; and a widget per control, placed in dialog
 // units. Built from the window model and kept in step with it.
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -14,12 +16,8 @@
 
 class QAction;
 class QMainWindow;
-class QMdiArea;
-class QMdiSubWindow;
-class QMenu;
 class QScrollBar;
 class QToolBar;
-class QVBoxLayout;
 
 namespace norvane::ui {
 class Control;
@@ -58,7 +56,6 @@ class QtWindow {
   void BuildFrame(Window& model);
   void BuildWindow(Window& model, QMdiArea* area);
   void BuildControls(Window& model);
-  void BuildMenus(Window& model, QWidget* owner, QMenu* (*)(QWidget*, const QString&));
   void BuildToolbar(Window& model);
   QWidget* MakeWidget(Window& model, Control& control, Item& item);
   QWidget* MakeList(Control& control, Item& item);
