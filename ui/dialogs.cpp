@@ -8,6 +8,13 @@
 namespace norvane::ui {
 namespace {
 
+std::string WithoutMarks(const std::string& text) {
+  std::string plain;
+  for (char c : text)
+    if (c != '&') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return plain;
+}
+
 // Reads the leading marks and the property list of one menu item.
 MenuEntry ParseMenuItem(std::string text, int depth) {
   MenuEntry entry;
@@ -99,6 +106,10 @@ std::vector<MenuEntry> ParseMenuText(const std::string& text) {
   for (MenuEntry& entry : entries)
     if (!entry.separator && !entry.submenu) entry.number = ++number;
   return entries;
+}
+
+bool SameItemText(const std::string& item, const std::string& wanted) {
+  return WithoutMarks(item) == WithoutMarks(wanted);
 }
 
 }  // namespace norvane::ui

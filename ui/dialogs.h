@@ -34,6 +34,10 @@ struct MessageBoxRequest {
   int style = 0;
 };
 
+// Whether a menu item's or button's text is the one wanted: the texts are
+// compared without their '&' marks and without regard to letter case.
+bool SameItemText(const std::string& item, const std::string& wanted);
+
 // The lines of a message box text.
 std::vector<std::string> MessageLines(const std::string& text);
 

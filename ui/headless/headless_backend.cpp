@@ -12,16 +12,6 @@
 namespace norvane::ui {
 namespace {
 
-// Menu and button texts compare without their '&' marks and letter case.
-bool SameItemText(const std::string& item, const std::string& wanted) {
-  std::string a, b;
-  for (char c : item)
-    if (c != '&') a += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (char c : wanted)
-    if (c != '&') b += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return a == b;
-}
-
 bool IsCancel(const std::string& answer) { return SameItemText(answer, "cancel") || SameItemText(answer, "none"); }
 
 }  // namespace

@@ -50,13 +50,6 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-std::string Plain(const std::string& text) {
-  std::string plain;
-  for (char c : text)
-    if (c != '&') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return plain;
-}
-
 bool IsNumber(const std::string& word) {
   if (word.empty()) return false;
   size_t start = word[0] == '-' ? 1 : 0;
@@ -180,7 +173,7 @@ class Runner {
   static Control* Named(const Window& window, const std::string& name) {
     if (IsNumber(name)) return window.Find(std::atoi(name.c_str()));
     for (const auto& control : window.controls())
-      if (Plain(control->text) == Plain(name) || (control->in_toolbar && Plain(control->tip) == Plain(name)))
+      if (SameItemText(control->text, name) || (control->in_toolbar && SameItemText(control->tip, name)))
         return control.get();
     return nullptr;
   }
@@ -215,7 +208,7 @@ class Runner {
     int parent = 0;
     for (size_t i = 1; i < words_.size(); ++i) {
       auto entry = std::find_if(window.controls().begin(), window.controls().end(), [&](const auto& control) {
-        return control->IsMenuEntry() && control->parent == parent && Plain(control->text) == Plain(words_[i]);
+        return control->IsMenuEntry() && control->parent == parent && SameItemText(control->text, words_[i]);
       });
       if (entry == window.controls().end()) return 0;
       parent = (*entry)->number();
