@@ -1,5 +1,6 @@
 // Random inserts and deletes against an ordered map, with commits, discards
-// and reopenings in between. NORVANE_STORE_PROPERTY_STEPS sets a larger count.
+// and reopenings in between: 200,000 steps in the optimised build, fewer
+// under the sanitizers. NORVANE_STORE_PROPERTY_STEPS sets the count.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,15 @@ namespace {
 using testing::Key;
 using State = std::map<std::string, std::string>;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDefaultSteps = 12000;
+#else
+constexpr int kDefaultSteps = 200000;
+#endif
+
 int Steps() {
   const char* text = std::getenv("NORVANE_STORE_PROPERTY_STEPS");
-  return text ? std::atoi(text) : 12000;
+  return text ? std::atoi(text) : kDefaultSteps;
 }
 
 class PropertyTest : public testing::StoreTest {
