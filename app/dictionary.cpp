@@ -47,15 +47,15 @@ drivers::FileDeclaration& BuildPeopleFile() {
   file.record_length = kRecordLength;
   // The store keeps a record as a group of its fields.
   file.fields = {
-      FieldDeclaration{FieldType::kGroup, 0, kRecordLength, "PEO:RECORD", "", "", {}, 4},
-      FieldDeclaration{FieldType::kLong, 0, 4, "PEO:ID", "", "@S10", {}},
-      FieldDeclaration{FieldType::kString, 4, 30, "PEO:FIRSTNAME", "", "@s30", {}},
-      FieldDeclaration{FieldType::kString, 34, 30, "PEO:LASTNAME", "", "@s30", {}},
-      FieldDeclaration{FieldType::kString, 64, 1, "PEO:GENDER", "", "@S1", {}},
+      FieldDeclaration{FieldType::kGroup, 0, kRecordLength, "PEO:Record", "", "", {}, 4},
+      FieldDeclaration{FieldType::kLong, 0, 4, "PEO:Id", "", "@S10", {}},
+      FieldDeclaration{FieldType::kString, 4, 30, "PEO:FirstName", "", "@s30", {}},
+      FieldDeclaration{FieldType::kString, 34, 30, "PEO:LastName", "", "@s30", {}},
+      FieldDeclaration{FieldType::kString, 64, 1, "PEO:Gender", "", "@S1", {}},
   };
   file.keys = {
-      KeyDeclaration{"PEO:KEYID", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
-      KeyDeclaration{"PEO:KEYLASTNAME", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
+      KeyDeclaration{"PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
+      KeyDeclaration{"PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
   };
   file.record = reinterpret_cast<char*>(&PEO);
   return file;

@@ -15,8 +15,12 @@
 namespace norvane::framework {
 
 struct FileStatement {
-  drivers::Operation operation = drivers::Operation::kUnnamed0;
-  const drivers::KeyDeclaration* key = nullptr;
+  FileStatement(drivers::Operation operation, const drivers::KeyDeclaration* key = nullptr,
+                std::vector<std::int64_t> numbers = {}, std::vector<std::string> texts = {})
+      : operation(operation), key(key), numbers(std::move(numbers)), texts(std::move(texts)) {}
+
+  drivers::Operation operation;
+  const drivers::KeyDeclaration* key;
   std::vector<std::int64_t> numbers;
   std::vector<std::string> texts;
 };

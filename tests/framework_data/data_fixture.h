@@ -30,16 +30,16 @@ struct Shown {
 class RecordingErrors : public ErrorManager {
  public:
   std::vector<Shown> shown;
-  std::deque<int> answers;  // buttons pressed in turn; then the default
+  std::deque<int> answers;  // buttons pressed on questions in turn; then the default
   // Runs when a message with this title is shown, before it is answered.
   std::string hook_title;
   std::function<void()> hook;
 
-  int message_box(std::string_view text, std::string_view title, ui::BoxIcon, int, int default_button,
+  int message_box(std::string_view text, std::string_view title, ui::BoxIcon, int buttons, int default_button,
                   int) override {
     shown.push_back({std::string(title), std::string(text)});
     if (hook && title == hook_title) hook();
-    if (answers.empty()) return default_button;
+    if (answers.empty() || buttons == ui::button::kOk) return default_button;
     const int answer = answers.front();
     answers.pop_front();
     return answer;
