@@ -34,11 +34,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kPatience = std::chrono::seconds(60);
 
+// The system's font configuration library keeps its caches to the end of a
+// process; a program built with the leak checker is told so.
+std::map<std::string, std::string> WithLeakSuppressions(const fs::path& dir,
+                                                        std::map<std::string, std::string> settings) {
+  fs::path suppressions = dir / "leaks.supp";
+  std::ofstream(suppressions) << "leak:libfontconfig\n";
+  settings["LSAN_OPTIONS"] = "suppressions=" + suppressions.string();
+  return settings;
+}
+
 // The program started in `dir` (its current directory) with the environment
-// changed by `settings`, its output going to dir/output.txt.
+// changed by `changes`, its output going to dir/output.txt.
 class RunningProgram {
  public:
-  RunningProgram(const fs::path& dir, const std::map<std::string, std::string>& settings) : output_(dir / "output.txt") {
+  RunningProgram(const fs::path& dir, const std::map<std::string, std::string>& changes) : output_(dir / "output.txt") {
+    std::map<std::string, std::string> settings = WithLeakSuppressions(dir, changes);
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry) {
       std::string text = *entry;
