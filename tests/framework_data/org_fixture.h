@@ -70,7 +70,7 @@ struct OrgDictionary {
                    FieldDeclaration{FieldType::kLong, 4, 4, "STA:Dept", "", "", {}},
                    FieldDeclaration{FieldType::kString, 8, 12, "STA:Name", "", "", {}}},
                   {drivers::KeyDeclaration{"STA:KeyId", "", 0, {2}},
-                   drivers::KeyDeclaration{"STA:KeyDept", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {3, 4}}});
+                   drivers::KeyDeclaration{"STA:KeyDept", "", drivers::kKeyDeclDup, {3, 2}}});
     budget.declare("BUD",
                    {FieldDeclaration{FieldType::kLong, 0, 4, "BUD:Dept", "", "", {}},
                     FieldDeclaration{FieldType::kLong, 4, 4, "BUD:Amount", "", "", {}}},
