@@ -85,9 +85,10 @@ inline std::int32_t Answer(drivers::FileDeclaration& file, drivers::Operation op
 
 class DataTest : public ::testing::Test {
  protected:
-  // Runs `body` as the program with the dictionary set up, in the test's directory.
-  void RunProgram(const std::function<void()>& body) {
-    ui::HeadlessBackend backend;
+  // Runs `body` as the program with the dictionary set up, in the test's
+  // directory, while the headless window system runs `script`.
+  void RunProgram(const std::function<void()>& body, const std::string& script = {}) {
+    ui::HeadlessBackend backend(script);
     RunAsProgram(backend, [&] {
       InDirectory here(dir_.path());
       errors.init();

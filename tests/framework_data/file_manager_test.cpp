@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "data_fixture.h"
+#include "framework/file_manager_registry.h"
 
 namespace norvane::framework::testing {
 namespace {
@@ -182,6 +183,57 @@ TEST_F(DataTest, AFileHeldExclusivelyElsewhereIsOpenedReadOnly) {
   waitpid(child, &status, 0);
   ASSERT_EQ(errors.titles(), std::vector<std::string>{"Access Denied"});
   EXPECT_EQ(errors.shown[0].text, "Could not get write access to people so trying read-only.");
+}
+
+}  // namespace
+}  // namespace norvane::framework::testing
+
+namespace norvane::framework::testing {
+namespace {
+
+// A procedure called from another one reads the people file its caller is
+// positioned in; when it closes the file the caller has its place back.
+TEST_F(DataTest, ANestedProcedureGivesItsCallerPositionAndRecordBack) {
+  RunProgram([&] {
+    relation().open();
+    AddPeople({"A", "B", "C", "D", "E"});
+    relation().close();
+
+    errors.set_procedure_name("Outer");
+    relation().open();
+    RunWithKey(app::PeopleFile(), Operation::kSETkey, app::PeopleKeyId());
+    people().next();
+    people().next();
+    ASSERT_EQ(LastName(), "B");
+    {
+      errors.set_procedure_name("Inner");
+      relation().open();
+      RunWithKey(app::PeopleFile(), Operation::kSETkey, app::PeopleKeyLastName());
+      while (people().next() == 0) {
+      }
+      relation().close();
+      errors.clear_procedure_name();
+    }
+    EXPECT_EQ(LastName(), "B");
+    EXPECT_EQ(people().next(), 0);
+    EXPECT_EQ(LastName(), "C");
+
+    // A called procedure that changes records keeps its record in the buffer.
+    errors.set_procedure_name("Writer");
+    relation().open();
+    people().use_file(use_level::kUpdate);
+    app::PEO.Id = 5;
+    people().fetch(app::PeopleKeyId());
+    relation().close();
+    errors.clear_procedure_name();
+    EXPECT_EQ(LastName(), "E");
+    EXPECT_EQ(people().next(), 0);
+    EXPECT_EQ(LastName(), "D");  // the direct read left the caller's sequence alone
+
+    relation().close();
+    errors.clear_procedure_name();
+    EXPECT_TRUE(FileManagers().usage().empty());
+  });
 }
 
 }  // namespace
