@@ -175,26 +175,44 @@ TEST(ProgramRun, AFailingScriptLineIsReportedAndTheProgramIsClosedDown) {
   EXPECT_EQ(ReadFile(dir.path() / "config" / "norvane" / "norvane.INI"), kSettingsAfterARun);
 }
 
+// Runs the program on Qt's offscreen platform until it has saved its
+// picture at `shot`, then ends it with SIGTERM; answers its exit code.
+int PhotographAndTerminate(const fs::path& dir, const fs::path& shot) {
+  fs::remove(shot);
+  RunningProgram program(dir, {{"QT_QPA_PLATFORM", "offscreen"},
+                               {"NORVANE_SCREENSHOT", shot.string()},
+                               {"XDG_CONFIG_HOME", (dir / "config").string()}});
+  if (!program.started()) return -3;
+  auto deadline = Clock::now() + kPatience;
+  while (!fs::exists(shot) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(fs::exists(shot)) << program.output();
+  program.Signal(SIGTERM);
+  int code = program.Wait();
+  EXPECT_EQ(code, 0) << program.output();
+  return code;
+}
+
 TEST(ProgramRun, OnTheDesktopTheFrameIsShownPhotographedAndClosedByATerminationSignal) {
   TempDir dir;
   fs::path shot = fs::path(NORVANE_TEST_BINARY_DIR) / "norvane_frame.png";
-  fs::remove(shot);
-  RunningProgram program(dir.path(), {{"QT_QPA_PLATFORM", "offscreen"},
-                                      {"NORVANE_SCREENSHOT", shot.string()},
-                                      {"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
-  ASSERT_TRUE(program.started());
-  auto deadline = Clock::now() + kPatience;
-  while (!fs::exists(shot) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_TRUE(fs::exists(shot)) << program.output();
-  program.Signal(SIGTERM);
-  EXPECT_EQ(program.Wait(), 0) << program.output();
-
+  fs::path settings_file = dir.path() / "config" / "norvane" / "norvane.INI";
+  ASSERT_EQ(PhotographAndTerminate(dir.path(), shot), 0);
   QImage picture(QString::fromStdString(shot.string()));
   EXPECT_GT(picture.width(), 400);
   EXPECT_GT(picture.height(), 200);
-  std::string settings = ReadFile(dir.path() / "config" / "norvane" / "norvane.INI");
+  std::string settings = ReadFile(settings_file);
   EXPECT_NE(settings.find("[Main]\nMaximize=No\nXPos="), std::string::npos) << settings;
   EXPECT_NE(settings.find("\nHeight=240\nWidth=400\n"), std::string::npos) << settings;
+
+  // The next run opens the frame at the size the settings file keeps.
+  std::ofstream(settings_file) << "[Main]\nMaximize=No\nXPos=0\nYPos=0\nHeight=300\nWidth=500\n";
+  fs::path larger_shot = dir.path() / "larger.png";
+  ASSERT_EQ(PhotographAndTerminate(dir.path(), larger_shot), 0);
+  QImage larger(QString::fromStdString(larger_shot.string()));
+  EXPECT_GT(larger.width(), picture.width() * 6 / 5);
+  EXPECT_GT(larger.height(), picture.height() * 6 / 5);
+  settings = ReadFile(settings_file);
+  EXPECT_NE(settings.find("\nHeight=300\nWidth=500\n"), std::string::npos) << settings;
 }
 
 }  // namespace
