@@ -1,6 +1,8 @@
 #pragma once
 // A people table declared for the store driver, in a fresh temporary
-// directory per test, and a short way to run file statements on it.
+// directory per test, and a short way to run file statements on it. When a
+// test ends, every store file it left in its directory must pass the full
+// consistency check.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,9 @@
 
 #include "drivers/error_state.h"
 #include "store/keelbase_driver.h"
+#include "store/store_files.h"
+#include "store/store_transaction.h"
+#include "store/table_check.h"
 
 namespace norvane::store::testing {
 
@@ -42,7 +47,31 @@ class KeelbaseTest : public ::testing::Test {
 
   void TearDown() override {
     if (people_.state) Run(people_, Operation::kDESTROY);
+    ExpectSoundFiles();
     std::filesystem::remove_all(directory_);
+  }
+
+  // Every file below the test's directory that opens as a store file passes
+  // the full check (recovery of a pending commit runs first, as for any open).
+  void ExpectSoundFiles() const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory_)) {
+      if (entry.is_regular_file()) ExpectSoundFile(entry.path().string());
+    }
+  }
+
+  static void ExpectSoundFile(const std::string& path) {
+    OpenOptions options;
+    options.mode = 0x40;
+    options.transaction_check = [full_name = StoreFileFullName(path)](PageStore& pending) {
+      return CommitUndecided(pending, full_name);
+    };
+    std::unique_ptr<PageStore> store;
+    const int error = PageStore::Open(path, options, store);
+    if (error == 36) return;  // not a store file
+    ASSERT_EQ(error, 0) << path;
+    EXPECT_EQ(CheckStoreFile(*store).faults, std::vector<std::string>{}) << path;
+    if (store->failed()) store->ReleaseLocks();
+    else store->EndAccess();
   }
 
   void Declare(drivers::FileDeclaration& file) {
