@@ -6,6 +6,7 @@
 #include "drivers/error_state.h"
 #include "drivers/record_fields.h"
 #include "framework/error_manager.h"
+#include "framework/file_error_codes.h"
 #include "framework/file_manager_registry.h"
 #include "framework/file_statement.h"
 #include "ui/runtime.h"
@@ -16,18 +17,9 @@ namespace {
 
 using drivers::Operation;
 
-constexpr int kErrAccessDenied = 5;
-constexpr int kErrFileNotFound = 2;
-constexpr int kErrKeysMustBeRebuilt = 46;
-constexpr int kErrFileAlreadyOpen = 52;
 constexpr int kOpenAttempts = 2;
 constexpr std::uint8_t kAccessBits = 0x03;
 constexpr std::uint8_t kSharingBits = 0xF0;
-
-std::string TrimRight(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
 
 }  // namespace
 
@@ -84,7 +76,7 @@ void FileManager::bind_fields() {
   for (size_t i = 0; i < FILE->fields.size(); ++i) views::BIND(FILE->fields[i].label, FIELDS[i]);
 }
 
-std::string FileManager::file_name() const { return FILENAME ? TrimRight(*FILENAME) : TrimRight(FILENAMEVALUE); }
+std::string FileManager::file_name() const { return FILENAME ? TrimmedRight(*FILENAME) : TrimmedRight(FILENAMEVALUE); }
 
 void FileManager::select_state() {
   const long id = (FILE->attributes & drivers::kDeclThread) ? ui::ThreadNumber() : 1;
@@ -145,29 +137,29 @@ int FileManager::open_counted(bool report) {
 int FileManager::physical_open(bool report) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     int error = Run(*FILE, FileStatement{Operation::kOPEN, nullptr, {OPENMODE}});
-    if (error == kErrAccessDenied) {
+    if (error == driver_error::kAccessDenied) {
       // A driver that knows the option may recover a lock left behind.
       Run(*FILE, FileStatement{Operation::kSEND, nullptr, {}, {"Recover=" + std::to_string(LOCKRECOVER)}});
       error = Run(*FILE, FileStatement{Operation::kOPEN, nullptr, {OPENMODE}});
     }
     switch (error) {
       case 0:
-      case kErrFileAlreadyOpen:
+      case driver_error::kFileAlreadyOpen:
         state().USED = 1;
         state().ATEOF = 0;
         state().AUTOINCDONE = 0;
         return 0;
-      case kErrFileNotFound:
+      case driver_error::kFileNotFound:
         if (!CREATE) return raise_message(file_message::kAccessError, report);
         if (Run(*FILE, Operation::kCREATE) != 0) return raise_message(file_message::kCreationError, report);
         break;
-      case kErrAccessDenied:
+      case driver_error::kAccessDenied:
         if ((OPENMODE & kAccessBits) == 0) return raise_message(file_message::kAccessError, report);
         OPENMODE &= kSharingBits;
         set_error(file_message::kAccessDenied);
         throw_last();  // shown by the try form too: the user learns the file is read-only
         break;
-      case kErrKeysMustBeRebuilt:
+      case driver_error::kKeysMustBeRebuilt:
         if (!report) return level::kNotify;
         throw_error(file_message::kInvalidKey);
         if (Run(*FILE, Operation::kBUILDfile) != 0) return raise_message(file_message::kKeyNotBuilt, true);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/file_error_codes.h"
 #include "framework/file_manager.h"
 
 namespace norvane::framework {
@@ -19,11 +20,6 @@ std::string Quoted(std::string_view text) {
     if (c == '\'') quoted += '\'';
   }
   return quoted + "'";
-}
-
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
 }
 
 }  // namespace
@@ -92,8 +88,8 @@ std::string FileManager::filter_literal(const drivers::KeyDeclaration& key, int 
                                         const views::ValueRef& value) const {
   const views::ValueRef field = key_field(key, component);
   const bool text = field.value_class() == views::ValueClass::kString;
-  if (!text) return TrimRight(value.Text());
-  const std::string quoted = Quoted(TrimRight(value.Text()));
+  if (!text) return TrimmedRight(value.Text());
+  const std::string quoted = Quoted(TrimmedRight(value.Text()));
   return key_field_label(key, component).find("UPPER(") != std::string::npos ? "UPPER(" + quoted + ")" : quoted;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/error_manager.h"
+#include "framework/file_error_codes.h"
 #include "framework/file_manager.h"
 #include "framework/file_statement.h"
 #include "framework/relation_manager.h"
@@ -14,10 +15,6 @@ namespace {
 
 using drivers::Operation;
 
-constexpr int kErrRecordNotAvailable = 33;
-constexpr int kErrDuplicateKey = 40;
-constexpr int kErrRecordHeld = 43;
-constexpr int kErrChangedElsewhere = 89;
 constexpr int kNumberingAttempts = 3;
 
 // A value of the record copy `saved` at the place `field` has in `record`.
@@ -41,11 +38,11 @@ int FileManager::read_sequential(bool forward, bool report) {
     state().ATEOF = 0;
     const int error = Run(*FILE, forward ? Operation::kNEXT : Operation::kPREVIOUS);
     if (error == 0) return level::kBenign;
-    if (error == kErrRecordNotAvailable) {
+    if (error == driver_error::kRecordNotAvailable) {
       state().ATEOF = 1;
       return level::kNotify;
     }
-    if (error != kErrRecordHeld) {
+    if (error != driver_error::kRecordHeld) {
       const int result = raise_message(file_message::kRetrievalError, report);
       return report ? result : level::kFatal;
     }
@@ -125,7 +122,7 @@ int FileManager::next_number(const KeyEntry& key, bool report, double& value) {
     error = RunWithKey(*FILE, Operation::kSETkeykey, *key.KEY);
   }
   if (error == 0) error = Run(*FILE, read);
-  if (error == kErrRecordNotAvailable) {
+  if (error == driver_error::kRecordNotAvailable) {
     value = 1;
   } else if (error != 0) {
     std::memcpy(BUFFER.address, saved.data(), saved.size());
@@ -169,7 +166,7 @@ int FileManager::insert_with(bool report) {
     state().AUTOINCDONE = 0;
     return 0;
   }
-  if (error == kErrDuplicateKey) return report_duplicate(report);
+  if (error == driver_error::kDuplicateKey) return report_duplicate(report);
   return raise_message(file_message::kInsertError, report);
 }
 
@@ -197,7 +194,7 @@ int FileManager::update_with(bool report) {
   const std::string at = position();
   const int error = Run(*FILE, Operation::kPUT);
   if (error == 0) return 0;
-  if (error != kErrChangedElsewhere) return raise_message(file_message::kNotUpdated, report);
+  if (error != driver_error::kChangedElsewhere) return raise_message(file_message::kNotUpdated, report);
   set_error(file_message::kChangedElsewhere);
   if (report) throw_last();
   // Show the other station's version, watched again for the next attempt.

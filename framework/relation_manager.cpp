@@ -1,6 +1,7 @@
 #include "framework/relation_manager.h"
 
 #include "framework/error_manager.h"
+#include "framework/file_error_codes.h"
 #include "framework/file_manager.h"
 #include "framework/file_statement.h"
 #include "framework/value_extremes.h"
@@ -10,8 +11,6 @@ namespace norvane::framework {
 namespace {
 
 using drivers::Operation;
-
-constexpr int kErrUnsupported = 80;
 
 // Stamps the recursive walks, so that cyclic relations are walked once.
 long& VisitStamp() {
@@ -126,7 +125,7 @@ int RelationManager::begin_transaction(bool deleting) {
     }
     end_transaction(false);
     // A driver without transactions: the work goes on without one.
-    if (error == kErrUnsupported) {
+    if (error == driver_error::kUnsupported) {
       USELOGOUT = 0;
       return 0;
     }
@@ -188,42 +187,45 @@ int RelationManager::delete_related() {
   return 0;
 }
 
-void RelationManager::position_related(const drivers::KeyDeclaration& key, const BufferedPairList& pairs) {
-  const int components = ME->key_component_count(key);
-  const KeyEntry* entry = ME->key_entry(key);
-  for (int component = static_cast<int>(pairs.LIST.size()) + 1; component <= components; ++component)
-    SetToExtreme(ME->key_field(key, component), !entry->FIELDS[component - 1].ASCEND);
-  RunWithKey(*ME->FILE, Operation::kSETkeykey, key);
-}
-
-int RelationManager::cascade_delete(const drivers::KeyDeclaration& key, BufferedPairList& pairs, int mode) {
+int RelationManager::for_each_linked(const drivers::KeyDeclaration& key, BufferedPairList& pairs, bool old_values,
+                                     const std::function<int()>& change) {
   if (ME->use_file(use_level::kRead)) return level::kNotify;
   unsigned saved = ME->save_file();
   ME->clear_record();
-  pairs.assign_left_to_right();
-  position_related(key, pairs);
+  // The linking components take the parent's values, the others their lowest.
+  old_values ? pairs.assign_buffer_to_right() : pairs.assign_left_to_right();
+  const KeyEntry* entry = ME->key_entry(key);
+  for (int component = static_cast<int>(pairs.LIST.size()) + 1; component <= ME->key_component_count(key);
+       ++component)
+    SetToExtreme(ME->key_field(key, component), !entry->FIELDS[component - 1].ASCEND);
+  RunWithKey(*ME->FILE, Operation::kSETkeykey, key);
   int result = 0;
   for (;;) {
     const int read = ME->try_next();
     if (read == level::kFatal) result = level::kNotify;
-    if (read != 0 || !pairs.equal()) break;
+    if (read != 0 || !(old_values ? pairs.equal_right_buffer() : pairs.equal())) break;
     save_link_values();
-    if (mode == relation_mode::kRestrict) {
-      ME->throw_error(file_message::kDeleteRestricted);
-      result = level::kNotify;
-      break;
-    }
-    if (mode == relation_mode::kClear) {
-      pairs.clear_right();
-      result = write_with_cascades();
-    } else if ((result = delete_related()) == 0 && ME->delete_record() != 0) {
-      ME->throw_error(file_message::kNotDeleted);
-      result = level::kNotify;
-    }
-    if (result != 0) break;
+    if ((result = change()) != 0) break;
   }
   ME->restore_file(saved, true);
   return result;
+}
+
+int RelationManager::cascade_delete(const drivers::KeyDeclaration& key, BufferedPairList& pairs, int mode) {
+  return for_each_linked(key, pairs, false, [&] {
+    if (mode == relation_mode::kRestrict) {
+      ME->throw_error(file_message::kDeleteRestricted);
+      return level::kNotify;
+    }
+    if (mode == relation_mode::kClear) {
+      pairs.clear_right();
+      return write_with_cascades();
+    }
+    if (int result = delete_related()) return result;
+    if (ME->delete_record() == 0) return 0;
+    ME->throw_error(file_message::kNotDeleted);
+    return level::kNotify;
+  });
 }
 
 // ---- Updating ------------------------------------------------------------------------------------------
@@ -269,31 +271,18 @@ int RelationManager::cascade_changed_links() {
 }
 
 int RelationManager::cascade_update(const drivers::KeyDeclaration& key, BufferedPairList& pairs, int mode) {
-  if (ME->use_file(use_level::kRead)) return level::kNotify;
-  unsigned saved = ME->save_file();
-  ME->clear_record();
-  pairs.assign_buffer_to_right();
-  position_related(key, pairs);
-  int result = 0;
-  for (;;) {
-    const int read = ME->try_next();
-    if (read == level::kFatal) result = level::kNotify;
-    if (read != 0 || !pairs.equal_right_buffer()) break;
-    save_link_values();
+  return for_each_linked(key, pairs, true, [&] {
     if (mode == relation_mode::kRestrict) {
       ME->throw_error(file_message::kUpdateRestricted);
       pairs.assign_buffer_to_left();
-      result = level::kNotify;
-      break;
+      return level::kNotify;
     }
     if (mode == relation_mode::kClear)
       pairs.clear_right();
     else
       pairs.assign_left_to_right();
-    if ((result = write_with_cascades()) != 0) break;
-  }
-  ME->restore_file(saved, true);
-  return result;
+    return write_with_cascades();
+  });
 }
 
 }  // namespace norvane::framework

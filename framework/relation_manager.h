@@ -7,6 +7,7 @@
 // USELOGOUT is set.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -79,9 +80,11 @@ class RelationManager : public FormRelation {
   int write_with_cascades();
   int cascade_changed_links();
   int delete_related();
-  // Positions this (related) file before its records linked to the values
-  // now in its linking fields.
-  void position_related(const drivers::KeyDeclaration& key, const BufferedPairList& pairs);
+  // Runs `change` on each record of this (related) file linked to the
+  // parent's values (its old ones, or its current ones), found through `key`;
+  // answers the first failure. The file's position and record are kept.
+  int for_each_linked(const drivers::KeyDeclaration& key, BufferedPairList& pairs, bool old_values,
+                      const std::function<int()>& change);
   void quick_scan(bool on, int which, bool fresh);
 
   // The transaction around a delete or an update.

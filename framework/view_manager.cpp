@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/error_manager.h"
+#include "framework/file_error_codes.h"
 #include "framework/file_manager.h"
 #include "framework/file_manager_registry.h"
 #include "framework/file_statement.h"
@@ -14,20 +15,13 @@ namespace {
 
 using drivers::Operation;
 
-constexpr int kErrRecordNotAvailable = 33;
-constexpr int kErrFileAlreadyOpen = 52;
 constexpr std::size_t kMaxFilter = 5000;
 constexpr std::size_t kMaxLabel = 500;
 constexpr std::size_t kMaxLiteral = 2000;
 constexpr std::size_t kMaxFilterId = 30;
 
-std::string TrimRight(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 // A filter identifier as its STRING(30) field holds it.
-std::string FilterId(std::string_view id) { return TrimRight(id.substr(0, kMaxFilterId)); }
+std::string FilterId(std::string_view id) { return TrimmedRight(id.substr(0, kMaxFilterId)); }
 
 std::string Cut(std::string text, std::size_t limit) {
   if (text.size() > limit) text.resize(limit);
@@ -140,10 +134,10 @@ bool ViewManager::set_sort(int number) {
   return true;
 }
 
-void ViewManager::set_order(std::string_view text) { current_order().ORDER = TrimRight(text); }
+void ViewManager::set_order(std::string_view text) { current_order().ORDER = TrimmedRight(text); }
 
 void ViewManager::append_order(std::string_view text) {
-  const std::string added = TrimRight(text);
+  const std::string added = TrimmedRight(text);
   const std::string& order = current_order().ORDER;
   if (order.empty())
     set_order(added);
@@ -160,7 +154,7 @@ void ViewManager::set_filter(std::string_view text, std::string_view id) {
   const std::string key = FilterId(id);
   auto place = std::find_if(filters.begin(), filters.end(), [&](const NamedFilter& f) { return f.ID <= key; });
   const bool found = place != filters.end() && place->ID == key;
-  const std::string filter = TrimRight(text);
+  const std::string filter = TrimmedRight(text);
   if (filter.empty()) {
     if (found) filters.erase(place);
   } else if (found) {
@@ -261,7 +255,7 @@ bool ViewManager::apply_range() {
 void ViewManager::open() {
   if (!OPENED) {
     const int error = Run(*VIEW, FileStatement{Operation::kOPEN, nullptr, {primary_file().OPENMODE}});
-    if (error != kErrFileAlreadyOpen) report_if_failed(error, file_message::kViewOpenError);
+    if (error != driver_error::kFileAlreadyOpen) report_if_failed(error, file_message::kViewOpenError);
     OPENED = 1;
   }
   apply_order();
@@ -285,7 +279,7 @@ int ViewManager::previous() { return read(false); }
 int ViewManager::read(bool forward) {
   for (;;) {
     const int error = Run(*VIEW, forward ? Operation::kNEXT : Operation::kPREVIOUS);
-    if (error == kErrRecordNotAvailable) return level::kNotify;
+    if (error == driver_error::kRecordNotAvailable) return level::kNotify;
     if (error != 0) {
       primary_file().throw_error(file_message::kRetrievalError);
       return level::kFatal;

@@ -10,13 +10,20 @@
 namespace norvane::framework::testing {
 namespace {
 
+// A view of all fields of one file.
+views::ViewDeclaration OneFile(drivers::FileDeclaration& file) {
+  views::ViewDeclaration declaration;
+  declaration.primary.file = &file;
+  return declaration;
+}
+
 class ViewTest : public DataTest {
  protected:
   // A view over the people file with sort orders by id and by last name.
   void RunView(const std::function<void(ViewManager&)>& body) {
     RunProgram([&] {
       relation().open();
-      views::ViewFile view(views::ViewDeclaration{views::ViewNode{&app::PeopleFile()}, {}, {}}, "PeopleView");
+      views::ViewFile view(OneFile(app::PeopleFile()), "PeopleView");
       ViewManager manager;
       manager.init(view, relation());
       manager.add_sort_order(app::PeopleKeyId());
@@ -103,7 +110,7 @@ TEST_F(ViewTest, AValidationHookSkipsAndEndsTheRead) {
   RunProgram([&] {
     relation().open();
     AddPeople({"A", "B", "C", "D", "E"});
-    views::ViewFile view(views::ViewDeclaration{views::ViewNode{&app::PeopleFile()}, {}, {}}, "PeopleView");
+    views::ViewFile view(OneFile(app::PeopleFile()), "PeopleView");
     Skipping manager;
     manager.init(view, relation());
     manager.add_sort_order(app::PeopleKeyId());
@@ -135,7 +142,7 @@ class RangeTest : public DataTest {
       OrgDictionary org;
       org.set_up(errors, 0, 0, 0, false);
       org.staff.relation.open();
-      views::ViewFile view(views::ViewDeclaration{views::ViewNode{&org.staff.file}, {}, {}}, "StaffView");
+      views::ViewFile view(OneFile(org.staff.file), "StaffView");
       ViewManager manager;
       manager.init(view, org.staff.relation);
       manager.add_sort_order(org.staff.file.keys[1]);
