@@ -190,3 +190,44 @@ TEST_F(DataTest, AFailedDeleteIsTriedAgainOnYes) {
 
 }  // namespace
 }  // namespace norvane::framework::testing
+
+namespace norvane::framework::testing {
+namespace {
+
+TEST_F(RelationTest, AutoNumberingOfALaterComponentCountsWithinItsGroup) {
+  RunOrg(relation_mode::kNone, relation_mode::kNone, relation_mode::kNone, true, [&] {
+    FileManager& staff = org.staff.manager;
+    staff.KEYS[1].AUTOINC = 1;  // STA:KeyDept numbers the staff of a department
+    staff.HASAUTOINC = 1;
+    org.staff.relation.open();
+    for (auto [dept, expected] : {std::pair{1, 13}, std::pair{2, 22}, std::pair{3, 1}}) {
+      org.staff.record = StaffRecord{0, dept, {}};
+      EXPECT_EQ(staff.prime_record(true), 0);
+      EXPECT_EQ(org.staff.record.id, expected) << "department " << dept;
+      EXPECT_EQ(org.staff.record.dept, dept);
+      EXPECT_EQ(staff.insert(), 0);
+    }
+    org.staff.relation.close();
+    EXPECT_EQ(org.staff_rows(), (std::vector<std::string>{"1:3", "11:1", "12:1", "13:1", "21:2", "22:2"}));
+  });
+  EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(DataTest, AHeldRecordMetWhileReadingIsReported) {
+  RunProgram([&] {
+    relation().open();
+    AddPeople({"Adams", "Brown"});
+    OtherStation other;
+    framework::Run(other.file, Operation::kHOLDfile);
+    other.read_first();  // holds Adams
+    RunWithKey(app::PeopleFile(), Operation::kSETkey, app::PeopleKeyId());
+    framework::Run(app::PeopleFile(), FileStatement{Operation::kHOLDfilesec, nullptr, {0}});
+    EXPECT_EQ(people().next(), 5);
+    relation().close();
+  });
+  ASSERT_EQ(errors.titles(), std::vector<std::string>{"Record not read"});
+  EXPECT_EQ(errors.shown[0].text, "A record held by another station was encountered reading from the people file.");
+}
+
+}  // namespace
+}  // namespace norvane::framework::testing
