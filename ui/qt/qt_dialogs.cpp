@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "ui/program_state.h"
+#include "ui/properties.h"
 #include "ui/qt/icons.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/qt/qt_text.h"
@@ -39,13 +40,24 @@ constexpr ButtonMapping kButtons[] = {
     {button::kCancel, QMessageBox::Cancel}, {button::kHelp, QMessageBox::Help},
 };
 
-QMessageBox::Icon BoxIconOf(BoxIcon icon) {
-  switch (icon) {
-    case BoxIcon::kQuestion: return QMessageBox::Question;
-    case BoxIcon::kExclamation: return QMessageBox::Warning;
-    case BoxIcon::kInformation: return QMessageBox::Information;
-    case BoxIcon::kHand: return QMessageBox::Critical;
-    default: return QMessageBox::NoIcon;
+struct BoxIconMapping {
+  BoxIcon icon;
+  QMessageBox::Icon qt;  // for the window system's sound and accessibility
+  const char* drawing;   // our picture of it
+};
+constexpr BoxIconMapping kBoxIcons[] = {
+    {BoxIcon::kQuestion, QMessageBox::Question, icon::kQuestion},
+    {BoxIcon::kExclamation, QMessageBox::Warning, icon::kExclamation},
+    {BoxIcon::kInformation, QMessageBox::Information, icon::kInformation},
+    {BoxIcon::kHand, QMessageBox::Critical, icon::kHand},
+};
+
+void SetBoxIcon(QMessageBox& box, BoxIcon icon) {
+  constexpr int kSide = 32;
+  for (const BoxIconMapping& mapping : kBoxIcons) {
+    if (mapping.icon != icon) continue;
+    box.setIcon(mapping.qt);
+    box.setIconPixmap(ResourceIcon(mapping.drawing).pixmap(kSide, kSide));
   }
 }
 
@@ -104,7 +116,7 @@ int QtBackend::MessageBox(const MessageBoxRequest& request) {
     auto* box = new QMessageBox(OwnerWidget(window_id));
     box->setWindowTitle(ToQt(request.caption));
     box->setText(ToQt(request.text).replace('|', '\n'));
-    box->setIcon(BoxIconOf(request.icon));
+    SetBoxIcon(*box, request.icon);
     for (const ButtonMapping& mapping : kButtons) {
       if (!(request.buttons & mapping.value)) continue;
       QAbstractButton* button = box->addButton(mapping.qt);
