@@ -65,7 +65,7 @@ void FileManager::kill() {
   INFO.clear();
   KEYS.clear();
   BUFFERS.clear();
-  for (const SavedPosition& saved : SAVED) Run(*FILE, FileStatement{Operation::kFREESTATE, nullptr, {saved.STATE}});
+  for (const SavedPosition& saved : SAVED) RunStatement(*FILE, FileStatement{Operation::kFREESTATE, nullptr, {saved.STATE}});
   SAVED.clear();
   FIELDS.clear();
   FIELDTYPES.clear();
@@ -136,11 +136,11 @@ int FileManager::open_counted(bool report) {
 
 int FileManager::physical_open(bool report) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-    int error = Run(*FILE, FileStatement{Operation::kOPEN, nullptr, {OPENMODE}});
+    int error = RunStatement(*FILE, FileStatement{Operation::kOPEN, nullptr, {OPENMODE}});
     if (error == driver_error::kAccessDenied) {
       // A driver that knows the option may recover a lock left behind.
-      Run(*FILE, FileStatement{Operation::kSEND, nullptr, {}, {"Recover=" + std::to_string(LOCKRECOVER)}});
-      error = Run(*FILE, FileStatement{Operation::kOPEN, nullptr, {OPENMODE}});
+      RunStatement(*FILE, FileStatement{Operation::kSEND, nullptr, {}, {"Recover=" + std::to_string(LOCKRECOVER)}});
+      error = RunStatement(*FILE, FileStatement{Operation::kOPEN, nullptr, {OPENMODE}});
     }
     switch (error) {
       case 0:
@@ -151,7 +151,7 @@ int FileManager::physical_open(bool report) {
         return 0;
       case driver_error::kFileNotFound:
         if (!CREATE) return raise_message(file_message::kAccessError, report);
-        if (Run(*FILE, Operation::kCREATE) != 0) return raise_message(file_message::kCreationError, report);
+        if (RunStatement(*FILE, Operation::kCREATE) != 0) return raise_message(file_message::kCreationError, report);
         break;
       case driver_error::kAccessDenied:
         if ((OPENMODE & kAccessBits) == 0) return raise_message(file_message::kAccessError, report);
@@ -162,7 +162,7 @@ int FileManager::physical_open(bool report) {
       case driver_error::kKeysMustBeRebuilt:
         if (!report) return level::kNotify;
         throw_error(file_message::kInvalidKey);
-        if (Run(*FILE, Operation::kBUILDfile) != 0) return raise_message(file_message::kKeyNotBuilt, true);
+        if (RunStatement(*FILE, Operation::kBUILDfile) != 0) return raise_message(file_message::kKeyNotBuilt, true);
         break;
       default:
         return raise_message(file_message::kAccessError, report);
@@ -195,7 +195,7 @@ int FileManager::close() {
   FileManagers().note_close(*this);
   FileState& current = state();
   if (current.OPENED != 0 && --current.OPENED == 0) {
-    if (current.USED) Run(*FILE, Operation::kCLOSE);
+    if (current.USED) RunStatement(*FILE, Operation::kCLOSE);
     current.USED = 0;
   }
   --INCLOSE;

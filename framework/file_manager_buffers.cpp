@@ -66,7 +66,7 @@ unsigned FileManager::save_file() {
   saved.BUFFER = save_buffer();
   saved.ID = NextId(SAVED);
   saved.AUTOINCDONE = state().AUTOINCDONE;
-  Run(*FILE, FileStatement{Operation::kGETSTATE}, &saved.STATE);
+  RunStatement(*FILE, FileStatement{Operation::kGETSTATE}, &saved.STATE);
   saved.POS = position();
   SAVED.push_back(std::move(saved));
   return SAVED.back().ID;
@@ -80,10 +80,10 @@ void FileManager::restore_file(unsigned& id, bool restore) {
   SavedPosition saved = *found;
   SAVED.erase(found);
   INRESTORE = 1;
-  if (restore) Run(*FILE, FileStatement{Operation::kRESTORESTATE, nullptr, {saved.STATE}});
+  if (restore) RunStatement(*FILE, FileStatement{Operation::kRESTORESTATE, nullptr, {saved.STATE}});
   restore_buffer(saved.BUFFER, restore);
   if (restore) state().AUTOINCDONE = saved.AUTOINCDONE;
-  Run(*FILE, FileStatement{Operation::kFREESTATE, nullptr, {saved.STATE}});
+  RunStatement(*FILE, FileStatement{Operation::kFREESTATE, nullptr, {saved.STATE}});
   INRESTORE = 0;
 }
 
@@ -101,7 +101,7 @@ int FileManager::reget(const std::string& position) {
   if (use_file(use_level::kRead)) return level::kFatal;
   const drivers::KeyDeclaration* key = position_key();
   const int error =
-      Run(*FILE, FileStatement{key ? Operation::kREGETkey : Operation::kREGETfile, key, {}, {position}});
+      RunStatement(*FILE, FileStatement{key ? Operation::kREGETkey : Operation::kREGETfile, key, {}, {position}});
   return error == 0 ? level::kBenign : level::kNotify;
 }
 

@@ -36,7 +36,7 @@ int FileManager::read_sequential(bool forward, bool report) {
   if (use_file(use_level::kRead)) return level::kFatal;
   for (;;) {
     state().ATEOF = 0;
-    const int error = Run(*FILE, forward ? Operation::kNEXT : Operation::kPREVIOUS);
+    const int error = RunStatement(*FILE, forward ? Operation::kNEXT : Operation::kPREVIOUS);
     if (error == 0) return level::kBenign;
     if (error == driver_error::kRecordNotAvailable) {
       state().ATEOF = 1;
@@ -102,7 +102,7 @@ int FileManager::number_record(bool report, bool& added) {
     if (int result = next_number(key, report, value)) return result;
     key.FIELDS.back().FIELD.Assign(value);
   }
-  added = Run(*FILE, Operation::kADD) == 0;
+  added = RunStatement(*FILE, Operation::kADD) == 0;
   return 0;
 }
 
@@ -110,7 +110,7 @@ int FileManager::number_record(bool report, bool& added) {
 // higher components for a key of several components); 1 for an empty key.
 int FileManager::next_number(const KeyEntry& key, bool report, double& value) {
   std::vector<char> saved(BUFFER.address, BUFFER.address + BUFFER.length);
-  Run(*FILE, Operation::kNOMEMO);
+  RunStatement(*FILE, Operation::kNOMEMO);
   const KeyComponentEntry& last = key.FIELDS.back();
   // The highest value lies at the key's end, or at its start when descending.
   const Operation read = last.ASCEND ? Operation::kPREVIOUS : Operation::kNEXT;
@@ -121,7 +121,7 @@ int FileManager::next_number(const KeyEntry& key, bool report, double& value) {
     SetToExtreme(last.FIELD, true);
     error = RunWithKey(*FILE, Operation::kSETkeykey, *key.KEY);
   }
-  if (error == 0) error = Run(*FILE, read);
+  if (error == 0) error = RunStatement(*FILE, read);
   if (error == driver_error::kRecordNotAvailable) {
     value = 1;
   } else if (error != 0) {
@@ -157,9 +157,9 @@ int FileManager::insert_with(bool report) {
   if (validate_record(failing)) return level::kNotify;
   int error = 0;
   if (!HASAUTOINC)
-    error = Run(*FILE, Operation::kADD);
+    error = RunStatement(*FILE, Operation::kADD);
   else if (state().AUTOINCDONE)
-    error = Run(*FILE, Operation::kPUT);
+    error = RunStatement(*FILE, Operation::kPUT);
   else if (prime_auto_inc_with(report) != 0)
     return level::kNotify;
   if (error == 0) {
@@ -176,7 +176,7 @@ int FileManager::report_duplicate(bool report) {
   if (!report) return level::kNotify;
   for (const KeyEntry& key : KEYS) {
     std::int32_t duplicate = 0;
-    Run(*FILE, FileStatement{Operation::kDUPLICATEkey, key.KEY}, &duplicate);
+    RunStatement(*FILE, FileStatement{Operation::kDUPLICATEkey, key.KEY}, &duplicate);
     if (duplicate != 1) continue;
     throw_message(file_message::kDuplicateKey, key.DESCRIPTION);
     break;
@@ -192,19 +192,19 @@ int FileManager::update_with(bool report) {
   int failing = 0;
   if (validate_record(failing)) return level::kUser;
   const std::string at = position();
-  const int error = Run(*FILE, Operation::kPUT);
+  const int error = RunStatement(*FILE, Operation::kPUT);
   if (error == 0) return 0;
   if (error != driver_error::kChangedElsewhere) return raise_message(file_message::kNotUpdated, report);
   set_error(file_message::kChangedElsewhere);
   if (report) throw_last();
   // Show the other station's version, watched again for the next attempt.
-  Run(*FILE, Operation::kWATCH);
+  RunStatement(*FILE, Operation::kWATCH);
   reget(at);
   return level::kNotify;
 }
 
 int FileManager::delete_record() {
-  return Run(*FILE, Operation::kDELETE) == 0 ? level::kBenign : level::kNotify;
+  return RunStatement(*FILE, Operation::kDELETE) == 0 ? level::kBenign : level::kNotify;
 }
 
 // ---- Validation hooks -----------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 
 namespace norvane::framework {
 
-int Run(drivers::FileDeclaration& file, const FileStatement& statement, std::int32_t* result, std::string* text) {
+int RunStatement(drivers::FileDeclaration& file, const FileStatement& statement, std::int32_t* result, std::string* text) {
   drivers::DriverCall call;
   call.key = statement.key;
   call.numbers = statement.numbers;
@@ -19,17 +19,17 @@ int Run(drivers::FileDeclaration& file, const FileStatement& statement, std::int
   return drivers::CurrentError().code;
 }
 
-int Run(drivers::FileDeclaration& file, drivers::Operation operation) {
-  return Run(file, FileStatement{operation});
+int RunStatement(drivers::FileDeclaration& file, drivers::Operation operation) {
+  return RunStatement(file, FileStatement{operation});
 }
 
 int RunWithKey(drivers::FileDeclaration& file, drivers::Operation operation, const drivers::KeyDeclaration& key) {
-  return Run(file, FileStatement{operation, &key});
+  return RunStatement(file, FileStatement{operation, &key});
 }
 
 std::string TextOf(drivers::FileDeclaration& file, const FileStatement& statement) {
   std::string text;
-  Run(file, statement, nullptr, &text);
+  RunStatement(file, statement, nullptr, &text);
   return text;
 }
 

@@ -27,11 +27,11 @@ struct FileStatement {
 
 // Runs the statement; the numeric result goes to `result` and the text result
 // to `text` when they are given.
-int Run(drivers::FileDeclaration& file, const FileStatement& statement, std::int32_t* result = nullptr,
+int RunStatement(drivers::FileDeclaration& file, const FileStatement& statement, std::int32_t* result = nullptr,
         std::string* text = nullptr);
 
 // The frequent forms.
-int Run(drivers::FileDeclaration& file, drivers::Operation operation);
+int RunStatement(drivers::FileDeclaration& file, drivers::Operation operation);
 int RunWithKey(drivers::FileDeclaration& file, drivers::Operation operation, const drivers::KeyDeclaration& key);
 // A statement that answers a text (POSITION, SEND, GET_PROPERTY); empty on failure.
 std::string TextOf(drivers::FileDeclaration& file, const FileStatement& statement);

@@ -82,7 +82,7 @@ void RelationManager::quick_scan(bool on, int which, bool fresh) {
   if (!fresh && LASTTOUCHED == VisitStamp()) return;
   if (fresh) ++VisitStamp();
   LASTTOUCHED = VisitStamp();
-  Run(*ME->FILE, FileStatement{Operation::kSEND, nullptr, {}, {on ? "QUICKSCAN=on" : "QUICKSCAN=off"}});
+  RunStatement(*ME->FILE, FileStatement{Operation::kSEND, nullptr, {}, {on ? "QUICKSCAN=on" : "QUICKSCAN=off"}});
   const int targets = which & 127;
   if (targets == 0) return;
   for (RelationEntry& relation : RELATIONS) {
@@ -118,7 +118,7 @@ int RelationManager::begin_transaction(bool deleting) {
   deleting ? enlist_for_delete(files) : enlist_for_update(files);
   for (RelationManager* member : files) {
     int error = member->ME->use_file(use_level::kNoUsage);
-    if (error == 0) error = Run(*member->ME->FILE, Operation::kLOGOUT);
+    if (error == 0) error = RunStatement(*member->ME->FILE, Operation::kLOGOUT);
     if (error == 0) {
       transaction_file_ = member->ME;
       continue;
@@ -137,7 +137,7 @@ int RelationManager::begin_transaction(bool deleting) {
 
 void RelationManager::end_transaction(bool commit) {
   if (!transaction_file_) return;
-  Run(*transaction_file_->FILE, commit ? Operation::kCOMMIT : Operation::kROLLBACK);
+  RunStatement(*transaction_file_->FILE, commit ? Operation::kCOMMIT : Operation::kROLLBACK);
   transaction_file_ = nullptr;
 }
 

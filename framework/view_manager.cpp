@@ -167,7 +167,7 @@ void ViewManager::set_filter(std::string_view text, std::string_view id) {
 // ---- Applying order, filter and range ------------------------------------------------------------
 
 void ViewManager::apply_order() {
-  report_if_failed(Run(*VIEW, Property(Operation::kSET_PROPERTY, views::kOrderProperty, current_order().ORDER)),
+  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, views::kOrderProperty, current_order().ORDER)),
                    file_message::kViewOpenError);
 }
 
@@ -220,7 +220,7 @@ std::string ViewManager::filter_text() {
 }
 
 void ViewManager::apply_filter() {
-  report_if_failed(Run(*VIEW, Property(Operation::kSET_PROPERTY, views::kFilterProperty, filter_text())),
+  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, views::kFilterProperty, filter_text())),
                    file_message::kViewOpenError);
 }
 
@@ -254,7 +254,7 @@ bool ViewManager::apply_range() {
 
 void ViewManager::open() {
   if (!OPENED) {
-    const int error = Run(*VIEW, FileStatement{Operation::kOPEN, nullptr, {primary_file().OPENMODE}});
+    const int error = RunStatement(*VIEW, FileStatement{Operation::kOPEN, nullptr, {primary_file().OPENMODE}});
     if (error != driver_error::kFileAlreadyOpen) report_if_failed(error, file_message::kViewOpenError);
     OPENED = 1;
   }
@@ -263,13 +263,13 @@ void ViewManager::open() {
 }
 
 void ViewManager::close() {
-  if (OPENED) Run(*VIEW, Operation::kCLOSE);
+  if (OPENED) RunStatement(*VIEW, Operation::kCLOSE);
   OPENED = 0;
 }
 
 void ViewManager::reset(int components) {
   open();
-  report_if_failed(Run(*VIEW, FileStatement{Operation::kSETview, nullptr, {components}}),
+  report_if_failed(RunStatement(*VIEW, FileStatement{Operation::kSETview, nullptr, {components}}),
                    file_message::kViewOpenError);
 }
 
@@ -278,7 +278,7 @@ int ViewManager::previous() { return read(false); }
 
 int ViewManager::read(bool forward) {
   for (;;) {
-    const int error = Run(*VIEW, forward ? Operation::kNEXT : Operation::kPREVIOUS);
+    const int error = RunStatement(*VIEW, forward ? Operation::kNEXT : Operation::kPREVIOUS);
     if (error == driver_error::kRecordNotAvailable) return level::kNotify;
     if (error != 0) {
       primary_file().throw_error(file_message::kRetrievalError);

@@ -79,7 +79,7 @@ inline std::string LastName() { return Clip(app::PEO.LastName, sizeof app::PEO.L
 inline std::int32_t Answer(drivers::FileDeclaration& file, drivers::Operation operation,
                            const drivers::KeyDeclaration* key = nullptr) {
   std::int32_t result = 0;
-  Run(file, FileStatement{operation, key}, &result);
+  RunStatement(file, FileStatement{operation, key}, &result);
   return result;
 }
 

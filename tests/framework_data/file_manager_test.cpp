@@ -149,7 +149,7 @@ pid_t HoldExclusively(const std::filesystem::path& directory, int& release) {
     close(done[1]);
     std::filesystem::current_path(directory);
     drivers::FileDeclaration& file = app::PeopleFile();
-    char ok = Run(file, FileStatement{Operation::kOPEN, nullptr, {0x22}}) == 0 ? 'y' : 'n';
+    char ok = RunStatement(file, FileStatement{Operation::kOPEN, nullptr, {0x22}}) == 0 ? 'y' : 'n';
     (void)!write(ready[1], &ok, 1);
     (void)!read(done[0], &ok, 1);
     _exit(0);

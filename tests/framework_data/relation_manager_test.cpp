@@ -138,12 +138,12 @@ struct OtherStation {
     file.fields = people.fields;
     file.keys = people.keys;
     file.record = reinterpret_cast<char*>(&record);
-    EXPECT_EQ(Run(file, FileStatement{Operation::kOPEN, nullptr, {0x42}}), 0);
+    EXPECT_EQ(RunStatement(file, FileStatement{Operation::kOPEN, nullptr, {0x42}}), 0);
   }
-  ~OtherStation() { Run(file, Operation::kDESTROY); }
+  ~OtherStation() { RunStatement(file, Operation::kDESTROY); }
   void read_first() {
     RunWithKey(file, Operation::kSETkey, file.keys[1]);
-    EXPECT_EQ(Run(file, Operation::kNEXT), 0);
+    EXPECT_EQ(RunStatement(file, Operation::kNEXT), 0);
   }
 };
 
@@ -151,14 +151,14 @@ TEST_F(DataTest, AnUpdateMeetingAnotherStationsChangeShowsTheirVersion) {
   RunProgram([&] {
     relation().open();
     AddPeople({"Adams"});
-    framework::Run(app::PeopleFile(), Operation::kWATCH);
+    framework::RunStatement(app::PeopleFile(), Operation::kWATCH);
     RunWithKey(app::PeopleFile(), Operation::kSETkey, app::PeopleKeyId());
     ASSERT_EQ(people().next(), 0);
     {
       OtherStation other;
       other.read_first();
       SetText(other.record.LastName, sizeof other.record.LastName, "Theirs");
-      ASSERT_EQ(framework::Run(other.file, Operation::kPUT), 0);
+      ASSERT_EQ(framework::RunStatement(other.file, Operation::kPUT), 0);
     }
     SetPerson(1, "First", "Mine");
     EXPECT_EQ(relation().update(true), 5);
@@ -174,11 +174,11 @@ TEST_F(DataTest, AFailedDeleteIsTriedAgainOnYes) {
     relation().open();
     AddPeople({"Adams", "Brown"});
     OtherStation other;
-    framework::Run(other.file, Operation::kHOLDfile);
+    framework::RunStatement(other.file, Operation::kHOLDfile);
     other.read_first();  // holds record 1
     errors.answers = {kYes};
     errors.hook_title = kDeleteError;
-    errors.hook = [&] { framework::Run(other.file, Operation::kRELEASE); };
+    errors.hook = [&] { framework::RunStatement(other.file, Operation::kRELEASE); };
     app::PEO.Id = 1;
     ASSERT_EQ(people().fetch(app::PeopleKeyId()), 0);
     EXPECT_EQ(relation().delete_record(false), 0);
@@ -218,10 +218,10 @@ TEST_F(DataTest, AHeldRecordMetWhileReadingIsReported) {
     relation().open();
     AddPeople({"Adams", "Brown"});
     OtherStation other;
-    framework::Run(other.file, Operation::kHOLDfile);
+    framework::RunStatement(other.file, Operation::kHOLDfile);
     other.read_first();  // holds Adams
     RunWithKey(app::PeopleFile(), Operation::kSETkey, app::PeopleKeyId());
-    framework::Run(app::PeopleFile(), FileStatement{Operation::kHOLDfilesec, nullptr, {0}});
+    framework::RunStatement(app::PeopleFile(), FileStatement{Operation::kHOLDfilesec, nullptr, {0}});
     EXPECT_EQ(people().next(), 5);
     relation().close();
   });
