@@ -2,7 +2,9 @@
 // The window runtime's operations, as the application class library uses
 // them. Unless a window is given, an operation acts on the current thread's
 // target window: the window opened last on the thread (or the one set with
-// SetTarget). Every operation must be called from a program thread, which
+// SetTarget). A control number the target window lacks names the frame's
+// toolbar control of that number, if it has one: the frame's toolbar serves
+// every window. Every operation must be called from a program thread, which
 // holds the run lock while it runs.
 
 #include <functional>
