@@ -1,5 +1,7 @@
 #include "app/dictionary.h"
 
+#include <cstring>
+
 #include "store/keelbase_driver.h"
 
 namespace norvane::app {
@@ -61,9 +63,18 @@ drivers::FileDeclaration& BuildPeopleFile() {
   return file;
 }
 
+// The record as the program starts with it: number 0, texts blank.
+PeopleRecord BlankPeopleRecord() {
+  PeopleRecord record{};
+  std::memset(record.FirstName, ' ', sizeof record.FirstName);
+  std::memset(record.LastName, ' ', sizeof record.LastName);
+  std::memset(record.Gender, ' ', sizeof record.Gender);
+  return record;
+}
+
 }  // namespace
 
-PeopleRecord PEO{};
+PeopleRecord PEO = BlankPeopleRecord();
 
 drivers::FileDeclaration& PeopleFile() {
   static drivers::FileDeclaration& file = BuildPeopleFile();

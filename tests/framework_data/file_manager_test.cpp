@@ -238,3 +238,16 @@ TEST_F(DataTest, ANestedProcedureGivesItsCallerPositionAndRecordBack) {
 
 }  // namespace
 }  // namespace norvane::framework::testing
+
+namespace norvane::framework::testing {
+namespace {
+
+TEST(Dictionary, ThePeopleFileIsDeclaredWithItsKeys) {
+  EXPECT_EQ(app::PeopleKeyId().attributes, 6);
+  EXPECT_EQ(app::PeopleKeyLastName().attributes, 5);
+  EXPECT_EQ(app::PeopleFile().record_length, 65u);
+  EXPECT_EQ(app::PeopleManager(), nullptr);  // only between set-up and tear-down
+}
+
+}  // namespace
+}  // namespace norvane::framework::testing
