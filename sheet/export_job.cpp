@@ -171,11 +171,16 @@ class ExportJob {
 
   // One row of both outputs, the texts in the columns from 1 on; false
   // when writing failed.
+  // Rows past the worksheet's last row go to the delimited file only: a
+  // workbook with more rows would not open at all.
   bool WriteRow(const std::vector<std::string>& texts, int font) {
     ++row_;
+    const bool in_workbook = row_ <= kMaxWorksheetRows;
+    if (!in_workbook) ++result_.rows_not_in_workbook;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       delimited_.SetColumn(i + 1, texts[i]);
       const int column = static_cast<int>(i + 1);
+      if (!in_workbook) continue;
       if (int error = workbook_.WriteCell(kTextCell, font, kLeftAligned, kGeneralFormat,
                                           views::ClipText(texts[i]), row_, column)) {
         WorkbookFailed(error);

@@ -52,6 +52,8 @@ struct ExportResult {
   int error = 0;        // the error code of the failure, -1 for a cancelled dialog
   std::string message;  // what to tell the user; empty when done or cancelled
   int rows = 0;         // the records exported
+  // Records beyond the worksheet's last row are in the delimited file only.
+  int rows_not_in_workbook = 0;
 };
 
 // ".\" followed by the table name without trailing blanks and "_exp.csv".

@@ -44,7 +44,8 @@ constexpr unsigned kWorksheet = 0x0010;
 constexpr unsigned kCodePageAnsi = 0x8001;
 constexpr unsigned kWindowTextColor = 0x7FFF;
 constexpr unsigned kFormatCount = 23;
-constexpr unsigned kColumnsPerRow = 256;
+// 300 + the system error "Invalid Parameter".
+constexpr int kCellOutsideWorksheet = 387;
 constexpr unsigned kRecalculateOnOpen = 2;
 constexpr std::int64_t kReadWriteDenyWrite = 0x22;
 constexpr std::int32_t kDayBeforeSerialDayOne = 36161;  // 30 December 1899
@@ -193,7 +194,7 @@ int Tabulon::WriteDoubleRecord(int record_type, double value) {
 
 int Tabulon::SetRowHeight(int row, double points) {
   BiffBytes data;
-  data.U16(row - 1).U16(0).U16(kColumnsPerRow).U16(Twentieths(points));
+  data.U16(row - 1).U16(0).U16(kMaxWorksheetColumns).U16(Twentieths(points));
   for (int i = 0; i < 8; ++i) data.U8(0);
   return WriteRecord(kRecordRow, data.bytes());
 }
@@ -209,6 +210,8 @@ int Tabulon::WriteFormats() {
 
 int Tabulon::WriteCell(int kind, int font_bits, int alignment, int format, const CellValue& value,
                        int row, int column, int first_attribute) {
+  if (row < 1 || row > kMaxWorksheetRows || column < 1 || column > kMaxWorksheetColumns)
+    return kCellOutsideWorksheet;
   const std::string header =
       CellHeader(row, column, first_attribute, font_bits + format - 1, alignment);
   auto label = [&](std::string_view text) {

@@ -65,6 +65,9 @@ class CellValue {
 inline constexpr std::size_t kMaxRecordText = 255;
 inline constexpr std::size_t kPictureFormatCount = 24;
 inline constexpr std::size_t kRecordBufferSize = 1024;
+// The largest worksheet readers of the format accept: rows and columns from 1.
+inline constexpr int kMaxWorksheetRows = 16384;
+inline constexpr int kMaxWorksheetColumns = 256;
 
 class Tabulon {
  public:
@@ -102,7 +105,10 @@ class Tabulon {
   int WriteFormats();
   // One cell at (row, column), both from 1. `font_bits` is FontBits(n);
   // `format` a PICTUREFORMAT number from 1; `alignment` the third attribute
-  // byte (1 is left); `first_attribute` the first one.
+  // byte (1 is left); `first_attribute` the first one. A cell outside the
+  // worksheet (row above kMaxWorksheetRows, column above
+  // kMaxWorksheetColumns, or below 1) is refused with 87 and not written,
+  // since readers reject the whole file for it.
   int WriteCell(int kind, int font_bits, int alignment, int format, const CellValue& value, int row,
                 int column, int first_attribute = 0);
 

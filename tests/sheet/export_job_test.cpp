@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "sheet/tabulon.h"
 #include "tests/sheet/people_records.h"
 #include "tests/sheet/sheet_fixture.h"
 
@@ -223,6 +224,28 @@ TEST_F(ExportJobTest, FailuresAreReported) {
 
 TEST(ExportNames, TheDelimitedFileIsNamedAfterTheTable) {
   EXPECT_EQ(DelimitedExportName("people   "), ".\\people_exp.csv");
+}
+
+}  // namespace
+}  // namespace norvane::sheet
+
+namespace norvane::sheet {
+namespace {
+
+TEST_F(ExportJobTest, RecordsPastTheWorksheetsLastRowGoToTheDelimitedFileOnly) {
+  SKIP_WITHOUT_READER();
+  std::vector<Person> many;
+  for (int id = 1; id <= kMaxWorksheetRows + 16; ++id) many.push_back({id, "Ann", "Smith", "F"});
+  const ExportResult result = Run(many);
+  EXPECT_EQ(result.status, ExportStatus::kDone);
+  EXPECT_EQ(result.rows, kMaxWorksheetRows + 16);
+  EXPECT_EQ(result.rows_not_in_workbook, 17);  // the header row takes row 1
+
+  int status = 0;
+  EXPECT_EQ(RunReader("delimited", delimited, status).size(), many.size() + 1);
+  const auto lines = RunReader("workbook", workbook, status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(LinesOf(lines, "cell").size(), static_cast<std::size_t>(kMaxWorksheetRows) * 4);
 }
 
 }  // namespace

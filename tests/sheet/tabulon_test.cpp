@@ -263,3 +263,18 @@ TEST(TabulonDates, SerialNumbersCountDaysFromTheEndOf1899) {
 
 }  // namespace
 }  // namespace norvane::sheet
+
+namespace norvane::sheet {
+namespace {
+
+TEST_F(TabulonTest, CellsOutsideTheWorksheetAreRefused) {
+  const std::string body = Body([](Tabulon& sheet) {
+    for (auto [row, column] : {std::pair{0, 1}, {1, 0}, {kMaxWorksheetRows + 1, 1}, {1, kMaxWorksheetColumns + 1}})
+      EXPECT_NE(sheet.WriteCell(kTextCell, 0, 1, 1, CellValue("x"), row, column), 0) << row << "," << column;
+    EXPECT_EQ(sheet.WriteCell(kTextCell, 0, 1, 1, CellValue("x"), kMaxWorksheetRows, kMaxWorksheetColumns), 0);
+  });
+  EXPECT_EQ(body.size(), 4u + 7u + 2u);  // one LABEL: header, cell header, length and text
+}
+
+}  // namespace
+}  // namespace norvane::sheet

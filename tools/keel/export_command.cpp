@@ -9,6 +9,7 @@
 #include "sheet/export_fields.h"
 #include "sheet/export_job.h"
 #include "sheet/file_record_source.h"
+#include "sheet/tabulon.h"
 #include "platform/names.h"
 #include "store/store_names.h"
 #include "tools/keel/commands.h"
@@ -59,6 +60,10 @@ int RunExport(const CommandLine& line, std::ostream& out) {
                     std::to_string(result.error) + ")");
   out << table.name() << ": " << result.rows << " records exported to " << outputs.workbook_name
       << " and " << outputs.delimited_name << "\n";
+  if (result.rows_not_in_workbook > 0)
+    out << "the workbook holds the first " << sheet::kMaxWorksheetRows - 1
+        << " records (a worksheet has " << sheet::kMaxWorksheetRows << " rows); the last "
+        << result.rows_not_in_workbook << " are in " << outputs.delimited_name << " only\n";
   return kExitSuccess;
 }
 
