@@ -174,13 +174,15 @@ int FileManager::insert_with(bool report) {
 int FileManager::report_duplicate(bool report) {
   set_error(file_message::kDuplicateKey);
   if (!report) return level::kNotify;
+  std::string_view duplicated;
   for (const KeyEntry& key : KEYS) {
     std::int32_t duplicate = 0;
     RunStatement(*FILE, FileStatement{Operation::kDUPLICATEkey, key.KEY}, &duplicate);
     if (duplicate != 1) continue;
-    throw_message(file_message::kDuplicateKey, key.DESCRIPTION);
+    duplicated = key.DESCRIPTION;
     break;
   }
+  throw_message(file_message::kDuplicateKey, duplicated);
   return level::kNotify;
 }
 
