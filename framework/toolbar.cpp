@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "ui/input.h"
 #include "ui/runtime.h"
 
 namespace norvane::framework {
@@ -53,7 +52,7 @@ int ToolbarTarget::take_common(int control) const {
     case toolbar::kChange: button = CHANGEBUTTON; break;
     case toolbar::kDelete: button = DELETEBUTTON; break;
     case toolbar::kHelp:
-      if (ui::Window* window = ui::TargetWindow()) ui::input::Key(*window, ui::FocusControl(), ui::key::kF1);
+      ui::PressKey(ui::key::kF1);
       return 0;
     default: return control;
   }
