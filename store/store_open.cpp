@@ -55,6 +55,13 @@ int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
     return error;
   }
   if (state.takes_stored_layout) {
+    // A damaged structure can still decode (a key naming a field that is not
+    // there); reading records by it would go out of bounds.
+    TableLayout checked = table->layout();
+    if (CheckLayout(checked) != 0) {
+      file->EndAccess();
+      return error_code::kInvalidDataFile;
+    }
     state.layout = table->layout();
     ResetMemos(state);
   }
