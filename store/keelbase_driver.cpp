@@ -75,6 +75,19 @@ int Logout(KeelbaseFileState& state) {
   return 0;
 }
 
+// COMMIT ends the transaction for every member, also when a broken
+// structure stops it.
+int Commit() {
+  try {
+    const int error = CommitTransaction();
+    EndMemberStates();
+    return error;
+  } catch (const drivers::ConsistencyFailure&) {
+    EndMemberStates();
+    throw;
+  }
+}
+
 // A declaration closed or destroyed while its file is in the transaction
 // takes the file out of it.
 void LeaveOnClose(KeelbaseFileState& state) {
@@ -215,9 +228,14 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kOPEN:
       case Operation::kSHARE: return OpenTable(file, state, call);
       case Operation::kCREATE: return CreateTable(file, state);
-      case Operation::kCLOSE:
+      case Operation::kCLOSE: {
         LeaveOnClose(state);
-        return CloseTable(state);
+        // The table is released even when its last commit or the truncation
+        // fails: the declaration is closed, and may be opened again.
+        const int error = CloseTable(state);
+        state.state = 0;
+        return error;
+      }
       case Operation::kREMOVE: return RemoveTable(file, state);
       case Operation::kCOPY: return CopyTable(file, state, call, false);
       case Operation::kRENAME: return CopyTable(file, state, call, true);
@@ -306,11 +324,7 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kBUILDdyn:
       case Operation::kBUILDdynfilter: return RequestBuild(operation, file, state, call);
       case Operation::kLOGOUT: return Logout(state);
-      case Operation::kCOMMIT: {
-        int error = CommitTransaction();
-        EndMemberStates();
-        return error;
-      }
+      case Operation::kCOMMIT: return Commit();
       case Operation::kROLLBACK:
         RollbackTransaction();
         EndMemberStates();

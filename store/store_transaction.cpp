@@ -23,6 +23,8 @@ struct TransactionState {
   std::string control_option;
   std::vector<std::string> collected;  // control files of the members, when no option is set
   std::vector<std::shared_ptr<PageStore>> members;
+  std::vector<std::string> member_controls;  // each member's own control file, in step
+  std::uint32_t last_number = 0;       // numbers are never used twice by one process
 };
 
 TransactionState& Current() {
@@ -48,11 +50,23 @@ Bytes TransactionKey(std::uint32_t number) {
   return key;
 }
 
-Bytes MarkerValue(std::uint32_t number) {
+// The control file that decides the transaction: the set one, or the first
+// collected one. Several directories' control files all list the
+// transaction, but only the deciding one's commit is the commit point, so
+// that every member's recovery asks the same file.
+const std::string& DecidingControlFile() {
+  const TransactionState& state = Current();
+  return state.control_option.empty() ? state.collected.front() : state.control_option;
+}
+
+// The marker names the deciding control file: as the placeholder when it is
+// the member's own directory's, else by its name.
+Bytes MarkerValue(std::uint32_t number, const std::string& member_control) {
   Bytes value;
   PutLittle32(value, number);
-  const std::string& option = Current().control_option;
-  value += option.empty() ? std::string(kControlPlaceholder) : option;
+  const std::string& deciding = DecidingControlFile();
+  const bool own_directory = Current().control_option.empty() && member_control == deciding;
+  value += own_directory ? std::string(kControlPlaceholder) : deciding;
   PutByte(value, 0);
   return value;
 }
@@ -65,16 +79,16 @@ int OpenControlFile(const std::string& name, unsigned mode, bool create,
   return PageStore::Open(name, options, out);
 }
 
-int UnlistTransaction(std::uint32_t number, std::vector<std::unique_ptr<PageStore>>& controls) {
-  int error = 0;
-  for (auto& control : controls) {
-    control->Delete(TransactionKey(number));
-    int committed = control->Commit();
-    control->LeaveWriteAccess();
-    if (!error) error = committed;
-  }
+int Unlist(std::uint32_t number, PageStore& control) {
+  control.Delete(TransactionKey(number));
+  const int committed = control.Commit();
+  control.LeaveWriteAccess();
+  return committed;
+}
+
+void UnlistTransaction(std::uint32_t number, std::vector<std::unique_ptr<PageStore>>& controls) {
+  for (auto& control : controls) Unlist(number, *control);
   controls.clear();
-  return error;
 }
 
 // Lists the transaction in every control file: step 2 of a commit that spans
@@ -103,9 +117,15 @@ int ListTransaction(std::uint32_t& number, std::vector<std::unique_ptr<PageStore
   return 0;
 }
 
-void PutMarker(PageStore& file, std::uint32_t number) {
+void PutMarker(PageStore& file, std::uint32_t number, const std::string& member_control) {
   if (file.Find(kMarkerKey)) file.Delete(kMarkerKey);
-  file.Insert(Item::Make(kMarkerKey, MarkerValue(number)));
+  file.Insert(Item::Make(kMarkerKey, MarkerValue(number, member_control)));
+}
+
+std::uint32_t NewTransactionNumber() {
+  TransactionState& state = Current();
+  state.last_number = std::max(static_cast<std::uint32_t>(std::time(nullptr)), state.last_number + 1);
+  return state.last_number;
 }
 
 // Step 7 of a commit, and a rollback: every member leaves; one that still
@@ -118,32 +138,62 @@ void EndTransaction() {
     member->LeaveWriteAccess();
   }
   state.members.clear();
+  state.member_controls.clear();
   state.collected.clear();
 }
 
-int CommitSeveral(const std::vector<std::shared_ptr<PageStore>>& changed) {
-  auto number = static_cast<std::uint32_t>(std::time(nullptr));
+// Runs `step` of a commit whose outcome is decided: a store that fails in it
+// is marked failed and says so at its next use, and recovery finishes what
+// the step leaves undone.
+template <typename Step>
+void AfterDecision(Step&& step) {
+  try {
+    step();
+  } catch (const drivers::ConsistencyFailure&) {
+  }
+}
+
+// A commit that did not reach its commit point: every member's log is
+// dropped. A log that cannot be dropped stays undecided, since the
+// transaction stays listed.
+int DropLogs(const std::vector<PageStore*>& logged, int error) {
+  for (PageStore* done : logged) AfterDecision([&] { done->DropPendingLog(); });
+  return error;
+}
+
+// Steps 3 to 6 of a commit that spans several files. From the first
+// member's Phase 1 on, a failure leaves the transaction listed: a member
+// whose log could not be dropped then still finds it undecided, as after a
+// crash.
+int CommitSeveral(const std::vector<std::size_t>& changed) {
+  TransactionState& state = Current();
+  std::uint32_t number = NewTransactionNumber();
   std::vector<std::unique_ptr<PageStore>> controls;
   if (int error = ListTransaction(number, controls)) {
     UnlistTransaction(number, controls);
     return error;
   }
+  state.last_number = std::max(state.last_number, number);
   std::vector<PageStore*> logged;
-  for (const auto& member : changed) {
-    PutMarker(*member, number);
-    member->SetInTransaction(false);
-    if (int error = member->CommitPhase1()) {
-      for (PageStore* done : logged) done->DropPendingLog();
-      UnlistTransaction(number, controls);
-      return error;
+  try {
+    for (std::size_t member : changed) {
+      PageStore& file = *state.members[member];
+      PutMarker(file, number, state.member_controls[member]);
+      file.SetInTransaction(false);
+      if (int error = file.CommitPhase1()) return DropLogs(logged, error);
+      logged.push_back(&file);
     }
-    logged.push_back(member.get());
+    // The commit point: the deciding control file (the first listed) lets
+    // go of the transaction.
+    if (int error = Unlist(number, *controls.front())) return DropLogs(logged, error);
+  } catch (const drivers::ConsistencyFailure&) {
+    DropLogs(logged, 0);
+    throw;
   }
-  if (int error = UnlistTransaction(number, controls)) {
-    for (PageStore* done : logged) done->DropPendingLog();
-    return error;
+  for (std::size_t i = 1; i < controls.size(); ++i) {
+    AfterDecision([&] { Unlist(number, *controls[i]); });
   }
-  for (PageStore* done : logged) done->CommitPhase2();
+  for (PageStore* done : logged) AfterDecision([&] { done->CommitPhase2(); });
   return 0;
 }
 
@@ -157,7 +207,7 @@ int JoinTransaction(const std::shared_ptr<PageStore>& file, const std::string& f
   TransactionState& state = Current();
   if (InTransaction(*file)) return 0;
   if (state.control_option.empty()) {
-    std::string control = DirectoryControlFile(full_name);
+    const std::string control = DirectoryControlFile(full_name);
     if (std::find(state.collected.begin(), state.collected.end(), control) == state.collected.end()) {
       if (state.collected.size() >= kMaxControlFiles) {
         throw drivers::ConsistencyFailure(kTooManyControlFiles);
@@ -168,6 +218,7 @@ int JoinTransaction(const std::shared_ptr<PageStore>& file, const std::string& f
   if (int error = file->EnterWriteAccess()) return error;
   file->SetInTransaction(true);
   state.members.push_back(file);
+  state.member_controls.push_back(DirectoryControlFile(full_name));
   return 0;
 }
 
@@ -184,20 +235,28 @@ void LeaveTransaction(const PageStore& file) {
   if (found == members.end()) return;
   (*found)->SetInTransaction(false);
   (*found)->Discard();
+  Current().member_controls.erase(Current().member_controls.begin() + (found - members.begin()));
   members.erase(found);
 }
 
 int CommitTransaction() {
-  std::vector<std::shared_ptr<PageStore>> changed;
-  for (const auto& member : Current().members) {
-    if (member->dirty()) changed.push_back(member);
+  const auto& members = Current().members;
+  std::vector<std::size_t> changed;
+  for (std::size_t member = 0; member < members.size(); ++member) {
+    if (members[member]->dirty()) changed.push_back(member);
   }
   int error = 0;
-  if (changed.size() == 1) {
-    changed.front()->SetInTransaction(false);
-    error = changed.front()->Commit();
-  } else if (changed.size() > 1) {
-    error = CommitSeveral(changed);
+  try {
+    if (changed.size() == 1) {
+      PageStore& file = *members[changed.front()];
+      file.SetInTransaction(false);
+      error = file.Commit();
+    } else if (changed.size() > 1) {
+      error = CommitSeveral(changed);
+    }
+  } catch (const drivers::ConsistencyFailure&) {
+    EndTransaction();  // a broken structure ends the transaction too
+    throw;
   }
   EndTransaction();
   return error;

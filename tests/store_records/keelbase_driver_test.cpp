@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/fault.h"
 #include "tests/store_records/keelbase_fixture.h"
 
 namespace norvane::store {
@@ -254,6 +255,22 @@ TEST_F(KeelbaseTest, TablesOfOneFileAreKeptApart) {
   Run(Operation::kSEND, {}, {"PNM=UNNAMED"});
   EXPECT_EQ(text(), "");
   Run(customers, Operation::kDESTROY);
+}
+
+// A CLOSE whose commit fails reports the failure, drops the changes and
+// still closes the declaration, so that it can be opened again.
+TEST_F(KeelbaseTest, CloseWhoseCommitFailsStillCloses) {
+  CreateAndOpen();
+  AddPerson(1, "Kept");
+  Run(Operation::kSTREAM);
+  AddPerson(2, "Dropped");
+  platform::fault::Arm({platform::fault::Kind::kFailWrite, 1});
+  Run(Operation::kCLOSE);
+  EXPECT_NE(error(), 0);
+  platform::fault::Disarm();
+  Run(Operation::kOPEN, {0x42});
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(Run(Operation::kRECORDSfile), 1);
 }
 
 }  // namespace

@@ -38,12 +38,15 @@ class KeelbaseTest : public ::testing::Test {
  public:
   void SetUp() override {
     static int counter = 0;
-    directory_ = std::filesystem::temp_directory_path() /
+    directory_ = TemporaryBase() /
                  ("records_kbf_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
     std::filesystem::create_directories(directory_);
     name_ = (directory_ / "PEOPLE").string();
     Declare(people_);
   }
+
+  // Where the test's directory is made.
+  virtual std::filesystem::path TemporaryBase() const { return std::filesystem::temp_directory_path(); }
 
   void TearDown() override {
     if (people_.state) Run(people_, Operation::kDESTROY);
@@ -52,7 +55,8 @@ class KeelbaseTest : public ::testing::Test {
   }
 
   // Every file below the test's directory that opens as a store file passes
-  // the full check (recovery of a pending commit runs first, as for any open).
+  // the full check (recovery of a pending commit runs first, as for any open);
+  // a transaction control file holds no tables, only its tree is walked.
   void ExpectSoundFiles() const {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory_)) {
       if (entry.is_regular_file()) ExpectSoundFile(entry.path().string());
@@ -69,7 +73,10 @@ class KeelbaseTest : public ::testing::Test {
     const int error = PageStore::Open(path, options, store);
     if (error == 36) return;  // not a store file
     ASSERT_EQ(error, 0) << path;
-    EXPECT_EQ(CheckStoreFile(*store).faults, std::vector<std::string>{}) << path;
+    const bool control_file = std::filesystem::path(path).filename() == kControlFileName;
+    EXPECT_EQ(control_file ? store->CheckConsistency() : CheckStoreFile(*store).faults,
+              std::vector<std::string>{})
+        << path;
     if (store->failed()) store->ReleaseLocks();
     else store->EndAccess();
   }
