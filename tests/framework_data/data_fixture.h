@@ -83,6 +83,28 @@ inline std::int32_t Answer(drivers::FileDeclaration& file, drivers::Operation op
   return result;
 }
 
+// A second declaration of the people file: another station's view of it.
+struct OtherStation {
+  app::PeopleRecord record{};
+  drivers::FileDeclaration file;
+  OtherStation() {
+    const drivers::FileDeclaration& people = app::PeopleFile();
+    file.driver = people.driver;
+    file.name = people.name;
+    file.attributes = people.attributes;
+    file.record_length = people.record_length;
+    file.fields = people.fields;
+    file.keys = people.keys;
+    file.record = reinterpret_cast<char*>(&record);
+    EXPECT_EQ(RunStatement(file, FileStatement{drivers::Operation::kOPEN, nullptr, {0x42}}), 0);
+  }
+  ~OtherStation() { RunStatement(file, drivers::Operation::kDESTROY); }
+  void read_first() {
+    RunWithKey(file, drivers::Operation::kSETkey, file.keys[1]);
+    EXPECT_EQ(RunStatement(file, drivers::Operation::kNEXT), 0);
+  }
+};
+
 class DataTest : public ::testing::Test {
  protected:
   // Runs `body` as the program with the dictionary set up, in the test's

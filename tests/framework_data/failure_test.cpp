@@ -98,5 +98,13 @@ TEST_F(FailureTest, TheTryFormOfAReadOnlyAnswersTheLevel) {
   EXPECT_TRUE(errors.shown.empty());
 }
 
+TEST_F(FailureTest, QuickScanningIsSentAsADriverOption) {
+  RunProgram([&] {
+    relation().set_quick_scan(true, 0);
+    relation().set_quick_scan(false, 3);
+  });
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"QUICKSCAN=on", "QUICKSCAN=off"}));
+}
+
 }  // namespace
 }  // namespace norvane::framework::testing

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "data_fixture.h"
 #include "framework/window_controller.h"
 #include "ui/variable.h"
@@ -44,15 +46,17 @@ class IdVariable final : public ui::Variable {
 // The update form of a person: the id, the last name and an OK button.
 class PersonForm final : public WindowController {
  public:
-  PersonForm(ErrorManager& errors, RelationManager& people, int request, int insert_action = 2) {
+  PersonForm(ErrorManager& errors, RelationManager& people, int request, int insert_action, int delete_action) {
     REQUEST = static_cast<std::uint8_t>(request);
     ERRORS = &errors;
     PRIMARY = &people;
     insert_action_ = static_cast<std::uint8_t>(insert_action);
+    delete_action_ = static_cast<std::uint8_t>(delete_action);
   }
   int init() override {
     if (int result = WindowController::init()) return result;
     INSERTACTION = insert_action_;
+    DELETEACTION = delete_action_;
     static_cast<RelationManager*>(PRIMARY)->open();
     FILESOPENED = 1;
     ui::WindowDef def;
@@ -74,7 +78,7 @@ class PersonForm final : public WindowController {
   }
 
  private:
-  std::uint8_t insert_action_;
+  std::uint8_t insert_action_, delete_action_;
   IdVariable id_;
   FieldVariable name_{app::PEO.LastName, sizeof app::PEO.LastName};
 };
@@ -95,7 +99,8 @@ class RecordRequestTest : public DataTest {
             app::PEO.Id = 1;
             people().fetch(app::PeopleKeyId());
           }
-          PersonForm form(errors, relation(), request, insert_action);
+          if (before_run_) before_run_();
+          PersonForm form(errors, relation(), request, insert_action, delete_action_);
           response = form.run();
           buffer_ = LastName();
           stored_ = InKeyOrder(app::PeopleKeyId());
@@ -104,6 +109,8 @@ class RecordRequestTest : public DataTest {
         script);
     return response;
   }
+  int delete_action_ = 2;
+  std::function<void()> before_run_;
   std::vector<std::string> stored_;
   std::string buffer_;
 };
@@ -168,6 +175,34 @@ TEST_F(RecordRequestTest, ADeleteAsksWhenTheFormStarts) {
     EXPECT_EQ(stored_, kept);
     EXPECT_EQ(errors.titles(), std::vector<std::string>{"Confirm Delete"});
   }
+}
+
+TEST_F(RecordRequestTest, ADeleteOnCompletionThatFailsAsksAgainAndClosesOnNo) {
+  // Another station holds Adams, so every attempt fails: the relation
+  // manager's retry question, then the form's own.
+  std::optional<OtherStation> other;
+  before_run_ = [&] {
+    other.emplace();
+    RunStatement(other->file, Operation::kHOLDfile);
+    other->read_first();
+    app::PEO.Id = 1;
+    people().fetch(app::PeopleKeyId());
+  };
+  delete_action_ = 0;
+  errors.answers = {kYes, kNo, kNo};
+  EXPECT_EQ(RunForm(3, "wait window \"Person\"\npress OK\n"), 2);
+  other.reset();
+  EXPECT_EQ(stored_, (std::vector<std::string>{"Adams", "Brown"}));
+  EXPECT_EQ(errors.titles(), (std::vector<std::string>{"Record was not deleted", "Record Delete Error",
+                                                       "Record was not deleted", "Record Delete Error",
+                                                       "Record Delete Error"}));
+}
+
+TEST_F(RecordRequestTest, ADeleteOnCompletionDeletesWithoutAsking) {
+  delete_action_ = 0;
+  EXPECT_EQ(RunForm(3, "wait window \"Person\"\npress OK\n"), 1);
+  EXPECT_EQ(stored_, std::vector<std::string>{"Brown"});
+  EXPECT_TRUE(errors.shown.empty());
 }
 
 }  // namespace

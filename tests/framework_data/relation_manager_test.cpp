@@ -125,28 +125,6 @@ TEST_F(RelationTest, ADeleteAsksOnceAndNoDeletesNothing) {
   EXPECT_EQ(errors.titles(), std::vector<std::string>{"Confirm Delete"});
 }
 
-// A second declaration of the people file: another station's view of it.
-struct OtherStation {
-  app::PeopleRecord record{};
-  drivers::FileDeclaration file;
-  OtherStation() {
-    const drivers::FileDeclaration& people = app::PeopleFile();
-    file.driver = people.driver;
-    file.name = people.name;
-    file.attributes = people.attributes;
-    file.record_length = people.record_length;
-    file.fields = people.fields;
-    file.keys = people.keys;
-    file.record = reinterpret_cast<char*>(&record);
-    EXPECT_EQ(RunStatement(file, FileStatement{Operation::kOPEN, nullptr, {0x42}}), 0);
-  }
-  ~OtherStation() { RunStatement(file, Operation::kDESTROY); }
-  void read_first() {
-    RunWithKey(file, Operation::kSETkey, file.keys[1]);
-    EXPECT_EQ(RunStatement(file, Operation::kNEXT), 0);
-  }
-};
-
 TEST_F(DataTest, AnUpdateMeetingAnotherStationsChangeShowsTheirVersion) {
   RunProgram([&] {
     relation().open();
