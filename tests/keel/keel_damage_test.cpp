@@ -206,8 +206,7 @@ TEST_F(KeelDamageTest, StructureNamingAMissingFieldIsAFault) {
             std::string::npos) << check.out;
   const KeelRun dump = Keel({"dump", "PEOPLE", "--key", "PEO:KEYLASTNAME"});
   EXPECT_EQ(dump.status, 2);
-  EXPECT_NE(dump.err.find("the stored structure does not hold together (error 75"), std::string::npos)
-      << dump.err;
+  EXPECT_NE(dump.err.find("error 36 (Invalid Data File)"), std::string::npos) << dump.err;
 }
 
 TEST_F(KeelDamageTest, AppendedPeopleWaitForTheBuild) {

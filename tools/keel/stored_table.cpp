@@ -10,7 +10,6 @@
 #include "store/store_names.h"
 #include "store/store_state.h"
 #include "tools/keel/keel_error.h"
-#include "tools/keel/table_structure.h"
 #include "views/locale.h"
 
 namespace norvane::keel {
@@ -43,7 +42,6 @@ StoredTable::StoredTable(std::string name, unsigned mode) : name_(std::move(name
   file_.driver = &store::KeelbaseEntry;
   file_.name = drivers::Text(name_.c_str());
   Open(mode);
-  if (int error = StructureError(layout())) throw StoreError(full_name_ + ": " + StructureFault(error), error);
   if (layout().keys.empty()) return;
   // The keys become known with the stored structure: declare them and bind again.
   std::vector<drivers::KeyDeclaration> keys;
