@@ -51,18 +51,26 @@ int SizeOf(int fd, std::uint64_t& size) {
   return kOsOk;
 }
 
-int Sync(int fd) {
-  while (fsync(fd) != 0) {
+namespace {
+
+int Repeat(int (*sync)(int), int fd) {
+  while (sync(fd) != 0) {
     if (errno != EINTR) return OsErrorFromErrno(errno);
   }
   return kOsOk;
 }
 
+}  // namespace
+
+// The data and whatever is needed to read it back (the size included); the
+// times of the file need not reach the disk.
+int Sync(int fd) { return Repeat(fdatasync, fd); }
+
 void SyncDirectoryOf(const std::string& path) {
   std::string directory = std::filesystem::path(path).parent_path().string();
   int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  Sync(fd);
+  Repeat(fsync, fd);
   close(fd);
 }
 
