@@ -77,6 +77,13 @@ std::uint32_t FileHeader::DataEnd() const {
   return kHeaderBytes;
 }
 
+bool FileHeader::HasPages() const {
+  for (int k = 1; k <= kMaxClass; ++k) {
+    if (end[k] > start[k]) return true;
+  }
+  return false;
+}
+
 int FileHeader::ClassOfPage(std::int32_t number) const {
   for (int k = 1; k <= kMaxClass; ++k) {
     if (number >= start[k] && number < end[k]) {

@@ -34,7 +34,9 @@ struct FileHeader {
   // The class whose region holds page `number`; throws ConsistencyFailure
   // when no region does.
   int ClassOfPage(std::int32_t number) const;
-  bool HasPages() const { return DataEnd() > kHeaderBytes; }
+  // Whether some region holds a block (asked on every descent: stops at the
+  // first non-empty class).
+  bool HasPages() const;
   std::int32_t Blocks(int k) const { return (end[k] - start[k]) / k; }
 };
 
