@@ -142,25 +142,52 @@ void PageStore::RequireWrite(int number) {
   if (!write_access_) Fail(number);
 }
 
-std::optional<Item> PageStore::Search(const Item* (Tree::*search)(std::string_view, Tree::Position*),
-                                      std::string_view key) {
+std::optional<Item> PageStore::Search(Tree::Seek seek, std::string_view key) {
   return Guarded([&] {
     BeginForPages();
     std::optional<Item> found;
-    if (const Item* item = (tree_.*search)(key, nullptr)) found = *item;
+    bool answered = false;
+    const Item* item = SearchRememberedLeaves(seek, key, answered);
+    if (!answered) {
+      Tree::Position where;
+      item = tree_.Search(seek, key, &where);
+      if (item) RememberLeaf(*where.page);
+    }
+    if (item) found = *item;
     AfterOperation();
     return found;
   });
 }
 
-std::optional<Item> PageStore::Find(std::string_view key) { return Search(&Tree::Find, key); }
+const Item* PageStore::SearchRememberedLeaves(Tree::Seek seek, std::string_view key, bool& answered) {
+  for (std::size_t i = 0; i < remembered_.size(); ++i) {
+    const RememberedLeaf leaf = remembered_[i];
+    if (leaf.version == 0) continue;
+    Page* page = cache_.Find(leaf.number);
+    const Item* found = nullptr;
+    if (page && page->version == leaf.version && Tree::SearchLeaf(*page, seek, key, found)) {
+      if (i != 0) std::swap(remembered_[0], remembered_[i]);
+      answered = true;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+void PageStore::RememberLeaf(const Page& leaf) {
+  if (remembered_[0].number == leaf.number && remembered_[0].version == leaf.version) return;
+  remembered_[1] = remembered_[0];
+  remembered_[0] = {leaf.number, leaf.version};
+}
+
+std::optional<Item> PageStore::Find(std::string_view key) { return Search(Tree::Seek::kFind, key); }
 
 std::optional<Item> PageStore::FindLastBelow(std::string_view key) {
-  return Search(&Tree::FindLastBelow, key);
+  return Search(Tree::Seek::kLastBelow, key);
 }
 
 std::optional<Item> PageStore::FindNextAbove(std::string_view key) {
-  return Search(&Tree::FindNextAbove, key);
+  return Search(Tree::Seek::kNextAbove, key);
 }
 
 void PageStore::Insert(Item item) {

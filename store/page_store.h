@@ -140,8 +140,9 @@ class PageStore final : private PageSource, private BlockMover {
       throw;
     }
   }
-  std::optional<Item> Search(const Item* (Tree::*search)(std::string_view, Tree::Position*),
-                             std::string_view key);
+  std::optional<Item> Search(Tree::Seek seek, std::string_view key);
+  const Item* SearchRememberedLeaves(Tree::Seek seek, std::string_view key, bool& answered);
+  void RememberLeaf(const Page& leaf);
   void BeginForPages();
   void RequireWrite(int number);
   void AfterOperation() { cache_.Evict(); }
@@ -196,6 +197,14 @@ class PageStore final : private PageSource, private BlockMover {
 
   PageCache cache_;
   Tree tree_;
+  // The leaves where the last searches ended: a scan, or a search repeated
+  // for the same record, is answered there without descending, as long as
+  // the page is still cached at the same version.
+  struct RememberedLeaf {
+    std::int32_t number = 0;
+    std::uint64_t version = 0;  // 0: none
+  };
+  std::array<RememberedLeaf, 2> remembered_{};  // the most recent first
   std::int32_t next_temporary_ = -1;
   std::uint64_t next_version_ = 1;
 };
