@@ -47,6 +47,12 @@ class KeelbaseTest : public ::testing::Test {
 
   // Where the test's directory is made.
   virtual std::filesystem::path TemporaryBase() const { return std::filesystem::temp_directory_path(); }
+  // For tests that commit hundreds of times: a memory file system when the
+  // system has one, so that their flushes cost no disk time.
+  static std::filesystem::path MemoryTemporaryBase() {
+    const std::filesystem::path memory = "/dev/shm";
+    return std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
+  }
 
   void TearDown() override {
     if (people_.state) Run(people_, Operation::kDESTROY);

@@ -53,12 +53,8 @@ class TransactionCrashTest : public KeelbaseTest {
     Run(other_, Operation::kDESTROY);
     KeelbaseTest::TearDown();
   }
-  // The workload runs hundreds of times, each with many flushes: in memory
-  // when the system offers a memory file system, so they cost no disk time.
-  std::filesystem::path TemporaryBase() const override {
-    const std::filesystem::path memory = "/dev/shm";
-    return std::filesystem::is_directory(memory) ? memory : KeelbaseTest::TemporaryBase();
-  }
+  // The workload runs hundreds of times, each with many flushes.
+  std::filesystem::path TemporaryBase() const override { return MemoryTemporaryBase(); }
 
   std::vector<FileDeclaration*> Files() { return {&people_, &other_}; }
   std::vector<std::filesystem::path> DataFiles() const {
