@@ -4,6 +4,7 @@
 
 #include "drivers/record_fields.h"
 #include "store/store_errors.h"
+#include "views/locale.h"
 
 namespace norvane::store {
 namespace {
@@ -91,7 +92,9 @@ void BindFields(const drivers::FileDeclaration& file, std::vector<FieldDescripti
     FieldDescription field;
     field.type = declared.type;
     field.offset = static_cast<std::uint16_t>(declared.offset);
-    field.name = declared.name.empty() ? declared.label : declared.name;
+    // The stored structure names a field by its label in upper case, as
+    // every program that declares the file writes and compares it.
+    field.name = declared.name.empty() ? views::ToUpper(declared.label) : declared.name;
     field.label = declared.label;
     field.name_attribute = AttributeText(declared.name);
     field.group_fields = declared.group_fields;
@@ -130,7 +133,7 @@ void BindKeys(const drivers::FileDeclaration& file, std::vector<KeyDescription>&
     KeyDescription key;
     key.number = static_cast<std::uint8_t>(k);
     key.name_attribute = AttributeText(declared.name);
-    key.label = declared.label;
+    key.label = views::ToUpper(declared.label);
     key.attributes = KeyAttributes(declared);
     for (std::int32_t component : declared.components) {
       key.components.push_back(BindComponent(component));
@@ -141,7 +144,7 @@ void BindKeys(const drivers::FileDeclaration& file, std::vector<KeyDescription>&
 
 void BindMemos(const drivers::FileDeclaration& file, std::vector<MemoDescription>& memos) {
   for (const drivers::MemoDeclaration& declared : file.memos) {
-    memos.push_back({AttributeText(declared.name), declared.label, declared.size,
+    memos.push_back({AttributeText(declared.name), views::ToUpper(declared.label), declared.size,
                      static_cast<std::uint16_t>(declared.attributes & (kMemoBinary | kMemoBlob))});
   }
 }

@@ -219,7 +219,7 @@ TEST_F(KeelbaseTest, PropertiesDescribeTheTable) {
       {"29453", 0, "KEELBASE"}, {"29455", 0, "4"},       {"29456", 0, "1"},
       {"29457", 0, "1"},        {"31745", 2, "LONG"},    {"31745", 3, "STRING"},
       {"31929", 3, "12"},       {"29463", 2, "PEO:Id"},  {"29458", 1, "3"},
-      {"29463", -1, "PEO:Notes"}, {"31929", -1, "600"},
+      {"29463", -1, "PEO:NOTES"}, {"31929", -1, "600"},
   };
   for (const Case& c : cases) {
     Run(Operation::kGET_PROPERTY, {c.index}, {c.property});

@@ -4,6 +4,7 @@
 
 #include "store/record_items.h"
 #include "store/table_definition.h"
+#include "views/locale.h"
 #include "tests/store_records/keelbase_fixture.h"
 
 namespace norvane::store::testing {
@@ -44,6 +45,31 @@ TEST_F(StoredStructureTest, AStructureThatDoesNotHoldTogetherIsAnInvalidDataFile
   EXPECT_EQ(error(), 36);
   Run(bare_, Operation::kDESTROY);
   std::filesystem::remove(name_ + ".KBF");  // the damage is the test's own
+}
+
+TEST_F(StoredStructureTest, LabelsAreStoredInUpperCaseSoEitherSpellingOpensTheFile) {
+  CreateAndOpen();
+  AddPerson(1, "Smith");
+  Run(Operation::kCLOSE);
+
+  // Another program declares the same file with its labels in upper case.
+  drivers::FileDeclaration shouting;
+  Declare(shouting);
+  for (auto& field : shouting.fields) field.label = views::ToUpper(field.label);
+  for (auto& key : shouting.keys) key.label = views::ToUpper(key.label);
+  for (auto& memo : shouting.memos) memo.label = views::ToUpper(memo.label);
+  Run(shouting, Operation::kOPEN, {0x42});
+  EXPECT_EQ(error(), 0);
+  Run(shouting, Operation::kRECORDSfile);
+  EXPECT_EQ(call_.result, 1);
+  Run(shouting, Operation::kDESTROY);
+
+  DeclareWithoutFields();
+  Run(bare_, Operation::kOPEN, {0x40});
+  ASSERT_EQ(error(), 0);
+  Run(bare_, Operation::kGET_PROPERTY, {2}, {"29463"});
+  EXPECT_EQ(text(), "PEO:ID");
+  Run(bare_, Operation::kDESTROY);
 }
 
 }  // namespace

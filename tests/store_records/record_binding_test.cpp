@@ -41,7 +41,7 @@ TEST(RecordBindingTest, DeclarationBecomesTheStoreLayout) {
   EXPECT_EQ(name.element_length, 20);
   EXPECT_EQ(name.picture, "@S20");
   EXPECT_EQ(name.ordinal, 2);
-  EXPECT_EQ(layout.fields[1].name, "PEO:Id");
+  EXPECT_EQ(layout.fields[1].name, "PEO:ID");  // stored in upper case
   EXPECT_FALSE(layout.fields[1].name_attribute.has_value());
   EXPECT_EQ(layout.fields[3].element_count, 4);
   EXPECT_EQ(layout.fields[3].total_size, 8);
