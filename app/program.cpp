@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/dictionary.h"
 #include "framework/hand_over.h"
 #include "platform/system_params.h"
 
@@ -19,6 +20,8 @@ void StartErrors() {
 }
 
 void StopErrors() { errors.kill(); }
+
+void StartDictionary() { SetUpDictionary(errors); }
 
 void StartTranslator() { translator.init(); }
 void StopTranslator() { translator.kill(); }
@@ -59,8 +62,8 @@ const std::vector<GlobalStep>& GlobalSteps() {
   static const std::vector<GlobalStep> steps = {
       // The error manager comes first, so that every later step can report through it.
       {"error manager", StartErrors, StopErrors},
-      // The people file and relation managers of the data dictionary take
-      // their place here, after the error manager and before the translator.
+      // The people file and relation managers of the data dictionary.
+      {"data dictionary", StartDictionary, TearDownDictionary},
       {"translator", StartTranslator, StopTranslator},
       {"fuzzy matcher", StartFuzzyMatcher, StopFuzzyMatcher},
       {"settings file", StartSettings, StopSettings},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dictionary.h"
 #include "tests/framework/test_support.h"
 
 namespace norvane::app {
@@ -22,6 +23,7 @@ using framework::testing::TempDir;
 std::vector<bool> Ready() {
   return {
       !GlobalErrors().ERRORS.empty(),
+      PeopleManager() != nullptr,
       !GlobalTranslator().QUEUE.empty(),
       GlobalFuzzyMatcher().NOCASE == 1,
       !GlobalSettings().FILENAME.empty(),
@@ -48,25 +50,28 @@ TEST(StartUp, CreatesTheGlobalObjectsInOrderAndReleasesThemInReverse) {
         settings_when_errors_die = ReadFile(dir.path() / "norvane" / "norvane.INI");
       step->stop();
       std::vector<bool> ready = Ready();
-      ready[3] = fs::exists(dir.path() / "norvane" / "norvane.INI");  // the settings manager's kill writes its file
+      ready[4] = fs::exists(dir.path() / "norvane" / "norvane.INI");  // the settings manager's kill writes its file
       after_stop.push_back(ready);
     }
   });
   using Flags = std::vector<bool>;
   // The error manager first; each later step adds exactly its own object.
-  EXPECT_EQ(after_start[0], (Flags{true, false, false, false}));
-  EXPECT_EQ(after_start[1], (Flags{true, true, false, false}));
-  EXPECT_EQ(after_start[2], (Flags{true, true, true, false}));
-  EXPECT_EQ(after_start[3], (Flags{true, true, true, true}));
-  ASSERT_EQ(after_start.size(), 6u);
-  ASSERT_EQ(after_stop.size(), 6u);
+  EXPECT_EQ(after_start[0], (Flags{true, false, false, false, false}));
+  EXPECT_EQ(after_start[1], (Flags{true, true, false, false, false}));
+  EXPECT_EQ(after_start[2], (Flags{true, true, true, false, false}));
+  EXPECT_EQ(after_start[3], (Flags{true, true, true, true, false}));
+  EXPECT_EQ(after_start[4], (Flags{true, true, true, true, true}));
+  ASSERT_EQ(after_start.size(), 7u);
+  ASSERT_EQ(after_stop.size(), 7u);
   // Shutdown: pending settings, dragging, then the settings file written,
-  // then the fuzzy matcher, the translator and last the error manager.
-  EXPECT_EQ(after_stop[1], (Flags{true, true, true, false}));
-  EXPECT_EQ(after_stop[2], (Flags{true, true, true, true}));
-  EXPECT_EQ(after_stop[3], (Flags{true, true, false, true}));
-  EXPECT_EQ(after_stop[4], (Flags{true, false, false, true}));
-  EXPECT_EQ(after_stop[5], (Flags{false, false, false, true}));
+  // then the fuzzy matcher, the translator, the data dictionary and last
+  // the error manager.
+  EXPECT_EQ(after_stop[1], (Flags{true, true, true, true, false}));
+  EXPECT_EQ(after_stop[2], (Flags{true, true, true, true, true}));
+  EXPECT_EQ(after_stop[3], (Flags{true, true, true, false, true}));
+  EXPECT_EQ(after_stop[4], (Flags{true, true, false, false, true}));
+  EXPECT_EQ(after_stop[5], (Flags{true, false, false, false, true}));
+  EXPECT_EQ(after_stop[6], (Flags{false, false, false, false, true}));
   EXPECT_EQ(settings_when_errors_die, "[Sectors]\n__Dont_Touch_Me__=0\n");
 }
 
