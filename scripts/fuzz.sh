@@ -36,6 +36,8 @@ seed expression x4 "CHOOSE(PEO:Id % 3 + 1,'a','b','c') & INT(-7.5) & ROUND(2.345
 seed delimited_reader c1 '\n1,"Smith",2.5,12.34,1/5/2004,7\r\n2,"O""Neil",-1,0,,255\r\n'
 seed delimited_reader c2 '/COMMA=59 /QUOTE=39 /ENDOFRECORD=1,10\n1;'"'"'a;b'"'"';3;4;5;6\n'
 seed delimited_reader c3 '/FIELDDELIMITER=1,9 /ALWAYSQUOTE=on\n1\t"x"\t\t\t\t\n'
+seed settings_file s1 '[Sectors]\nCount=2\n1=Main\n[Main]\nXPos=10\nYPos=20\nMaximize=0\n'
+seed settings_file s2 ';comment\r\n[QBE Query 1]\r\nname=People\r\n\r\n[Empty]\r\n'
 mkdir -p "$out/corpus/store_file"
 "$out/tests/fuzz/store_file_seeds" "$out/corpus/store_file"
 
