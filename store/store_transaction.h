@@ -2,9 +2,11 @@
 // The process's transaction: store files joined by LOGOUT whose commits are
 // held back until COMMIT makes them permanent together, or ROLLBACK drops
 // them. A commit that changes several files is made atomic through control
-// files: while a transaction's number is listed in its control file, the
-// redo logs of its members (each marked with that number) are undecided and
-// are dropped by recovery; once the number is gone they are applied.
+// files: the number is listed in the control file of every member's
+// directory (or the one set by "TCF"), and while the deciding one, the
+// first listed, still lists it, the redo logs of the members (each marked
+// with the number and the deciding control file) are undecided and are
+// dropped by recovery; once the number is gone there, they are applied.
 
 #include <memory>
 #include <string>
