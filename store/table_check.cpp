@@ -70,7 +70,8 @@ void CheckTable(PageStore& store, const std::string& name, std::set<TableNumber>
   numbers.insert(table->number());
   TableLayout checked = table->layout();
   if (int error = CheckLayout(checked)) {
-    result.faults.push_back(what + ": the stored structure does not hold together (" + ErrorText(error) + ")");
+    result.faults.push_back(what + ": the stored structure does not hold together (error " +
+                            std::to_string(error) + ", " + views::MessageText(error) + ")");
     return;
   }
   TableCheck check(*table, what);
