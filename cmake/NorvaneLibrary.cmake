@@ -11,6 +11,9 @@ function(norvane_library folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS} ${ARG_PACKAGES} Threads::Threads)
+    # The standard headers every unit uses, parsed once per library.
+    target_precompile_headers(${target} PRIVATE <algorithm> <cstdint> <cstring> <functional> <map>
+                              <memory> <optional> <string> <string_view> <vector>)
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
