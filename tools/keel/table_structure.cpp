@@ -1,7 +1,6 @@
 #include "tools/keel/table_structure.h"
 
 #include "store/record_types.h"
-#include "views/messages.h"
 
 namespace norvane::keel {
 namespace {
@@ -60,16 +59,6 @@ std::string DescribeKey(const store::TableLayout& layout, const store::KeyDescri
                                                          : "field " + std::to_string(component.field);
   }
   return line + components;
-}
-
-int StructureError(const store::TableLayout& layout) {
-  store::TableLayout checked = layout;
-  return store::CheckLayout(checked);
-}
-
-std::string StructureFault(int error) {
-  return "the stored structure does not hold together (error " + std::to_string(error) + ", " +
-         views::MessageText(error) + ")";
 }
 
 std::vector<std::string> DescribeLayout(const store::TableLayout& layout) {
