@@ -147,6 +147,17 @@ void Tree::Insert(Item item) {
   SplitAlongPath(path_.size());
 }
 
+bool Tree::ReplaceInPlace(const Item& item) {
+  if (item.key().empty() || !Descend(item.key(), Bound::kAtOrBelow, path_)) return false;
+  const Step& leaf = path_.back();
+  if (leaf.index == kNone || leaf.index == 0) return false;
+  Item& stored = leaf.page->items[leaf.index];
+  if (stored.key() != item.key() || stored.size() != item.size()) return false;
+  stored.bytes = item.bytes;
+  pages_.Changed(*leaf.page);
+  return true;
+}
+
 // Splits, from the deepest up, the first `depth_count` pages of the path
 // that have grown beyond the split rule.
 void Tree::SplitAlongPath(std::size_t depth_count) {

@@ -39,6 +39,10 @@ class Tree {
 
   // Adds `item`; an existing equal key is a consistency failure (706).
   void Insert(Item item);
+  // Gives the item with `item`'s key `item`'s bytes where that leaves the
+  // tree as deleting and inserting would: the length is the same and the
+  // item is not the first of its page. False (nothing changed) otherwise.
+  bool ReplaceInPlace(const Item& item);
   // Removes the item with `key`; false when there is none.
   bool Delete(std::string_view key);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace norvane::store {
 namespace {
@@ -70,13 +71,12 @@ bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& 
     if (i == 0 ? shared != 0 : shared > items.back().size()) return false;
     const std::size_t rest = total - shared;
     if (packed.size() - pos < rest) return false;
-    Item item;
-    item.bytes.reserve(total);
-    if (shared != 0) item.bytes.assign(items.back().bytes, 0, shared);
-    item.bytes.append(packed.substr(pos, rest));
+    Item& item = items.emplace_back();
+    item.bytes.resize(total);
+    if (shared != 0) std::memcpy(item.bytes.data(), items[i - 1].bytes.data(), shared);
+    std::memcpy(item.bytes.data() + shared, packed.data() + pos, rest);
     item.key_length = static_cast<std::uint16_t>(key_length);
     pos += rest;
-    items.push_back(std::move(item));
   }
   return pos == packed.size();
 }

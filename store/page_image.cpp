@@ -84,8 +84,10 @@ void DecodePage(std::string_view block, std::int32_t number, Page& page) {
     page.children.push_back(static_cast<std::int32_t>(Get32(block, kPageHeaderBytes + 4 * i)));
   }
   std::string_view packed = block.substr(fixed, stored_size - fixed);
-  std::string plain;
+  // Kept from page to page, so that decoding allocates only the items.
+  thread_local std::string plain;
   if (stored_size < plain_size) {
+    plain.clear();
     if (!DecompressRuns(packed, plain_size - fixed, plain)) {
       Fail(internal_error::kDecompressionOverrun);
     }

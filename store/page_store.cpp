@@ -63,12 +63,11 @@ Page& PageStore::Fetch(std::int32_t number) {
   if (Page* cached = cache_.Find(number)) return *cached;
   if (number < 0 || memory_only_) Fail(internal_error::kChildNotFound);
   const int k = header_.ClassOfPage(number);
-  std::string block;
-  if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, block) != 0) {
+  if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, read_buffer_) != 0) {
     Fail(internal_error::kReadFailed);
   }
   auto page = std::make_unique<Page>();
-  DecodePage(block, number, *page);
+  DecodePage(read_buffer_, number, *page);
   page->version = next_version_++;
   return *cache_.Add(std::move(page));
 }
@@ -191,15 +190,32 @@ std::optional<Item> PageStore::FindNextAbove(std::string_view key) {
 }
 
 void PageStore::Insert(Item item) {
-  if (item.size() > kMaxItemLength || item.key_length > item.size()) {
-    throw std::length_error("item too long for a page");
-  }
+  RequireInsertable(item);
   Guarded([&] {
     BeginForPages();
     RequireWrite(internal_error::kInsertInReadAccess);
     tree_.Insert(std::move(item));
     AfterOperation();
   });
+}
+
+void PageStore::Put(Item item) {
+  RequireInsertable(item);
+  Guarded([&] {
+    BeginForPages();
+    RequireWrite(internal_error::kInsertInReadAccess);
+    if (!tree_.ReplaceInPlace(item)) {
+      tree_.Delete(item.key());
+      tree_.Insert(std::move(item));
+    }
+    AfterOperation();
+  });
+}
+
+void PageStore::RequireInsertable(const Item& item) {
+  if (item.size() > kMaxItemLength || item.key_length > item.size()) {
+    throw std::length_error("item too long for a page");
+  }
 }
 
 bool PageStore::Delete(std::string_view key) {

@@ -69,6 +69,8 @@ class PageStore final : private PageSource, private BlockMover {
   // An existing key is an internal error 706; an item longer than
   // kMaxItemLength throws std::length_error and changes nothing.
   void Insert(Item item);
+  // Inserts `item` or replaces the item with its key (as Delete, Insert).
+  void Put(Item item);
   bool Delete(std::string_view key);  // false when absent
   // Increments the file-wide counter and returns it (big-endian bytes).
   std::array<std::uint8_t, 4> IssueNumber();
@@ -145,6 +147,7 @@ class PageStore final : private PageSource, private BlockMover {
   void RememberLeaf(const Page& leaf);
   void BeginForPages();
   void RequireWrite(int number);
+  static void RequireInsertable(const Item& item);
   void AfterOperation() { cache_.Evict(); }
 
   // Header and recovery.
@@ -185,6 +188,12 @@ class PageStore final : private PageSource, private BlockMover {
 
   FileHeader header_;           // as this process sees the file
   FileHeader disk_header_;      // the committed header at offset 0
+  std::string header_buffer_;   // the header being read
+  struct DecodedHeader {
+    std::string bytes;
+    FileHeader header;
+  };
+  DecodedHeader decoded_header_;  // the last header read that decoded
   struct LoggedImage {
     std::uint32_t log_offset;
     std::uint32_t size;
@@ -196,6 +205,7 @@ class PageStore final : private PageSource, private BlockMover {
   bool phase1_done_ = false;
 
   PageCache cache_;
+  std::string read_buffer_;  // the block being fetched
   Tree tree_;
   // The leaves where the last searches ended: a scan, or a search repeated
   // for the same record, is answered there without descending, as long as

@@ -16,7 +16,8 @@ using error_code::kInvalidDataFile;
 // yet: empty, or holding only the beginning of a first header whose write
 // was cut short.
 int PageStore::ReadHeaderAt0(FileHeader& header, bool& empty_store) {
-  std::string bytes(kHeaderBytes, '\0');
+  std::string& bytes = header_buffer_;
+  bytes.assign(kHeaderBytes, '\0');
   std::size_t got = 0;
   if (const int rc = file_->Read(0, bytes.data(), bytes.size(), got); rc != 0) return error_code::System(rc);
   bytes.resize(got);
@@ -26,7 +27,14 @@ int PageStore::ReadHeaderAt0(FileHeader& header, bool& empty_store) {
     empty_store = blank.compare(0, got, bytes) == 0;
     return empty_store ? 0 : kInvalidDataFile;
   }
-  return FileHeader::Decode(bytes, header) ? 0 : kInvalidDataFile;
+  // Most accesses find the header as the last one left it.
+  if (bytes == decoded_header_.bytes) {
+    header = decoded_header_.header;
+    return 0;
+  }
+  if (!FileHeader::Decode(bytes, header)) return kInvalidDataFile;
+  decoded_header_ = {bytes, header};
+  return 0;
 }
 
 int PageStore::LoadHeader() {

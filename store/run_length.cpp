@@ -1,6 +1,7 @@
 #include "store/run_length.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace norvane::store {
 namespace {
@@ -57,22 +58,27 @@ bool CompressRuns(std::string_view plain, std::string& out) {
 }
 
 bool DecompressRuns(std::string_view stream, std::size_t plain_size, std::string& out) {
-  const std::size_t target = out.size() + plain_size;
   const std::size_t first = out.size();
+  const std::size_t target = first + plain_size;
+  out.resize(target);  // filled in place: one allocation for the whole output
+  char* const data = out.data();
+  std::size_t at = first;
   std::size_t pos = 0;
-  while (out.size() < target) {
+  while (at < target) {
     std::size_t literals = 0;
     if (!GetCount(stream, pos, literals)) return false;
-    if (literals > stream.size() - pos || literals > target - out.size()) return false;
-    out.append(stream.substr(pos, literals));
+    if (literals > stream.size() - pos || literals > target - at) return false;
+    std::memcpy(data + at, stream.data() + pos, literals);
+    at += literals;
     pos += literals;
-    if (out.size() == target) break;
+    if (at == target) break;
     std::size_t repeats = 0;
     if (!GetCount(stream, pos, repeats)) return false;
-    if (repeats > target - out.size()) return false;
+    if (repeats > target - at) return false;
     if (repeats != 0) {
-      if (out.size() == first) return false;  // nothing to repeat
-      out.append(repeats, out.back());
+      if (at == first) return false;  // nothing to repeat
+      std::memset(data + at, data[at - 1], repeats);
+      at += repeats;
     }
   }
   return true;

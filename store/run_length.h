@@ -15,7 +15,8 @@ namespace norvane::store {
 bool CompressRuns(std::string_view plain, std::string& out);
 
 // Decodes `stream` into exactly `plain_size` bytes appended to `out`. Returns
-// false when the stream ends early or would produce more than `plain_size`.
+// false when the stream ends early or would produce more than `plain_size`
+// (what `out` then holds beyond its old contents is unspecified).
 bool DecompressRuns(std::string_view stream, std::size_t plain_size, std::string& out);
 
 }  // namespace norvane::store

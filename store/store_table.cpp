@@ -241,9 +241,6 @@ void StoreTable::RewriteCollation() {
   PutItem(CollationKey(number_), CollationValue(collation_, oem_));
 }
 
-void StoreTable::PutItem(const Bytes& key, BytesView value) {
-  if (store_.Find(key)) store_.Delete(key);
-  store_.Insert(Item::Make(key, value));
-}
+void StoreTable::PutItem(const Bytes& key, BytesView value) { store_.Put(Item::Make(key, value)); }
 
 }  // namespace norvane::store
