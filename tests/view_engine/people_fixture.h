@@ -4,7 +4,7 @@
 // STRING(1); KeyId unique, optional and case-insensitive on Id,
 // KeyLastName with duplicates and case-insensitive on LastName), stored by
 // the record store in a temporary directory and filled with generated
-// people. The fields are bound for expressions under their labels, and a
+// people (tools/people). The fields are bound for expressions under their labels, and a
 // counting driver entry in front of the store counts the record reads.
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "drivers/error_state.h"
 #include "store/keelbase_driver.h"
 #include "tests/platform/temp_dir.h"
+#include "tools/people/people_generator.h"
 #include "views/expr_binding.h"
 #include "views/locale.h"
 #include "views/view_declaration.h"
@@ -113,6 +114,7 @@ inline int error() { return drivers::CurrentError().code; }
 class PeopleFile {
  public:
   static constexpr std::size_t kRecordLength = 65;
+  static constexpr std::int64_t kReadWriteDenyWrite = 0x22;
 
   explicit PeopleFile(const std::string& path) : name_(path) {
     using drivers::FieldDeclaration;
@@ -140,19 +142,23 @@ class PeopleFile {
     if (file_.state) Call(file_, Operation::kDESTROY);
   }
 
-  // Creates the file with `people`, added in their order in one stream, and
-  // opens it for reading and writing.
+  // Creates the file with `people`, appended in their order in stream mode
+  // with the keys built at the end, and leaves it open for reading and
+  // writing by this declaration only: the store then keeps its pages
+  // between operations instead of checking for other writers at each one.
   void Create(const std::vector<Person>& people) {
     Call(file_, Operation::kCREATE);
     ASSERT_EQ(error(), 0);
-    Call(file_, Operation::kOPEN, {0x42});
+    Call(file_, Operation::kOPEN, {kReadWriteDenyWrite});
     ASSERT_EQ(error(), 0);
     Call(file_, Operation::kSTREAM);
     for (const Person& person : people) {
       Fill(person);
-      Call(file_, Operation::kADD);
+      Call(file_, Operation::kAPPEND);
       ASSERT_EQ(error(), 0) << person.id;
     }
+    Call(file_, Operation::kBUILDfile);
+    ASSERT_EQ(error(), 0);
     Call(file_, Operation::kFLUSH);
     ASSERT_EQ(error(), 0);
   }
@@ -189,28 +195,20 @@ class PeopleFile {
   char record_[kRecordLength] = {};
 };
 
-// `count` people with identifiers 1..count added in a shuffled order, so
-// that record order, identifier order and name order all differ. Last names
-// repeat; first names repeat within a last name.
+// `count` generated people with identifiers 1..count, added in a shuffled
+// order, so that record order, identifier order and name order all differ.
+// Last names repeat, the common ones often; first names repeat within a
+// last name.
 inline std::vector<Person> GeneratePeople(int count, unsigned seed) {
-  static const char* const kStarts[] = {"Mi", "Ma", "Mo", "Jo", "Ja", "Sm", "Br", "Wi", "Ad", "Ta",
-                                        "Ki", "Le", "Ro", "Ca", "Ha", "Pe", "Ne", "Ol", "Ze", "Da"};
-  static const char* const kEnds[] = {"ller", "son", "ith", "nes", "ams", "rk", "lton", "vis",
-                                      "chell", "lls", "nde", "ck"};
-  static const char* const kFirsts[] = {"Ann", "Bob", "Cy", "Dora", "Eve", "Finn", "Gus", "Hal",
-                                        "Ida", "Jan", "Kay", "Lou", "Max", "Ned", "Ola", "Pia"};
-  std::mt19937 random(seed);
+  people::PeopleGenerator generator(seed);
   std::vector<Person> people;
-  for (int id = 1; id <= count; ++id) {
-    Person person;
-    person.id = id;
-    person.last =
-        std::string(kStarts[random() % std::size(kStarts)]) + kEnds[random() % std::size(kEnds)];
-    person.first = kFirsts[random() % std::size(kFirsts)];
-    person.gender = random() % 2 ? "M" : "F";
-    people.push_back(person);
+  people.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t id = 1; id <= count; ++id) {
+    people::Person person = generator.Next(id);
+    people.push_back({id, std::move(person.first_name), std::move(person.last_name),
+                      std::move(person.gender)});
   }
-  std::shuffle(people.begin(), people.end(), random);
+  std::shuffle(people.begin(), people.end(), std::mt19937(seed));
   return people;
 }
 

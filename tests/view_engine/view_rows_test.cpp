@@ -1,12 +1,18 @@
 // Views over a real people file give the rows a straightforward reference
 // computation gives (filter every record, then sort), forwards and
 // backwards, and start again after the end of their rows.
+//
+// The optimised build reads a file of 100,000 people, built once for the
+// whole suite, with a representative part of the table of filters and
+// orders; the debug and sanitizer builds, where a store read costs ten
+// times as much, read 1,200 people with the whole table.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "tests/view_engine/people_fixture.h"
@@ -14,7 +20,16 @@
 namespace norvane::views::testing {
 namespace {
 
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr int kPeople = 100000;
+#else
 constexpr int kPeople = 1200;
+#endif
+constexpr bool kLargeFile = kPeople >= 100000;
+// Identifier bounds for the filters: a twelfth of the people each.
+constexpr int kTwelfth = kPeople / 12;
+
+std::string Number(int value) { return std::to_string(value); }
 
 enum class Field { kId, kFirst, kLast, kGender };
 struct Term {
@@ -41,13 +56,15 @@ int CompareByTerms(const Person& a, const Person& b, const std::vector<Term>& te
 }
 
 struct RowsCase {
-  const char* filter;
-  const char* order;
+  std::string filter;
+  std::string order;
   std::function<bool(const Person&)> keep;
   std::vector<Term> terms;
   // The reference order is the view's exactly (ties in record order);
   // otherwise the view must hold the same rows in an order the terms allow.
   bool exact = true;
+  // Read on the large file too: each kind of plan once.
+  bool representative = false;
 };
 
 class ViewRowsTest : public ViewTest {
@@ -95,6 +112,14 @@ class ViewRowsTest : public ViewTest {
     return ids;
   }
 
+  // The next `count` rows (fewer when the rows end first).
+  std::vector<std::int32_t> ReadSome(Operation operation, int count) {
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < count && (Call(*view_, operation), error() == 0); ++i)
+      ids.push_back(people_->Current().id);
+    return ids;
+  }
+
   static std::vector<Person> Reference(const RowsCase& c) {
     std::vector<Person> rows;
     std::copy_if(records_->begin(), records_->end(), std::back_inserter(rows), c.keep);
@@ -131,47 +156,53 @@ std::vector<std::int32_t> Ids(const std::vector<Person>& people) {
 
 bool Any(const Person&) { return true; }
 
+bool Female(const Person& p) { return p.gender == "F"; }
+bool StartsWithMi(const Person& p) { return p.last.starts_with("Mi"); }
+
 const std::vector<RowsCase>& Cases() {
+  constexpr bool kAll = true;  // representative
   static const std::vector<RowsCase> cases = {
-      {"", "", Any, {}},
+      {"", "", Any, {}, true, kAll},
       {"", "PEO:Id", Any, {{Field::kId}}},
-      {"", "-PEO:Id", Any, {{Field::kId, true}}},
+      {"", "-PEO:Id", Any, {{Field::kId, true}}, true, kAll},
       {"", "PEO:LastName", Any, {{Field::kLast}}},
       {"", "-PEO:LastName", Any, {{Field::kLast, true}}, false},
-      {"", "PEO:LastName, PEO:FirstName", Any, {{Field::kLast}, {Field::kFirst}}},
+      {"", "PEO:LastName, PEO:FirstName", Any, {{Field::kLast}, {Field::kFirst}}, true, kAll},
       {"", "-PEO:LastName,+PEO:FirstName", Any, {{Field::kLast, true}, {Field::kFirst}}, false},
-      {"", "PEO:FirstName,-PEO:Id", Any, {{Field::kFirst}, {Field::kId, true}}},
-      {"PEO:Gender = 'F'", "PEO:LastName,PEO:Id",
-       [](const Person& p) { return p.gender == "F"; }, {{Field::kLast}, {Field::kId}}},
-      {"SUB(PEO:LastName, 1, 2) = 'Mi'", "",
-       [](const Person& p) { return p.last.starts_with("Mi"); }, {}, false},
-      {"SUB(PEO:LastName, 1, 2) = 'Mi'", "PEO:FirstName,PEO:Id",
-       [](const Person& p) { return p.last.starts_with("Mi"); }, {{Field::kFirst}, {Field::kId}}},
-      {"PEO:Id >= 1000 AND PEO:Id < 1100", "PEO:FirstName",
-       [](const Person& p) { return p.id >= 1000 && p.id < 1100; }, {{Field::kFirst}}, false},
-      {"PEO:Id > 1190 OR PEO:Id < 5", "-PEO:Id",
-       [](const Person& p) { return p.id > 1190 || p.id < 5; }, {{Field::kId, true}}},
-      {"NOT (PEO:Id <= 900) AND PEO:Gender = 'M'", "PEO:LastName",
-       [](const Person& p) { return p.id > 900 && p.gender == "M"; }, {{Field::kLast}}, false},
+      {"", "PEO:FirstName,-PEO:Id", Any, {{Field::kFirst}, {Field::kId, true}}, true, kAll},
+      {"PEO:Gender = 'F'", "PEO:LastName,PEO:Id", Female, {{Field::kLast}, {Field::kId}}, true,
+       kAll},
+      {"SUB(PEO:LastName, 1, 2) = 'Mi'", "", StartsWithMi, {}, false},
+      {"SUB(PEO:LastName, 1, 2) = 'Mi'", "PEO:FirstName,PEO:Id", StartsWithMi,
+       {{Field::kFirst}, {Field::kId}}, true, kAll},
+      {"PEO:Id >= " + Number(10 * kTwelfth) + " AND PEO:Id < " + Number(11 * kTwelfth),
+       "PEO:FirstName",
+       [](const Person& p) { return p.id >= 10 * kTwelfth && p.id < 11 * kTwelfth; },
+       {{Field::kFirst}}, false, kAll},
+      {"PEO:Id > " + Number(kPeople - 10) + " OR PEO:Id < 5", "-PEO:Id",
+       [](const Person& p) { return p.id > kPeople - 10 || p.id < 5; }, {{Field::kId, true}}},
+      {"NOT (PEO:Id <= " + Number(9 * kTwelfth) + ") AND PEO:Gender = 'M'", "PEO:LastName",
+       [](const Person& p) { return p.id > 9 * kTwelfth && p.gender == "M"; }, {{Field::kLast}},
+       false},
       {"UPPER(PEO:LastName) = 'SMITH'", "PEO:Id",
-       [](const Person& p) { return p.last == "Smith"; }, {{Field::kId}}},
-      {"PEO:LastName = 'Jones' AND PEO:FirstName = 'Ann'", "-PEO:Id",
-       [](const Person& p) { return p.last == "Jones" && p.first == "Ann"; }, {{Field::kId, true}}},
-      {"PEO:FirstName = 'Eve'", "-PEO:LastName,PEO:FirstName,PEO:Id",
-       [](const Person& p) { return p.first == "Eve"; },
-       {{Field::kLast, true}, {Field::kFirst}, {Field::kId}}},
+       [](const Person& p) { return p.last == "Smith"; }, {{Field::kId}}, true, kAll},
+      {"PEO:LastName = 'Jones' AND PEO:Gender = 'F'", "-PEO:Id",
+       [](const Person& p) { return p.last == "Jones" && Female(p); }, {{Field::kId, true}}},
+      {"PEO:FirstName = 'Emma'", "-PEO:LastName,PEO:FirstName,PEO:Id",
+       [](const Person& p) { return p.first == "Emma"; },
+       {{Field::kLast, true}, {Field::kFirst}, {Field::kId}}, true, kAll},
       {"PEO:Id = = 3", "PEO:Id", Any, {{Field::kId}}},  // does not parse: no filter
       {"PEO:Id < 0", "PEO:LastName", [](const Person&) { return false; }, {{Field::kLast}}},
       {"1 = 2", "PEO:Id", [](const Person&) { return false; }, {{Field::kId}}},
-      {"1 = 1 AND PEO:Gender = 'F'", "PEO:Id", [](const Person& p) { return p.gender == "F"; },
-       {{Field::kId}}},
+      {"1 = 1 AND PEO:Gender = 'F'", "PEO:Id", Female, {{Field::kId}}},
   };
   return cases;
 }
 
 TEST_F(ViewRowsTest, FiltersAndOrdersGiveTheReferenceRows) {
   for (const RowsCase& c : Cases()) {
-    SCOPED_TRACE(std::string("filter '") + c.filter + "' order '" + c.order + "'");
+    if (kLargeFile && !c.representative) continue;
+    SCOPED_TRACE("filter '" + c.filter + "' order '" + c.order + "'");
     OpenView(c.filter, c.order);
     const std::vector<std::int32_t> forward = ReadAll(Operation::kNEXT);
     const std::vector<Person> reference = Reference(c);
@@ -207,10 +238,8 @@ TEST_F(ViewRowsTest, TurningMidwayContinuesFromTheCurrentRow) {
   for (const char* order : {"", "PEO:Id", "PEO:FirstName,PEO:Id", "PEO:LastName,PEO:FirstName"}) {
     SCOPED_TRACE(order);
     OpenView("PEO:Gender = 'M'", order);
-    const std::vector<std::int32_t> all = ReadAll(Operation::kNEXT);
-    ASSERT_GT(all.size(), 200u);
-    for (int i = 0; i < 150; ++i) Call(*view_, Operation::kNEXT);
-    EXPECT_EQ(people_->Current().id, all[149]);
+    const std::vector<std::int32_t> all = ReadSome(Operation::kNEXT, 150);
+    ASSERT_EQ(all.size(), 150u);
     for (int i = 0; i < 100; ++i) Call(*view_, Operation::kPREVIOUS);
     EXPECT_EQ(people_->Current().id, all[49]);
     Call(*view_, Operation::kNEXT);
@@ -221,15 +250,15 @@ TEST_F(ViewRowsTest, TurningMidwayContinuesFromTheCurrentRow) {
 
 TEST_F(ViewRowsTest, KeyRangeReadsOnlyTheRowsInsideIt) {
   struct RangeCase {
-    const char* filter;
+    std::string filter;
     std::function<bool(const Person&)> keep;
   };
   const RangeCase cases[] = {
       {"SUB(PEO:LastName, 1, 2) = 'Mi'", [](const Person& p) { return p.last.starts_with("Mi"); }},
-      {"PEO:LastName = 'Wilton'", [](const Person& p) { return p.last == "Wilton"; }},
-      {"PEO:Id >= 500 AND PEO:Id <= 620",
-       [](const Person& p) { return p.id >= 500 && p.id <= 620; }},
-      {"PEO:Id > 1100", [](const Person& p) { return p.id > 1100; }},
+      {"PEO:LastName = 'Wilson'", [](const Person& p) { return p.last == "Wilson"; }},
+      {"PEO:Id >= " + Number(5 * kTwelfth) + " AND PEO:Id <= " + Number(6 * kTwelfth),
+       [](const Person& p) { return p.id >= 5 * kTwelfth && p.id <= 6 * kTwelfth; }},
+      {"PEO:Id > " + Number(11 * kTwelfth), [](const Person& p) { return p.id > 11 * kTwelfth; }},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.filter);
@@ -254,13 +283,12 @@ TEST_F(ViewRowsTest, ResetContinuesAfterThePositionAndRegetReadsItAgain) {
   for (const char* order : kPositionOrders) {
     SCOPED_TRACE(order);
     OpenView("PEO:Gender = 'F'", order);
-    const std::vector<std::int32_t> all = ReadAll(Operation::kNEXT);
-    ASSERT_GT(all.size(), 200u);
-    for (int i = 0; i < 100; ++i) Call(*view_, Operation::kNEXT);
+    std::vector<std::int32_t> all = ReadSome(Operation::kNEXT, 100);
     std::string position;
     Call(*view_, Operation::kPOSITIONfile, {}, {}, &position);
     ASSERT_EQ(error(), 0);
-    for (int i = 0; i < 10; ++i) Call(*view_, Operation::kNEXT);
+    for (std::int32_t id : ReadSome(Operation::kNEXT, 10)) all.push_back(id);
+    ASSERT_EQ(all.size(), 110u);
 
     Call(*view_, Operation::kRESETfile, {}, {position});
     ASSERT_EQ(error(), 0);
@@ -288,8 +316,10 @@ TEST_F(ViewRowsTest, ResetToTheFileContinuesAfterItsRecord) {
   for (const char* order : kPositionOrders) {
     SCOPED_TRACE(order);
     OpenView("PEO:Gender = 'M'", order);
-    const std::vector<std::int32_t> all = ReadAll(Operation::kNEXT);
-    for (int i = 0; i < 50; ++i) Call(*view_, Operation::kNEXT);
+    const std::vector<std::int32_t> all = ReadSome(Operation::kNEXT, 51);
+    ASSERT_EQ(all.size(), 51u);
+    Call(*view_, Operation::kSETview);
+    ReadSome(Operation::kNEXT, 50);
     Call(*view_, Operation::kRESETviewfile);
     ASSERT_EQ(error(), 0);
     Call(*view_, Operation::kNEXT);
@@ -346,8 +376,10 @@ TEST_F(ViewRowsTest, SetWithValuesStartsAtTheFirstRowNotBeforeThem) {
 TEST_F(ViewRowsTest, SortAboveTheMemoryLimitSpillsAndTheFilesGoAtClose) {
   ScratchDirectory temporary;
   TemporaryDirectoryOverride override_temporary(temporary);
-  // Each sorted row carries a 900-character value: above the memory limit.
-  OpenView("", "ALL(PEO:FirstName, 900), -PEO:Id");
+  // The sorted rows come to several times the memory limit: on the large
+  // file by their number, on the small one by a 900-character value each
+  // (blanks after the name, which sort as the blank-padded name).
+  OpenView("", kLargeFile ? "PEO:FirstName, -PEO:Id" : "PEO:FirstName & ALL(' ', 900), -PEO:Id");
   Call(*view_, Operation::kNEXT);
   ASSERT_EQ(error(), 0);
   EXPECT_GT(EntriesIn(temporary), 0u);
@@ -371,18 +403,20 @@ TEST_F(ViewRowsTest, KeysServeTheOrderAsFarAsTheyCanAndSortingTheRest) {
     SCOPED_TRACE(c.order);
     OpenView("", c.order);
     AllOperationCounts().clear();
-    EXPECT_EQ(ReadAll(Operation::kNEXT).size(), static_cast<std::size_t>(kPeople));
-    // A sort reads its rows again from their saved positions.
+    constexpr int kRows = 3;
+    EXPECT_EQ(ReadSome(Operation::kNEXT, kRows).size(), static_cast<std::size_t>(kRows));
+    // A sort reads each row it serves again from its saved position.
     EXPECT_EQ(OperationCounts(people_->file())[Operation::kREGETfile] +
                   OperationCounts(people_->file())[Operation::kREGETkey],
-              c.sorts ? kPeople : 0);
+              c.sorts ? kRows : 0);
     Call(*view_, Operation::kCLOSE);
   }
 }
 
 TEST_F(ViewRowsTest, SkipMovesOverRowsInEitherDirection) {
   OpenView("PEO:Gender = 'F'", "PEO:FirstName,PEO:Id");
-  const std::vector<std::int32_t> all = ReadAll(Operation::kNEXT);
+  const std::vector<std::int32_t> all =
+      Ids(Reference({"", "", Female, {{Field::kFirst}, {Field::kId}}}));
   Call(*view_, Operation::kSKIP, {40});
   ASSERT_EQ(error(), 0);
   EXPECT_EQ(people_->Current().id, all[39]);
@@ -393,18 +427,27 @@ TEST_F(ViewRowsTest, SkipMovesOverRowsInEitherDirection) {
 }
 
 TEST_F(ViewRowsTest, SortingIsConfinedToGroupsOfEqualKeyValues) {
-  ScratchDirectory temporary;
-  TemporaryDirectoryOverride override_temporary(temporary);
-  // The last-name key delivers the first term: each group of equal last
-  // names is sorted alone, small enough for memory.
+  // The last-name key delivers the first term: the first row comes from
+  // sorting the first group of equal last names alone.
+  const std::string first_last_name =
+      std::min_element(records_->begin(), records_->end(), [](const Person& a, const Person& b) {
+        return a.last < b.last;
+      })->last;
+  const auto first_group = std::count_if(records_->begin(), records_->end(), [&](const Person& p) {
+    return p.last == first_last_name;
+  });
   OpenView("", "PEO:LastName,PEO:FirstName");
+  AllOperationCounts().clear();
   Call(*view_, Operation::kNEXT);
-  EXPECT_EQ(EntriesIn(temporary), 0u);
+  EXPECT_EQ(people_->Current().last, first_last_name);
+  // The group's rows and the one after it.
+  EXPECT_EQ(StoreReads(people_->file()), first_group + 1);
   Call(*view_, Operation::kCLOSE);
   // No key delivers the first term: all rows are sorted at once.
   OpenView("", "PEO:FirstName,PEO:LastName");
+  AllOperationCounts().clear();
   Call(*view_, Operation::kNEXT);
-  EXPECT_GT(EntriesIn(temporary), 0u);
+  EXPECT_EQ(StoreReads(people_->file()), kPeople + 1);
 }
 
 TEST_F(ViewRowsTest, EachThreadHasItsOwnStateOfAView) {
