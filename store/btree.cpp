@@ -131,13 +131,17 @@ void Tree::CreateRoot() {
 }
 
 void Tree::Insert(Item item) {
+  if (InsertUnlessPresent(std::move(item))) Fail(internal_error::kDuplicateKey);
+}
+
+const Item* Tree::InsertUnlessPresent(Item item) {
   if (!Descend(item.key(), Bound::kAtOrBelow, path_)) {
     CreateRoot();
     Descend(item.key(), Bound::kAtOrBelow, path_);
   }
   Step& leaf = path_.back();
   if (leaf.index != kNone && leaf.page->items[leaf.index].key() == item.key()) {
-    Fail(internal_error::kDuplicateKey);
+    return &leaf.page->items[leaf.index];
   }
   const std::size_t at = leaf.index == kNone ? 0 : leaf.index + 1;
   Page& page = *leaf.page;
@@ -145,6 +149,7 @@ void Tree::Insert(Item item) {
   page.items.insert(page.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
   pages_.Changed(page);
   SplitAlongPath(path_.size());
+  return nullptr;
 }
 
 bool Tree::ReplaceInPlace(const Item& item) {

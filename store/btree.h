@@ -39,6 +39,9 @@ class Tree {
 
   // Adds `item`; an existing equal key is a consistency failure (706).
   void Insert(Item item);
+  // Adds `item` unless an item with its key exists; returns that item then
+  // (the pointer lives until the next change), else null.
+  const Item* InsertUnlessPresent(Item item);
   // Gives the item with `item`'s key `item`'s bytes where that leaves the
   // tree as deleting and inserting would: the length is the same and the
   // item is not the first of its page. False (nothing changed) otherwise.

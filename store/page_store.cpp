@@ -199,6 +199,18 @@ void PageStore::Insert(Item item) {
   });
 }
 
+std::optional<Item> PageStore::InsertUnlessPresent(Item item) {
+  RequireInsertable(item);
+  return Guarded([&] {
+    BeginForPages();
+    RequireWrite(internal_error::kInsertInReadAccess);
+    std::optional<Item> existing;
+    if (const Item* found = tree_.InsertUnlessPresent(std::move(item))) existing = *found;
+    AfterOperation();
+    return existing;
+  });
+}
+
 void PageStore::Put(Item item) {
   RequireInsertable(item);
   Guarded([&] {

@@ -69,6 +69,9 @@ class PageStore final : private PageSource, private BlockMover {
   // An existing key is an internal error 706; an item longer than
   // kMaxItemLength throws std::length_error and changes nothing.
   void Insert(Item item);
+  // Inserts `item` unless an item with its key exists: returns that item
+  // then, changing nothing.
+  std::optional<Item> InsertUnlessPresent(Item item);
   // Inserts `item` or replaces the item with its key (as Delete, Insert).
   void Put(Item item);
   bool Delete(std::string_view key);  // false when absent

@@ -94,13 +94,12 @@ int BuildOneKey(FileDeclaration& file, KeelbaseFileState& state, const KeyDescri
     const RecordNumber record = Big32(row, row.size() - 4);
     Item entry = MakeKeyEntry(table.number(), key.number, key.unique(),
                               BytesView(row).substr(0, row.size() - 4), record);
-    if (std::optional<Item> existing = store.Find(entry.key())) {
+    if (std::optional<Item> existing = store.InsertUnlessPresent(std::move(entry))) {
       if (RecordOfEntry(*existing, key.unique()) != record) {
         lowest_duplicate = std::min(lowest_duplicate.value_or(record), record);
       }
       continue;
     }
-    store.Insert(entry);
     ++statistics.count;
     if (store.changed_pages() >= kBuildCommitPages) {
       table.SetKeyStatistics(key.number, statistics);
