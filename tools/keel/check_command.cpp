@@ -7,7 +7,7 @@
 #include "store/error_codes.h"
 #include "store/table_check.h"
 #include "tools/keel/commands.h"
-#include "tools/keel/inspected_file.h"
+#include "tools/keel/examined_file.h"
 #include "tools/keel/keel_error.h"
 
 namespace norvane::keel {
@@ -19,9 +19,9 @@ constexpr std::size_t kFaultsShown = 100;
 }  // namespace
 
 int RunCheck(const CommandLine& line, std::ostream& out) {
-  std::unique_ptr<InspectedFile> file;
+  std::unique_ptr<ExaminedFile> file;
   try {
-    file = std::make_unique<InspectedFile>(line.operand(0));
+    file = std::make_unique<ExaminedFile>(line.operand(0));
   } catch (const StoreError& error) {
     if (error.code() != store::error_code::kInvalidDataFile) throw;
     out << "fault: " << error.what() << ": the header is not a store file's\n";

@@ -7,7 +7,7 @@
 #include "store/page.h"
 #include "store/record_bytes.h"
 #include "tools/keel/commands.h"
-#include "tools/keel/inspected_file.h"
+#include "tools/keel/examined_file.h"
 #include "tools/keel/keel_error.h"
 #include "tools/keel/table_structure.h"
 
@@ -34,7 +34,7 @@ void PrintPages(const store::FileHeader& header, std::ostream& out) {
       << " bytes between regions" << classes << "\n";
 }
 
-void PrintHeader(InspectedFile& file, std::ostream& out) {
+void PrintHeader(ExaminedFile& file, std::ostream& out) {
   const store::FileHeader& header = file.store().header();
   out << "file: " << file.name() << "\n"
       << "size: " << file.Size() << " bytes\n"
@@ -63,7 +63,7 @@ void PrintKeyStatistics(const store::StoreTable& table, std::ostream& out) {
   }
 }
 
-void PrintTable(InspectedFile& file, const std::string& name, std::ostream& out) {
+void PrintTable(ExaminedFile& file, const std::string& name, std::ostream& out) {
   std::unique_ptr<store::StoreTable> table = file.OpenTable(name);
   out << "table " << name << " (number " << table->number() << "): " << table->RecordCount()
       << " records, flags " << table->FlagsValue() << "\n"
@@ -74,7 +74,7 @@ void PrintTable(InspectedFile& file, const std::string& name, std::ostream& out)
 }  // namespace
 
 int RunInfo(const CommandLine& line, std::ostream& out) {
-  InspectedFile file(line.operand(0));
+  ExaminedFile file(line.operand(0));
   try {
     PrintHeader(file, out);
     for (const std::string& name : file.TableNames()) PrintTable(file, name, out);

@@ -14,14 +14,14 @@
 
 namespace norvane::keel {
 
-class InspectedFile {
+class ExaminedFile {
  public:
   // `file_name` is a program file name without a table part; the store's
   // default extension is added when it has none. Throws KeelError.
-  explicit InspectedFile(const std::string& file_name);
-  ~InspectedFile();
-  InspectedFile(const InspectedFile&) = delete;
-  InspectedFile& operator=(const InspectedFile&) = delete;
+  explicit ExaminedFile(const std::string& file_name);
+  ~ExaminedFile();
+  ExaminedFile(const ExaminedFile&) = delete;
+  ExaminedFile& operator=(const ExaminedFile&) = delete;
 
   const std::string& name() const { return name_; }
   store::PageStore& store() { return *store_; }

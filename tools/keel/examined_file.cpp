@@ -1,4 +1,4 @@
-#include "tools/keel/inspected_file.h"
+#include "tools/keel/examined_file.h"
 
 #include "store/record_items.h"
 #include "store/store_files.h"
@@ -8,7 +8,7 @@
 #include "tools/keel/keel_error.h"
 
 namespace norvane::keel {
-InspectedFile::InspectedFile(const std::string& file_name)
+ExaminedFile::ExaminedFile(const std::string& file_name)
     : name_(store::SplitTableName(file_name).file) {
   store::OpenOptions options;
   options.mode = kReadDenyNone;
@@ -18,7 +18,7 @@ InspectedFile::InspectedFile(const std::string& file_name)
   if (int error = store::AcquireStoreFile(name_, options, store_)) FailWithStoreError(name_, error);
 }
 
-InspectedFile::~InspectedFile() {
+ExaminedFile::~ExaminedFile() {
   // A store that met a broken structure gives its locks back without a commit.
   if (store_->failed())
     store_->ReleaseLocks();
@@ -26,13 +26,13 @@ InspectedFile::~InspectedFile() {
     store_->EndAccess();
 }
 
-std::uint64_t InspectedFile::Size() {
+std::uint64_t ExaminedFile::Size() {
   std::uint64_t size = 0;
   if (int error = store_->FileSize(size)) FailWithStoreError(name_, error);
   return size;
 }
 
-std::vector<std::string> InspectedFile::TableNames() {
+std::vector<std::string> ExaminedFile::TableNames() {
   const store::Bytes prefix = store::TableNameKey("");
   std::vector<std::string> names;
   store::Bytes after = prefix;
@@ -43,7 +43,7 @@ std::vector<std::string> InspectedFile::TableNames() {
   return names;
 }
 
-std::unique_ptr<store::StoreTable> InspectedFile::OpenTable(const std::string& table) {
+std::unique_ptr<store::StoreTable> ExaminedFile::OpenTable(const std::string& table) {
   std::unique_ptr<store::StoreTable> opened;
   if (int error = store::StoreTable::Open(*store_, table, nullptr, false, opened))
     FailWithStoreError(store::OpenTableName(name_, table), error);
