@@ -160,11 +160,10 @@ std::optional<Item> PageStore::Search(Tree::Seek seek, std::string_view key) {
 
 const Item* PageStore::SearchRememberedLeaves(Tree::Seek seek, std::string_view key, bool& answered) {
   for (std::size_t i = 0; i < remembered_.size(); ++i) {
-    const RememberedLeaf leaf = remembered_[i];
-    if (leaf.version == 0) continue;
-    Page* page = cache_.Find(leaf.number);
+    if (!remembered_[i]) continue;
+    Page* page = cache_.Find(*remembered_[i]);
     const Item* found = nullptr;
-    if (page && page->version == leaf.version && Tree::SearchLeaf(*page, seek, key, found)) {
+    if (page && Tree::SearchLeaf(*page, seek, key, found)) {
       if (i != 0) std::swap(remembered_[0], remembered_[i]);
       answered = true;
       return found;
@@ -174,9 +173,9 @@ const Item* PageStore::SearchRememberedLeaves(Tree::Seek seek, std::string_view 
 }
 
 void PageStore::RememberLeaf(const Page& leaf) {
-  if (remembered_[0].number == leaf.number && remembered_[0].version == leaf.version) return;
+  if (remembered_[0] == leaf.number) return;
   remembered_[1] = remembered_[0];
-  remembered_[0] = {leaf.number, leaf.version};
+  remembered_[0] = leaf.number;
 }
 
 std::optional<Item> PageStore::Find(std::string_view key) { return Search(Tree::Seek::kFind, key); }

@@ -211,13 +211,10 @@ class PageStore final : private PageSource, private BlockMover {
   std::string read_buffer_;  // the block being fetched
   Tree tree_;
   // The leaves where the last searches ended: a scan, or a search repeated
-  // for the same record, is answered there without descending, as long as
-  // the page is still cached at the same version.
-  struct RememberedLeaf {
-    std::int32_t number = 0;
-    std::uint64_t version = 0;  // 0: none
-  };
-  std::array<RememberedLeaf, 2> remembered_{};  // the most recent first
+  // for the same record, is answered there without descending while the page
+  // is cached. Every cached page belongs to the tree, and a key within the
+  // range of a leaf's items has its answer on that leaf, whatever changed.
+  std::array<std::optional<std::int32_t>, 2> remembered_;  // the most recent first
   std::int32_t next_temporary_ = -1;
   std::uint64_t next_version_ = 1;
 };

@@ -46,8 +46,7 @@ bool TableKeys::MaintainKey(const KeyDescription& key, std::optional<BytesView> 
   int change = 0;
   if (new_entry) {
     Item entry = MakeKeyEntry(table, key.number, key.unique(), *new_entry, record);
-    if (store.Find(entry.key())) return false;
-    store.Insert(entry);
+    if (store.InsertUnlessPresent(std::move(entry))) return false;
     ++change;
   }
   if (old_entry) {

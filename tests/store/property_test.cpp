@@ -1,5 +1,6 @@
-// Random inserts and deletes against an ordered map, with commits, discards
-// and reopenings in between: 200,000 steps in the optimised build, fewer
+// Random inserts, replacements and deletes against an ordered map, each step
+// checking the three searches, with commits, discards and reopenings in
+// between: 200,000 steps in the optimised build, fewer
 // under the sanitizers. NORVANE_STORE_PROPERTY_STEPS sets the count.
 
 #include <gtest/gtest.h>
@@ -34,7 +35,36 @@ class PropertyTest : public testing::StoreTest {
     ASSERT_EQ(seen.size(), expected.size()) << when;
     ASSERT_TRUE(seen == expected) << when;
   }
+
+  // The three searches for `key` give what the map gives.
+  static void ExpectSearchesAgree(PageStore& store, const State& expected, const std::string& key,
+                                  int step) {
+    auto as_pair = [](const std::optional<Item>& item) {
+      return item ? std::optional<std::pair<std::string, std::string>>(
+                        {std::string(item->key()), std::string(item->value())})
+                  : std::nullopt;
+    };
+    auto entry = [&](State::const_iterator it) {
+      return it == expected.end() ? std::nullopt
+                                  : std::optional<std::pair<std::string, std::string>>(*it);
+    };
+    const auto exact = expected.find(key);
+    const auto above = expected.upper_bound(key);
+    const auto at_or_above = expected.lower_bound(key);
+    const auto below = at_or_above == expected.begin() ? expected.end() : std::prev(at_or_above);
+    ASSERT_EQ(as_pair(store.Find(key)), entry(exact)) << key << " at " << step;
+    ASSERT_EQ(as_pair(store.FindNextAbove(key)), entry(above)) << key << " at " << step;
+    ASSERT_EQ(as_pair(store.FindLastBelow(key)), entry(below)) << key << " at " << step;
+  }
 };
+
+std::string RandomValue(std::mt19937& random) {
+  // Mostly small values, some large enough to need pages of many units.
+  const std::size_t size = random() % 10 == 0 ? random() % 5000 : random() % 120;
+  std::string value(size, static_cast<char>('a' + random() % 26));
+  if (size > 8) value[size / 2] = static_cast<char>(random());
+  return value;
+}
 
 TEST_F(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
   std::mt19937 random(20261218);
@@ -47,16 +77,32 @@ TEST_F(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
     const std::string key = Key(static_cast<int>(random() % 4000));
     auto it = current.find(key);
     if (it == current.end()) {
-      // Mostly small values, some large enough to need pages of many units.
-      const std::size_t size = random() % 10 == 0 ? random() % 5000 : random() % 120;
-      std::string value(size, static_cast<char>('a' + random() % 26));
-      if (size > 8) value[size / 2] = static_cast<char>(random());
-      store->Insert(Item::Make(key, value));
+      const std::string value = RandomValue(random);
+      if (random() % 2 == 0) {
+        store->Insert(Item::Make(key, value));
+      } else {
+        ASSERT_EQ(store->InsertUnlessPresent(Item::Make(key, value)), std::nullopt) << step;
+      }
       current[key] = value;
+    } else if (random() % 4 == 0) {
+      // Replacing, with a value of the same length (in place) or another.
+      std::string value = RandomValue(random);
+      if (random() % 2 == 0) value.assign(it->second.size(), static_cast<char>('A' + random() % 26));
+      store->Put(Item::Make(key, value));
+      it->second = value;
+    } else if (random() % 8 == 0) {
+      std::optional<Item> existing = store->InsertUnlessPresent(Item::Make(key, "other"));
+      ASSERT_TRUE(existing) << step;
+      ASSERT_EQ(existing->value(), it->second) << step;
     } else {
       ASSERT_TRUE(store->Delete(key));
       current.erase(it);
     }
+    // Just beside an item, on it, and anywhere.
+    const std::string probe = Key(static_cast<int>(random() % 4001));
+    ExpectSearchesAgree(*store, current, probe, step);
+    ExpectSearchesAgree(*store, current, probe + "!", step);
+    ExpectSearchesAgree(*store, current, key, step);
     if (step % 300 == 0) {
       if (random() % 8 == 0) {
         store->Discard();
