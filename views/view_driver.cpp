@@ -40,7 +40,7 @@ FileDeclaration& Primary(const ViewFile& view) { return *view.declaration().prim
 // the view; their errors (80 from drivers that do not want them) are ignored.
 class InViewScope {
  public:
-  explicit InViewScope(const ViewFile& view) : files_(ViewFiles(view.declaration())) {
+  explicit InViewScope(const ViewState& state) : files_(state.files) {
     for (FileDeclaration* file : files_) CallFile(*file, Op::kINVIEW);
   }
   ~InViewScope() {
@@ -50,7 +50,7 @@ class InViewScope {
   InViewScope& operator=(const InViewScope&) = delete;
 
  private:
-  std::vector<FileDeclaration*> files_;
+  const std::vector<FileDeclaration*>& files_;
 };
 
 std::vector<Value> TermValues(const ViewState& state, std::size_t count) {
@@ -99,7 +99,7 @@ int ResetToRecord(ViewState& state, bool& ready) {
 
 int FetchRow(ViewState& state, Direction direction) {
   if (int error = EnsurePlan(state)) return error;
-  InViewScope scope(*state.view);
+  InViewScope scope(state);
   Cursor& plan = *state.plan;
   if (direction != state.last_direction) {
     plan.SetDirection(direction);
@@ -137,13 +137,13 @@ int Skip(ViewState& state, std::int64_t count) {
 
 int Position(ViewState& state, DriverCall& call) {
   if (int error = EnsurePlan(state)) return error;
-  InViewScope scope(*state.view);
+  InViewScope scope(state);
   return state.plan->AppendPosition(call.text);
 }
 
 int ResetToPosition(ViewState& state, std::string_view record, bool exact) {
   if (int error = EnsurePlan(state)) return error;
-  InViewScope scope(*state.view);
+  InViewScope scope(state);
   state.pending = PendingAction::kNone;
   PositionReader position(record);
   return state.plan->ResetTo(position, exact);
@@ -151,7 +151,7 @@ int ResetToPosition(ViewState& state, std::string_view record, bool exact) {
 
 int Records(ViewState& state, DriverCall& call) {
   if (int error = EnsurePlan(state)) return error;
-  InViewScope scope(*state.view);
+  InViewScope scope(state);
   const std::int64_t count = state.plan->Count();
   call.result =
       count > std::numeric_limits<std::int32_t>::max() ? -1 : static_cast<std::int32_t>(count);

@@ -86,7 +86,7 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
     restart_pending_ = false;
     return sorted_->ResetTo(position, true);
   }
-  std::string saved;
+  std::string_view saved;
   if (int error = position.ReadFilePosition(saved)) return error;
   restart_pending_ = false;
   repositioned_ = true;
@@ -99,7 +99,7 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
   std::string now;
   if (int error = AppendPosition(now)) return error;
   PositionReader reader(now);
-  std::string read;
+  std::string_view read;
   reader.ReadFilePosition(read);
   if (read == saved) return 0;
   if (exact) return kRowNotFound;
@@ -109,7 +109,7 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
 
 int FileCursor::Reread(PositionReader& position) {
   if (sorted_) return sorted_->ResetTo(position, false);
-  std::string saved;
+  std::string_view saved;
   if (int error = position.ReadFilePosition(saved)) return error;
   if (no_memos_) {
     if (int error = CallFileError(file_, Operation::kNOMEMO)) return error;

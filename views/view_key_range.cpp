@@ -105,8 +105,9 @@ void KeyRange::SetValues(const std::vector<Value>& values, bool key_backward) {
 }
 
 int KeyRange::CompareInKeyOrder(std::size_t component, const Value& value) const {
-  const Value row = ReadValue(FieldVariable(file_, component_field(component)));
-  const int order = CompareValue(row, value, Folded(component));
+  std::string scratch;
+  const ValueView row = ReadValueView(FieldVariable(file_, component_field(component)), scratch);
+  const int order = CompareValue(row, ViewOf(value), Folded(component));
   return component_descending(component) ? -order : order;
 }
 

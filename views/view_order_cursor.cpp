@@ -65,9 +65,8 @@ int GroupCursor::Fetch() {
     state_ = State::kGroupEnd;
     return error;
   }
-  const std::vector<Value> values = TermValues();
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (CompareDelivered(values[i], values_[i]) != 0) {
+  for (std::size_t i = 0; i < delivered_; ++i) {
+    if (CompareDelivered(EvaluateValue(*terms_[i].tree), values_[i]) != 0) {
       state_ = State::kGroupEnd;
       return kEndOfRows;
     }

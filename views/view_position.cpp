@@ -15,11 +15,11 @@ void AppendFlag(std::string& record, std::uint8_t flag) {
   record.push_back(static_cast<char>(flag));
 }
 
-int PositionReader::ReadFilePosition(std::string& file_position) {
+int PositionReader::ReadFilePosition(std::string_view& file_position) {
   if (!Has(2)) return kShortPositionError;
   const std::size_t length = ReadU16(record_.substr(offset_));
   if (!Has(2 + length)) return kShortPositionError;
-  file_position.assign(record_.substr(offset_ + 2, length));
+  file_position = record_.substr(offset_ + 2, length);
   offset_ += 2 + length;
   return 0;
 }

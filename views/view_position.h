@@ -24,8 +24,9 @@ class PositionReader {
  public:
   explicit PositionReader(std::string_view record) : record_(record) {}
 
-  // Each returns 0 or kShortPositionError.
-  int ReadFilePosition(std::string& file_position);
+  // Each returns 0 or kShortPositionError. A file position is left in the
+  // record, which must outlive its use.
+  int ReadFilePosition(std::string_view& file_position);
   int ReadRowIndex(std::uint32_t& index);
   int ReadFlag(std::uint8_t& flag);
 

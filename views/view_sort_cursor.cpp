@@ -17,7 +17,7 @@ SortCursor::SortCursor(Cursor& source, const std::vector<OrderTerm>& terms, std:
       first_term_(first_term),
       store_([this](std::string_view a, std::string_view b) { return CompareRows(a, b); }) {}
 
-std::string SortCursor::EncodeRow(std::uint64_t sequence, const std::string& position) const {
+std::string SortCursor::EncodeRow(std::uint64_t sequence, std::string_view position) const {
   std::string row;
   for (std::size_t i = first_term_; i < terms_.size(); ++i)
     EncodeValue(row, EvaluateValue(*terms_[i].tree));
@@ -29,7 +29,7 @@ std::string SortCursor::EncodeRow(std::uint64_t sequence, const std::string& pos
 int SortCursor::CompareRows(std::string_view a, std::string_view b) const {
   std::size_t at_a = 0, at_b = 0;
   for (std::size_t i = first_term_; i < terms_.size(); ++i) {
-    const Value x = DecodeValue(a, at_a), y = DecodeValue(b, at_b);
+    const ValueView x = ReadEncodedValue(a, at_a), y = ReadEncodedValue(b, at_b);
     const int order = CompareValue(x, y);
     if (order != 0) return terms_[i].descending ? -order : order;
   }
@@ -41,8 +41,9 @@ int SortCursor::Fill(Direction direction) {
   direction_ = direction;
   std::uint64_t sequence = kSequenceMiddle;
   int error;
+  std::string position;
   while ((error = source_.Fetch()) == 0) {
-    std::string position;
+    position.clear();
     if (int failed = source_.AppendPosition(position)) return failed;
     if (int failed = store_.Add(EncodeRow(sequence, position))) return failed;
     sequence = direction == Direction::kForward ? sequence + 1 : sequence - 1;
@@ -54,11 +55,10 @@ int SortCursor::Fill(Direction direction) {
 }
 
 int SortCursor::ReadRow(std::uint32_t index) {
-  std::string row;
-  if (int error = store_.Row(index, row)) return error;
+  if (int error = store_.Row(index, row_)) return error;
   std::size_t at = 0;
-  for (std::size_t i = first_term_; i < terms_.size(); ++i) DecodeValue(row, at);
-  PositionReader position(std::string_view(row).substr(at + 8));
+  for (std::size_t i = first_term_; i < terms_.size(); ++i) ReadEncodedValue(row_, at);
+  PositionReader position(std::string_view(row_).substr(at + 8));
   return source_.Reread(position);
 }
 
@@ -80,13 +80,11 @@ int SortCursor::ResetTo(std::uint32_t index) {
 
 int SortCursor::CompareWithValues(std::uint32_t index, const std::vector<Value>& values,
                                   int& order) {
-  std::string row;
-  if (int error = store_.Row(index, row)) return error;
+  if (int error = store_.Row(index, row_)) return error;
   std::size_t at = 0;
   order = 0;
   for (std::size_t i = 0; i < values.size() && first_term_ + i < terms_.size(); ++i) {
-    const Value value = DecodeValue(row, at);
-    const int compared = CompareValue(value, values[i]);
+    const int compared = CompareValue(ReadEncodedValue(row_, at), ViewOf(values[i]));
     if (compared != 0) {
       order = terms_[first_term_ + i].descending ? -compared : compared;
       return 0;

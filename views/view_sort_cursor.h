@@ -31,7 +31,7 @@ class SortCursor {
   int Seek(const std::vector<Value>& values);
 
  private:
-  std::string EncodeRow(std::uint64_t sequence, const std::string& position) const;
+  std::string EncodeRow(std::uint64_t sequence, std::string_view position) const;
   int CompareRows(std::string_view a, std::string_view b) const;
   int ReadRow(std::uint32_t index);
   // Compares the row's leading values with `values` in sort order.
@@ -43,6 +43,7 @@ class SortCursor {
   SortStore store_;
   Direction direction_ = Direction::kForward;
   std::int64_t current_ = -1;  // -1 before the first row, size() after the last
+  std::string row_;            // the row last read from the store
 };
 
 }  // namespace norvane::views

@@ -11,15 +11,18 @@ namespace norvane::views {
 class SortStore::RunReader {
  public:
   RunReader(Stream& stream, std::uint64_t start, std::uint64_t length)
-      : stream_(stream), next_(start), end_(start + length) {}
+      : reader_(stream, kRunReadBuffer), next_(start), end_(start + length) {}
 
   // Loads the next record into `current`; false at the end of the run.
   int Advance(bool& more) {
     more = false;
     if (next_ >= end_) return 0;
-    std::string length_bytes;
-    if (int error = Take(4, length_bytes)) return error;
-    if (int error = Take(ReadU32(length_bytes), current)) return error;
+    char length[4];
+    if (int error = reader_.Read(next_, length, sizeof length)) return error;
+    current.resize(ReadU32({length, sizeof length}));
+    if (int error = reader_.Read(next_ + sizeof length, current.data(), current.size()))
+      return error;
+    next_ += sizeof length + current.size();
     more = true;
     return 0;
   }
@@ -27,35 +30,9 @@ class SortStore::RunReader {
   std::string current;
 
  private:
-  // The next `length` bytes of the run, refilling the buffer as needed.
-  int Take(std::size_t length, std::string& out) {
-    out.clear();
-    while (out.size() < length) {
-      if (used_ == buffer_.size() && Refill() != 0) return refill_error_;
-      const std::size_t part = std::min(length - out.size(), buffer_.size() - used_);
-      out.append(buffer_, used_, part);
-      used_ += part;
-      next_ += part;
-    }
-    return 0;
-  }
-
-  int Refill() {
-    const std::uint64_t left = end_ - (next_);
-    const std::size_t length =
-        static_cast<std::size_t>(std::min<std::uint64_t>(left, kRunReadBuffer));
-    buffer_.resize(length);
-    used_ = 0;
-    refill_error_ = length == 0 ? 38 : stream_.Read(next_, buffer_.data(), length);
-    return refill_error_;
-  }
-
-  Stream& stream_;
-  std::uint64_t next_;  // stream offset of the next byte not yet taken
+  StreamReader reader_;
+  std::uint64_t next_;  // stream offset of the next record's length
   std::uint64_t end_;
-  std::string buffer_;
-  std::size_t used_ = 0;
-  int refill_error_ = 0;
 };
 
 SortStore::SortStore(Compare compare) : compare_(std::move(compare)) {}
@@ -73,28 +50,31 @@ std::string SortStore::PopHeap() {
   return top;
 }
 
-int SortStore::Add(std::string_view record) {
-  heap_.emplace_back(record);
+int SortStore::Add(std::string record) {
+  heap_bytes_ += record.size();
+  heap_.push_back(std::move(record));
   std::push_heap(heap_.begin(), heap_.end(),
                  [this](const std::string& a, const std::string& b) { return HeapBefore(a, b); });
-  heap_bytes_ += record.size();
   if (heap_.size() >= kSortHeapEntryLimit || heap_bytes_ > kSortMemoryLimit) return SpillRun();
   return 0;
 }
 
+// The run's length, then each record with its own length, straight into
+// the spill stream's buffer.
 int SortStore::SpillRun() {
-  std::string run;
-  while (!heap_.empty()) {
-    const std::string record = PopHeap();
-    AppendU32(run, static_cast<std::uint32_t>(record.size()));
-    run += record;
-  }
-  heap_bytes_ = 0;
   run_starts_.push_back(spill_.size());
   std::string length;
-  AppendU32(length, static_cast<std::uint32_t>(run.size()));
+  AppendU32(length, static_cast<std::uint32_t>(heap_bytes_ + 4 * heap_.size()));
   if (int error = spill_.Append(length)) return error;
-  return spill_.Append(run);
+  while (!heap_.empty()) {
+    const std::string record = PopHeap();
+    length.clear();
+    AppendU32(length, static_cast<std::uint32_t>(record.size()));
+    if (int error = spill_.Append(length)) return error;
+    if (int error = spill_.Append(record)) return error;
+  }
+  heap_bytes_ = 0;
+  return 0;
 }
 
 int SortStore::AppendRow(std::string_view record) {
@@ -152,11 +132,12 @@ int SortStore::Finish() {
 int SortStore::Row(std::uint32_t index, std::string& out) {
   char bytes[8];
   const bool last = index + 1 >= rows_;
-  if (int error = offsets_.Read(std::uint64_t{index} * 4, bytes, last ? 4 : 8)) return error;
+  if (int error = offsets_reader_.Read(std::uint64_t{index} * 4, bytes, last ? 4 : 8))
+    return error;
   const std::uint32_t start = ReadU32({bytes, 4});
   const std::uint64_t end = last ? data_.size() : ReadU32({bytes + 4, 4});
   out.resize(static_cast<std::size_t>(end - start));
-  return data_.Read(start, out.data(), out.size());
+  return data_reader_.Read(start, out.data(), out.size());
 }
 
 }  // namespace norvane::views

@@ -8,7 +8,8 @@
 // preceded by its byte length, each record by its own). At the end the runs
 // are merged through a second heap of run readers, each reading through a
 // small buffer. The sorted records land in a row store of two streams (one
-// offset per row, then the bytes), which gives random access to row i.
+// offset per row, then the bytes), which gives random access to row i; each
+// is read through a block buffer, since rows are mostly read in order.
 // Streams move to temporary files when they grow large (view_stream.h), so
 // the store's memory stays bounded whatever the number of records.
 
@@ -35,7 +36,7 @@ class SortStore {
   explicit SortStore(Compare compare);
 
   // Both return 0 or an operating-system error.
-  int Add(std::string_view record);
+  int Add(std::string record);
   // Ends the input: merges the runs (or drains the heap) into the row store.
   int Finish();
 
@@ -61,6 +62,8 @@ class SortStore {
   std::vector<std::uint64_t> run_starts_;  // offset of each run's length
   Stream offsets_;
   Stream data_;
+  StreamReader offsets_reader_{offsets_, kStreamMemoryLimit};
+  StreamReader data_reader_{data_, kStreamMemoryLimit};
   std::uint32_t rows_ = 0;
 };
 

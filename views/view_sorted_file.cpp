@@ -13,7 +13,7 @@ using drivers::Operation;
 // file's position text.
 int CompareRows(std::string_view a, std::string_view b) {
   std::size_t at_a = 0, at_b = 0;
-  const int order = CompareValue(DecodeValue(a, at_a), DecodeValue(b, at_b));
+  const int order = CompareValue(ReadEncodedValue(a, at_a), ReadEncodedValue(b, at_b));
   if (order != 0) return order;
   const std::uint64_t x = ReadU64(a.substr(at_a)), y = ReadU64(b.substr(at_b));
   return x < y ? -1 : (x > y ? 1 : 0);
@@ -38,17 +38,16 @@ int SortedFile::Fill() {
     EncodeValue(row, ReadValue(field));
     AppendU64(row, sequence);
     row += position.text;
-    if (int failed = rows_->Add(row)) return failed;
+    if (int failed = rows_->Add(std::move(row))) return failed;
   }
   return rows_->Finish();
 }
 
 int SortedFile::ReadRow(std::uint32_t index) {
-  std::string row;
-  if (int error = rows_->Row(index, row)) return error;
+  if (int error = rows_->Row(index, row_)) return error;
   std::size_t at = 0;
-  DecodeValue(row, at);
-  return CallFileError(file_, Operation::kREGETfile, nullptr, std::string_view(row).substr(at + 8));
+  ReadEncodedValue(row_, at);
+  return CallFileError(file_, Operation::kREGETfile, nullptr, std::string_view(row_).substr(at + 8));
 }
 
 int SortedFile::PlaceOf(std::uint32_t index, KeyRange::Place& place) {

@@ -41,6 +41,7 @@ class SortedFile {
   KeyRange range_;
   std::optional<SortStore> rows_;
   std::int64_t current_ = -1;
+  std::string row_;  // the row last read from the store
 };
 
 }  // namespace norvane::views

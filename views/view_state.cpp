@@ -34,6 +34,7 @@ ViewState& ThreadViewState(const ViewFile& view) {
   auto state = std::make_unique<ViewState>();
   state->view = &view;
   state->serial = view.serial();
+  state->files = ViewFiles(view.declaration());
   state->filter_text = view.declaration().filter;
   state->SetOrderText(view.declaration().order);
   thread_states.push_back(std::move(state));

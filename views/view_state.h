@@ -23,6 +23,7 @@ enum class PendingAction {
 struct ViewState {
   const ViewFile* view = nullptr;
   std::uint64_t serial = 0;  // the view's serial (view_declaration.h)
+  std::vector<drivers::FileDeclaration*> files;  // of the declaration, in its order
   std::string filter_text;
   std::string order_text;
   std::vector<OrderTerm> order;

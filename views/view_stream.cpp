@@ -1,5 +1,6 @@
 #include "views/view_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace norvane::views {
@@ -64,6 +65,38 @@ int Stream::Read(std::uint64_t offset, void* out, std::size_t length) {
   std::size_t got = 0;
   if (int error = file_->Read(offset, out, length, got)) return error;
   return got == length ? 0 : kEndOfFile;
+}
+
+bool StreamReader::Holds(std::uint64_t offset, std::size_t length) const {
+  return offset >= block_start_ && offset + length <= block_start_ + block_.size();
+}
+
+int StreamReader::Load(std::uint64_t start) {
+  const std::uint64_t size = stream_.size();
+  block_start_ = start;
+  const std::uint64_t left = start < size ? size - start : 0;
+  block_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(block_size_, left)));
+  const int error = stream_.Read(start, block_.data(), block_.size());
+  if (error) block_.clear();
+  return error;
+}
+
+int StreamReader::Read(std::uint64_t offset, void* out, std::size_t length) {
+  if (!stream_.on_disk()) return stream_.Read(offset, out, length);
+  char* to = static_cast<char*>(out);
+  while (length > 0) {
+    if (!Holds(offset, 1)) {
+      if (int error = Load(offset - offset % block_size_)) return error;
+      if (!Holds(offset, 1)) return kEndOfFile;
+    }
+    const auto part = static_cast<std::size_t>(
+        std::min<std::uint64_t>(length, block_start_ + block_.size() - offset));
+    std::memcpy(to, block_.data() + (offset - block_start_), part);
+    to += part;
+    offset += part;
+    length -= part;
+  }
+  return 0;
 }
 
 }  // namespace norvane::views

@@ -46,4 +46,27 @@ class Stream {
   std::uint64_t size_ = 0;
 };
 
+// Reads a stream that has moved to its file through a buffer of one block
+// (blocks lie at multiples of the block size), so that neighbouring reads in
+// either direction come from memory; a stream still in memory is read
+// directly. Only for a stream that no longer grows.
+class StreamReader {
+ public:
+  StreamReader(Stream& stream, std::size_t block_size)
+      : stream_(stream), block_size_(block_size) {}
+
+  // As Stream::Read.
+  int Read(std::uint64_t offset, void* out, std::size_t length);
+
+ private:
+  bool Holds(std::uint64_t offset, std::size_t length) const;
+  // Reads the block that starts at `start` (shorter at the stream's end).
+  int Load(std::uint64_t start);
+
+  Stream& stream_;
+  std::size_t block_size_;
+  std::string block_;
+  std::uint64_t block_start_ = 0;
+};
+
 }  // namespace norvane::views

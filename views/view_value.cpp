@@ -27,16 +27,22 @@ Value EvaluateValue(const ExprNode& node) {
   return value;
 }
 
-Value ReadValue(const ValueRef& variable) {
-  Value value;
+ValueView ReadValueView(const ValueRef& variable, std::string& scratch) {
+  ValueView value;
   value.value_class = variable.value_class();
   if (IsIntegerLike(value.value_class))
     value.integer = variable.Integer();
   else if (value.value_class == ValueClass::kReal)
     value.real = variable.Real();
   else
-    value.text = variable.Text();
+    value.text = variable.TextView(scratch);
   return value;
+}
+
+Value ReadValue(const ValueRef& variable) {
+  std::string scratch;
+  const ValueView value = ReadValueView(variable, scratch);
+  return Value{value.value_class, value.integer, value.real, std::string(value.text)};
 }
 
 void AssignValue(const ValueRef& variable, const Value& value) {
@@ -50,7 +56,7 @@ void AssignValue(const ValueRef& variable, const Value& value) {
 
 namespace {
 
-double RealOf(const Value& value) {
+double RealOf(const ValueView& value) {
   if (IsIntegerLike(value.value_class)) return value.integer;
   if (value.value_class == ValueClass::kReal) return value.real;
   return TextToReal(value.text);
@@ -58,17 +64,27 @@ double RealOf(const Value& value) {
 
 }  // namespace
 
-int CompareValue(const Value& a, const Value& b) {
+ValueView ViewOf(const Value& value) {
+  return ValueView{value.value_class, value.integer, value.real, value.text};
+}
+
+int CompareValue(const ValueView& a, const ValueView& b) {
   if (IsIntegerLike(a.value_class) && IsIntegerLike(b.value_class))
     return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
   if (IsTextLike(a.value_class) && IsTextLike(b.value_class)) return CompareTexts(a.text, b.text);
   return CompareReals(RealOf(a), RealOf(b));
 }
 
-int CompareValue(const Value& a, const Value& b, bool fold_case) {
+int CompareValue(const Value& a, const Value& b) { return CompareValue(ViewOf(a), ViewOf(b)); }
+
+int CompareValue(const ValueView& a, const ValueView& b, bool fold_case) {
   if (fold_case && IsTextLike(a.value_class) && IsTextLike(b.value_class))
     return CompareTexts(ToLower(a.text), ToLower(b.text));
   return CompareValue(a, b);
+}
+
+int CompareValue(const Value& a, const Value& b, bool fold_case) {
+  return CompareValue(ViewOf(a), ViewOf(b), fold_case);
 }
 
 void EncodeValue(std::string& out, const Value& value) {
@@ -85,8 +101,8 @@ void EncodeValue(std::string& out, const Value& value) {
   }
 }
 
-Value DecodeValue(std::string_view bytes, std::size_t& offset) {
-  Value value;
+ValueView ReadEncodedValue(std::string_view bytes, std::size_t& offset) {
+  ValueView value;
   value.value_class = static_cast<ValueClass>(bytes[offset++]);
   if (IsIntegerLike(value.value_class)) {
     value.integer = static_cast<std::int32_t>(ReadU32(bytes.substr(offset)));
@@ -97,7 +113,7 @@ Value DecodeValue(std::string_view bytes, std::size_t& offset) {
     offset += 8;
   } else {
     const std::uint32_t length = ReadU32(bytes.substr(offset));
-    value.text.assign(bytes.substr(offset + 4, length));
+    value.text = bytes.substr(offset + 4, length);
     offset += 4 + length;
   }
   return value;

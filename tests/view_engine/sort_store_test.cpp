@@ -50,13 +50,21 @@ TEST_F(StreamTest, ReadsBackWhatWasWrittenInAnyMixOfSizes) {
       expected += part;
     }
     ASSERT_EQ(stream.size(), expected.size());
-    for (std::uint64_t offset : {0ull, 9ull, 16409ull, 32795ull, 88000ull}) {
-      std::string got(1000, '\0');
+    // Directly and through a block buffer, in an order that turns back and
+    // crosses block boundaries.
+    StreamReader reader(stream, 700);
+    for (std::uint64_t offset : {0ull, 9ull, 16409ull, 16000ull, 32795ull, 88000ull, 650ull}) {
+      std::string got(1000, '\0'), buffered(1000, '\0');
       ASSERT_EQ(stream.Read(offset, got.data(), got.size()), 0) << offset;
       EXPECT_EQ(got, expected.substr(offset, 1000)) << offset;
+      ASSERT_EQ(reader.Read(offset, buffered.data(), buffered.size()), 0) << offset;
+      EXPECT_EQ(buffered, got) << offset;
     }
     char byte;
     EXPECT_NE(stream.Read(expected.size(), &byte, 1), 0);
+    EXPECT_NE(reader.Read(expected.size(), &byte, 1), 0);
+    char last[2];
+    EXPECT_NE(reader.Read(expected.size() - 1, last, 2), 0);
   }
   // Destroying the stream deletes its file.
   EXPECT_EQ(EntriesIn(scratch_), 0u);
