@@ -55,8 +55,8 @@ void PackItems(const std::vector<Item>& items, std::string& out) {
 }
 
 bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& items) {
-  items.clear();
-  items.reserve(count);
+  // Items already there (a reused page's) keep their room.
+  items.resize(count);
   std::size_t pos = 0;
   std::size_t total = 0;
   std::size_t key_length = 0;
@@ -68,10 +68,10 @@ bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& 
     if ((flags & kTotalFollows) && !GetLength(packed, pos, total)) return false;
     if ((flags & kKeyFollows) && !GetLength(packed, pos, key_length)) return false;
     if (total > kMaxPackedLength || key_length > total || shared > total) return false;
-    if (i == 0 ? shared != 0 : shared > items.back().size()) return false;
+    if (i == 0 ? shared != 0 : shared > items[i - 1].size()) return false;
     const std::size_t rest = total - shared;
     if (packed.size() - pos < rest) return false;
-    Item& item = items.emplace_back();
+    Item& item = items[i];
     item.bytes.resize(total);
     if (shared != 0) std::memcpy(item.bytes.data(), items[i - 1].bytes.data(), shared);
     std::memcpy(item.bytes.data() + shared, packed.data() + pos, rest);

@@ -59,10 +59,22 @@ Page* PageCache::Add(std::unique_ptr<Page> owned) {
   return page;
 }
 
-void PageCache::Remove(Page* page) {
+std::unique_ptr<Page> PageCache::Unlink(Page* page) {
   Unhash(page);
   ListOf(page).Unlink(page);
-  delete page;
+  return std::unique_ptr<Page>(page);
+}
+
+void PageCache::Remove(Page* page) { Unlink(page); }
+
+std::unique_ptr<Page> PageCache::TakeSpare() {
+  if (spares_.empty()) return std::make_unique<Page>();
+  std::unique_ptr<Page> page = std::move(spares_.back());
+  spares_.pop_back();
+  std::vector<Item> items = std::move(page->items);
+  *page = Page{};
+  page->items = std::move(items);
+  return page;
 }
 
 void PageCache::Renumber(Page* page, std::int32_t number) {
@@ -97,7 +109,8 @@ void PageCache::Evict() {
     const std::uint64_t unused_for = accesses_ - oldest->last_use;
     const std::uint64_t held_for = accesses_ - oldest->loaded_at;
     if (clean_.count < kAlwaysDropAt && unused_for * clean_.count < 4 * held_for) return;
-    Remove(oldest);
+    std::unique_ptr<Page> evicted = Unlink(oldest);
+    if (spares_.size() < kSpares) spares_.push_back(std::move(evicted));
   }
 }
 

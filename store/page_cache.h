@@ -25,6 +25,9 @@ class PageCache {
   Page* Find(std::int32_t number);
   // Takes a page in (clean or dirty as its mark says) and stamps it.
   Page* Add(std::unique_ptr<Page> page);
+  // An empty page to fill: one that eviction gave up, whose items keep
+  // their room (decoding into them allocates nothing), else a new one.
+  std::unique_ptr<Page> TakeSpare();
   void Remove(Page* page);
   void Renumber(Page* page, std::int32_t number);
   void MarkDirty(Page* page);
@@ -48,7 +51,10 @@ class PageCache {
     void Unlink(Page* page);
   };
 
+  static constexpr std::size_t kSpares = 4;
+
   static int Bucket(std::int32_t number);
+  std::unique_ptr<Page> Unlink(Page* page);
   void Stamp(Page* page);
   void Unhash(Page* page);
   void Hash(Page* page);
@@ -57,6 +63,7 @@ class PageCache {
   std::unordered_map<std::int32_t, Page*> buckets_[kBuckets];
   List clean_;
   List dirty_;
+  std::vector<std::unique_ptr<Page>> spares_;
   std::uint64_t accesses_ = 0;
 };
 

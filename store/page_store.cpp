@@ -66,7 +66,7 @@ Page& PageStore::Fetch(std::int32_t number) {
   if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, read_buffer_) != 0) {
     Fail(internal_error::kReadFailed);
   }
-  auto page = std::make_unique<Page>();
+  std::unique_ptr<Page> page = cache_.TakeSpare();
   DecodePage(read_buffer_, number, *page);
   page->version = next_version_++;
   return *cache_.Add(std::move(page));

@@ -18,6 +18,10 @@ TEST(ItemPacking, SharesPrefixesAndOmitsEqualLengths) {
   std::vector<Item> back;
   ASSERT_TRUE(UnpackItems(packed, items.size(), back));
   EXPECT_EQ(back, items);
+  // A reused vector (an evicted page's) holds more and longer items: none remain.
+  std::vector<Item> reused(5, Item::Make(std::string(300, 'x'), "old value"));
+  ASSERT_TRUE(UnpackItems(packed, items.size(), reused));
+  EXPECT_EQ(reused, items);
 }
 
 TEST(ItemPacking, SharedCountStopsAt63) {
