@@ -24,7 +24,7 @@ struct Projection {
 // How a joined file is found from its parent's row: through `key`, whose
 // leading components take the parent's fields `parent_fields` (numbers from
 // 1, in component order), or by the free `expression`.
-struct JoinSpecification {
+struct JoinDescription {
   const drivers::KeyDeclaration* key = nullptr;
   std::vector<int> parent_fields;
   std::string expression;
@@ -33,7 +33,7 @@ struct JoinSpecification {
 struct ViewNode {
   drivers::FileDeclaration* file = nullptr;
   Projection projection;
-  JoinSpecification join;  // joined nodes only
+  JoinDescription join;  // joined nodes only
   // Set: a parent row without matching rows is skipped. Clear: it yields one
   // row with this file's fields cleared (outer join).
   bool inner = false;
