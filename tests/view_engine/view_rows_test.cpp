@@ -170,8 +170,7 @@ const std::vector<RowsCase>& Cases() {
       {"", "PEO:LastName, PEO:FirstName", Any, {{Field::kLast}, {Field::kFirst}}, true, kAll},
       {"", "-PEO:LastName,+PEO:FirstName", Any, {{Field::kLast, true}, {Field::kFirst}}, false},
       {"", "PEO:FirstName,-PEO:Id", Any, {{Field::kFirst}, {Field::kId, true}}, true, kAll},
-      {"PEO:Gender = 'F'", "PEO:LastName,PEO:Id", Female, {{Field::kLast}, {Field::kId}}, true,
-       kAll},
+      {"PEO:Gender = 'F'", "PEO:LastName,PEO:Id", Female, {{Field::kLast}, {Field::kId}}},
       {"SUB(PEO:LastName, 1, 2) = 'Mi'", "", StartsWithMi, {}, false},
       {"SUB(PEO:LastName, 1, 2) = 'Mi'", "PEO:FirstName,PEO:Id", StartsWithMi,
        {{Field::kFirst}, {Field::kId}}, true, kAll},
@@ -292,8 +291,8 @@ TEST_F(ViewRowsTest, ResetContinuesAfterThePositionAndRegetReadsItAgain) {
 
     Call(*view_, Operation::kRESETfile, {}, {position});
     ASSERT_EQ(error(), 0);
-    Call(*view_, Operation::kNEXT);
-    EXPECT_EQ(people_->Current().id, all[100]);
+    EXPECT_EQ(ReadSome(Operation::kNEXT, 10),
+              std::vector<std::int32_t>(all.begin() + 100, all.end()));
 
     Call(*view_, Operation::kREGETfile, {}, {position});
     ASSERT_EQ(error(), 0);
