@@ -105,24 +105,6 @@ const Item* Tree::Search(Seek seek, std::string_view key, Position* where) {
   return nullptr;
 }
 
-bool Tree::SearchLeaf(const Page& leaf, Seek seek, std::string_view key, const Item*& found) {
-  if (!leaf.is_leaf() || leaf.items.empty() || key.empty()) return false;
-  const int from_first = CompareKeys(key, leaf.items.front().key());
-  const int from_last = CompareKeys(key, leaf.items.back().key());
-  const bool below = seek == Seek::kLastBelow;
-  if (seek == Seek::kFind ? (from_first < 0 || from_last > 0)
-      : below             ? (from_first <= 0 || from_last > 0)
-                          : (from_first < 0 || from_last >= 0)) {
-    return false;
-  }
-  const std::size_t index = LastAtOrBelow(leaf.items, key, below);
-  const Item* item = seek == Seek::kNextAbove ? &leaf.items[index + 1] : &leaf.items[index];
-  if (seek == Seek::kFind && item->key() != key) item = nullptr;
-  if (below && item->key().empty()) item = nullptr;
-  found = item;
-  return true;
-}
-
 void Tree::CreateRoot() {
   Page& root = pages_.NewPage(0);
   root.items.push_back(Item{});

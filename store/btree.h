@@ -29,13 +29,9 @@ class Tree {
   // The first item whose key is above `key`.
   const Item* FindNextAbove(std::string_view key, Position* where = nullptr);
 
-  // The three searches, as SearchLeaf names them.
   enum class Seek { kFind, kLastBelow, kNextAbove };
-  const Item* Search(Seek seek, std::string_view key, Position* where);
-  // Answers a search from `leaf` alone when `key` lies within the range of
-  // its items, so that the answer cannot lie on another page; false (and
-  // `found` untouched) otherwise.
-  static bool SearchLeaf(const Page& leaf, Seek seek, std::string_view key, const Item*& found);
+  // Find, FindLastBelow or FindNextAbove as `seek` says.
+  const Item* Search(Seek seek, std::string_view key, Position* where = nullptr);
 
   // Adds `item`; an existing equal key is a consistency failure (706).
   void Insert(Item item);

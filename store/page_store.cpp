@@ -145,37 +145,10 @@ std::optional<Item> PageStore::Search(Tree::Seek seek, std::string_view key) {
   return Guarded([&] {
     BeginForPages();
     std::optional<Item> found;
-    bool answered = false;
-    const Item* item = SearchRememberedLeaves(seek, key, answered);
-    if (!answered) {
-      Tree::Position where;
-      item = tree_.Search(seek, key, &where);
-      if (item) RememberLeaf(*where.page);
-    }
-    if (item) found = *item;
+    if (const Item* item = tree_.Search(seek, key)) found = *item;
     AfterOperation();
     return found;
   });
-}
-
-const Item* PageStore::SearchRememberedLeaves(Tree::Seek seek, std::string_view key, bool& answered) {
-  for (std::size_t i = 0; i < remembered_.size(); ++i) {
-    if (!remembered_[i]) continue;
-    Page* page = cache_.Find(*remembered_[i]);
-    const Item* found = nullptr;
-    if (page && Tree::SearchLeaf(*page, seek, key, found)) {
-      if (i != 0) std::swap(remembered_[0], remembered_[i]);
-      answered = true;
-      return found;
-    }
-  }
-  return nullptr;
-}
-
-void PageStore::RememberLeaf(const Page& leaf) {
-  if (remembered_[0] == leaf.number) return;
-  remembered_[1] = remembered_[0];
-  remembered_[0] = leaf.number;
 }
 
 std::optional<Item> PageStore::Find(std::string_view key) { return Search(Tree::Seek::kFind, key); }

@@ -146,8 +146,6 @@ class PageStore final : private PageSource, private BlockMover {
     }
   }
   std::optional<Item> Search(Tree::Seek seek, std::string_view key);
-  const Item* SearchRememberedLeaves(Tree::Seek seek, std::string_view key, bool& answered);
-  void RememberLeaf(const Page& leaf);
   void BeginForPages();
   void RequireWrite(int number);
   static void RequireInsertable(const Item& item);
@@ -210,11 +208,6 @@ class PageStore final : private PageSource, private BlockMover {
   PageCache cache_;
   std::string read_buffer_;  // the block being fetched
   Tree tree_;
-  // The leaves where the last searches ended: a scan, or a search repeated
-  // for the same record, is answered there without descending while the page
-  // is cached. Every cached page belongs to the tree, and a key within the
-  // range of a leaf's items has its answer on that leaf, whatever changed.
-  std::array<std::optional<std::int32_t>, 2> remembered_;  // the most recent first
   std::int32_t next_temporary_ = -1;
   std::uint64_t next_version_ = 1;
 };
