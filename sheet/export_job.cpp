@@ -5,7 +5,7 @@
 
 #include "drivers/basic_driver.h"
 #include "drivers/operations.h"
-#include "sheet/file_statement.h"
+#include "drivers/file_statement.h"
 #include "sheet/tabulon.h"
 #include "views/expr_binding.h"
 #include "views/expr_convert.h"
@@ -49,7 +49,7 @@ class DelimitedFile {
   }
 
   int Create() { return RunStatement(file_, Operation::kCREATE); }
-  int Open() { return RunStatement(file_, Operation::kOPEN, {kReadWriteDenyWrite}); }
+  int Open() { return RunStatement(file_, {Operation::kOPEN, nullptr, {kReadWriteDenyWrite}}); }
   int Append() { return RunStatement(file_, Operation::kADD); }
   int Close() { return RunStatement(file_, Operation::kCLOSE); }
   void Clear() { std::fill(record_.begin(), record_.end(), ' '); }

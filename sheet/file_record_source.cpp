@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "drivers/operations.h"
-#include "sheet/file_statement.h"
+#include "drivers/file_statement.h"
 
 namespace norvane::sheet {
 
@@ -16,7 +16,7 @@ int FileRecordSource::Next() {
   using drivers::Operation;
   if (!started_) {
     started_ = true;
-    const int error = key_ ? RunStatement(file_, Operation::kSETkey, {}, key_)
+    const int error = key_ ? RunStatement(file_, {Operation::kSETkey, key_})
                            : RunStatement(file_, Operation::kSETfile);
     if (error) return error;
   }

@@ -8,7 +8,7 @@
 #include "drivers/operations.h"
 #include "platform/names.h"
 #include "sheet/biff_bytes.h"
-#include "sheet/file_statement.h"
+#include "drivers/file_statement.h"
 #include "sheet/sum_formula.h"
 #include "views/expr_convert.h"
 
@@ -135,7 +135,7 @@ int Tabulon::Open(std::string_view file_name) {
   file_.name = {name_.c_str(), -1};
   page_breaks_.clear();
   if (int error = RunStatement(file_, Operation::kCREATE)) return error;
-  if (int error = RunStatement(file_, Operation::kOPEN, {kReadWriteDenyWrite})) return error;
+  if (int error = RunStatement(file_, {Operation::kOPEN, nullptr, {kReadWriteDenyWrite}})) return error;
   if (int error = WriteRecord(kRecordBof, BiffBytes().U16(kVersion).U16(kWorksheet).bytes()))
     return error;
   return WriteRecord(kRecordCodePage, BiffBytes().U16(kCodePageAnsi).bytes());
@@ -263,7 +263,7 @@ int Tabulon::Write(const std::string& record) {
     const std::size_t length = std::min(record_.size(), record.size() - at);
     std::memcpy(record_.data(), record.data() + at, length);
     if (int error =
-            RunStatement(file_, Operation::kADDfilelen, {static_cast<std::int64_t>(length)}))
+            RunStatement(file_, {Operation::kADDfilelen, nullptr, {static_cast<std::int64_t>(length)}}))
       return error;
   }
   return 0;

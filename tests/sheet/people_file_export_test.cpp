@@ -7,7 +7,7 @@
 #include "sheet/export_fields.h"
 #include "sheet/export_job.h"
 #include "sheet/file_record_source.h"
-#include "sheet/file_statement.h"
+#include "drivers/file_statement.h"
 #include "store/keelbase_driver.h"
 #include "tests/sheet/people_records.h"
 #include "tests/sheet/sheet_fixture.h"
@@ -73,7 +73,7 @@ TEST(PeopleFileExport, ExportsInRecordOrderAndInKeyOrder) {
   PeopleFile people(dir / "PEOPLE");
   people.file.attributes = drivers::kDeclCreate;
   ASSERT_EQ(RunStatement(people.file, Operation::kCREATE), 0);
-  ASSERT_EQ(RunStatement(people.file, Operation::kOPEN, {0x42}), 0);
+  ASSERT_EQ(RunStatement(people.file, {Operation::kOPEN, nullptr, {0x42}}), 0);
   for (const Person& person : std::vector<Person>{{3, "Cy", "Zeta", "M"},
                                                   {1, "Al", "beta", "M"},
                                                   {2, "Bo", "Alpha", "F"},

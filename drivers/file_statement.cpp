@@ -1,0 +1,24 @@
+#include "drivers/file_statement.h"
+
+#include "drivers/error_state.h"
+
+namespace norvane::drivers {
+
+int RunStatement(FileDeclaration& file, const FileStatement& statement, std::int32_t* result, std::string* text) {
+  DriverCall call;
+  call.key = statement.key;
+  call.numbers = statement.numbers;
+  call.texts = statement.texts;
+  if (!file.driver) {
+    PostError(80);
+    return 80;
+  }
+  const std::int32_t answer = file.driver(statement.operation, file, call);
+  if (result) *result = answer;
+  if (text) *text = std::move(call.text);
+  return CurrentError().code;
+}
+
+int RunStatement(FileDeclaration& file, Operation operation) { return RunStatement(file, FileStatement{operation}); }
+
+}  // namespace norvane::drivers
