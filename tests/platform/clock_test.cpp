@@ -23,8 +23,10 @@ TEST(ClockTest, LocalNowIsTheCurrentLocalTime) {
   local.tm_sec = now.seconds;
   local.tm_isdst = -1;
   std::time_t back = std::mktime(&local);
+  // time() reads the kernel's coarse clock, which may still show the last
+  // second when the precise clock has passed into the next one.
   EXPECT_GE(back, before - 1);
-  EXPECT_LE(back, after);
+  EXPECT_LE(back, after + 1);
   EXPECT_GE(now.milliseconds, 0);
   EXPECT_LE(now.milliseconds, 999);
 }
