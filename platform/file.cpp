@@ -116,6 +116,7 @@ int CopyContents(File& source, File& target) {
 int FileAccess::Descriptor(const File& file) { return file.fd_; }
 
 void FileAccess::Stop(File& file) {
+  std::lock_guard guard(file.locks_mutex_);
   posix_io::SetLock(file.fd_, posix_io::LockType::kUnlock, 0, 0);  // every lock of this open
   file.held_locks_.clear();
   file.stopped_ = true;
@@ -195,6 +196,7 @@ int File::Flush() {
 }
 
 int File::TryLock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
+  std::lock_guard guard(locks_mutex_);
   if (stopped_) return Report(kOsGeneralFailure);
   if (length == 0 || offset >= share_modes::kReservedBase ||
       length > share_modes::kReservedBase - offset) {
@@ -214,6 +216,7 @@ int File::TryLock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
 }
 
 int File::Unlock(std::uint64_t offset, std::uint64_t length) {
+  std::lock_guard guard(locks_mutex_);
   if (stopped_) return Report(kOsGeneralFailure);
   auto held = std::find_if(held_locks_.begin(), held_locks_.end(), [&](const HeldLock& lock) {
     return lock.offset == offset && lock.length == length;

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,8 @@ class File {
   // far beyond the end of the data, up to 2^62; a range of length 0 or beyond
   // gives 87. Unlock takes exactly a range that was locked (33 otherwise);
   // closing the file releases all its locks. On a file the process may only
-  // read (no write permission), exclusive locks give 5.
+  // read (no write permission), exclusive locks give 5. Locking and
+  // unlocking may be called from several threads at once.
   int TryLock(std::uint64_t offset, std::uint64_t length, LockKind kind = LockKind::kExclusive);
   int Unlock(std::uint64_t offset, std::uint64_t length);
 
@@ -99,6 +101,7 @@ class File {
   std::string path_;
   bool stopped_ = false;         // open at a simulated power cut (fault.h): fails for good
   bool entry_unsynced_ = false;  // created by this open; the directory is synced at Flush
+  std::mutex locks_mutex_;  // guards held_locks_ and the system locks of this open
   std::vector<HeldLock> held_locks_;
 };
 

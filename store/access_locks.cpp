@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/os_error.h"
+#include "store/reader_leases.h"
 
 namespace norvane::store {
 namespace {
@@ -29,7 +30,10 @@ AccessLocks::AccessLocks(platform::File& file)
     : file_(file),
       slot_(static_cast<int>(platform::MillisecondsSinceStart() / 10 % (kReaderSlots - 1)) + 1) {}
 
-AccessLocks::~AccessLocks() { ReleaseAccess(); }
+AccessLocks::~AccessLocks() {
+  ReaderLeases::Forget(*this);
+  ReleaseAccess();
+}
 
 int AccessLocks::LockWaiting(std::uint64_t offset, std::uint64_t length) {
   for (int attempt = 0;; ++attempt) {
@@ -42,7 +46,7 @@ int AccessLocks::LockWaiting(std::uint64_t offset, std::uint64_t length) {
 // A free slot from 1 to 1022, then a look at the gate: while a committer
 // holds it the slot is given back and the reader waits.
 int AccessLocks::LockReader() {
-  if (reader_held_) return 0;
+  if (ResumeReader()) return 0;
   int waits = 0;
   for (int attempt = 0;; ++attempt) {
     int rc = file_.TryLock(kLockBase + slot_, 1);
@@ -50,7 +54,10 @@ int AccessLocks::LockReader() {
       rc = file_.TryLock(kLockBase, 1);
       if (rc == 0) {
         file_.Unlock(kLockBase, 1);
+        std::lock_guard guard(reader_mutex_);
         reader_held_ = true;
+        reading_ = true;
+        leased_at_ = Clock::now();
         return 0;
       }
       file_.Unlock(kLockBase + slot_, 1);
@@ -96,9 +103,47 @@ int AccessLocks::LockCommit() {
   return 0;
 }
 
-void AccessLocks::UnlockReader() {
+bool AccessLocks::ResumeReader() {
+  std::lock_guard guard(reader_mutex_);
+  if (!reader_held_) return false;
+  if (LeaseExpired()) {
+    ReleaseReader();
+    return false;
+  }
+  reading_ = true;
+  return true;
+}
+
+void AccessLocks::EndRead() {
+  {
+    std::lock_guard guard(reader_mutex_);
+    reading_ = false;
+    if (!reader_held_) return;
+    if (LeaseExpired()) {
+      ReleaseReader();
+      return;
+    }
+    if (std::exchange(watched_, true)) return;
+  }
+  ReaderLeases::Watch(*this);
+}
+
+bool AccessLocks::ExpireLease() {
+  std::lock_guard guard(reader_mutex_);
+  if (reader_held_ && !reading_ && LeaseExpired()) ReleaseReader();
+  watched_ = reader_held_;
+  return watched_;
+}
+
+void AccessLocks::ReleaseReader() {
   if (reader_held_) file_.Unlock(kLockBase + slot_, 1);
   reader_held_ = false;
+}
+
+void AccessLocks::UnlockReader() {
+  std::lock_guard guard(reader_mutex_);
+  ReleaseReader();
+  reading_ = false;
 }
 
 void AccessLocks::UnlockWriter() {

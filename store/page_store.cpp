@@ -234,6 +234,13 @@ int PageStore::BeginAccess() {
   return Guarded([&] {
     if (memory_only_ || access_begun_) return 0;
     if (shared_) {
+      // While a reader's lease on its slot lasts nothing has been committed:
+      // the header and the cache are current.
+      if (!write_access_ && header_loaded_ && locks_->ResumeReader()) {
+        access_begun_ = true;
+        return 0;
+      }
+      if (write_access_) locks_->UnlockReader();
       const int rc = write_access_ ? locks_->LockWriter() : locks_->LockReader();
       if (rc != 0) return error_code::System(rc);
     }
@@ -258,16 +265,28 @@ int PageStore::EndAccess() {
   int rc = 0;
   if (dirty_ && !in_transaction_ && !failed()) rc = Commit();
   if (access_begun_ && !(in_transaction_ && write_access_)) {
-    if (!memory_only_) ReleaseAccessLock();
+    if (!memory_only_) EndAccessLock();
     access_begun_ = false;
   }
   return rc;
+}
+
+// A reader keeps its slot for the rest of its lease; a writer gives its
+// lock back.
+void PageStore::EndAccessLock() {
+  if (write_access_) {
+    ReleaseAccessLock();
+    return;
+  }
+  locks_->EndRead();
+  if (!in_transaction_) locks_->UnlockWriter();
 }
 
 int PageStore::EnterWriteAccess() {
   if (memory_only_ || write_access_) return 0;
   if (read_only_) return error_code::kAccessDenied;
   const int rc = EndAccess();
+  locks_->UnlockReader();  // a commit needs every reader slot, this one too
   write_access_ = true;
   return rc;
 }

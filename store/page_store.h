@@ -170,6 +170,7 @@ class PageStore final : private PageSource, private BlockMover {
   int LockForCommit();
 
   void ReleaseAccessLock();
+  void EndAccessLock();
 
   std::unique_ptr<StoreFile> file_;
   std::unique_ptr<AccessLocks> locks_;

@@ -123,6 +123,37 @@ TEST_F(MultiProcessTest, ACommitWaitsForTheReaders) {
   for (int fd : {to_parent[0], to_parent[1], released[0], released[1]}) close(fd);
 }
 
+// A reader keeps its slot for a short lease after each read; once it stops
+// reading, the slot is given back without any further call of its, and a
+// commit elsewhere goes through while the reader stays idle.
+TEST_F(MultiProcessTest, AnIdleReaderDoesNotHoldACommitOff) {
+  auto writer = OpenStore();
+  Fill(*writer, 0, 10);
+  int to_parent[2];
+  int committed[2];
+  ASSERT_EQ(pipe(to_parent), 0);
+  ASSERT_EQ(pipe(committed), 0);
+  const pid_t reader = Spawn([&] {
+    auto store = OpenQuiet(0x40);
+    if (!store || store->BeginAccess() != 0) return 3;
+    const bool before = store->Find(Key(50)).has_value();
+    store->EndAccess();
+    if (write(to_parent[1], "r", 1) != 1) return 4;
+    // Idle until the commit is reported (or long past any lease).
+    pollfd done = {committed[0], POLLIN, 0};
+    if (poll(&done, 1, 20'000) != 1) return 5;
+    const bool after = store->Find(Key(50)).has_value();
+    store->EndAccess();
+    return !before && after ? 0 : 6;
+  });
+  char byte = 0;
+  ASSERT_EQ(read(to_parent[0], &byte, 1), 1);
+  Fill(*writer, 50, 51);
+  ASSERT_EQ(write(committed[1], "c", 1), 1);
+  EXPECT_EQ(Wait(reader), 0);
+  for (int fd : {to_parent[0], to_parent[1], committed[0], committed[1]}) close(fd);
+}
+
 TEST_F(MultiProcessTest, WritersTakeTurnsOnTheWriterByte) {
   { auto store = OpenStore(); }
   constexpr int kRounds = 60;

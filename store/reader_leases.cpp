@@ -1,0 +1,81 @@
+#include "store/reader_leases.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "store/access_locks.h"
+
+namespace norvane::store {
+namespace {
+
+// How often the keeper looks at the leases it watches.
+constexpr auto kCheckInterval = kReaderLease / 2;
+
+struct Keeper {
+  std::mutex mutex;  // taken before any watched AccessLocks' own mutex
+  std::condition_variable wake;
+  std::vector<AccessLocks*> watched;
+  bool running = false;
+};
+
+void Run(Keeper& keeper) {
+  std::unique_lock lock(keeper.mutex);
+  for (;;) {
+    if (keeper.watched.empty()) {
+      keeper.wake.wait(lock, [&] { return !keeper.watched.empty(); });
+    } else {
+      keeper.wake.wait_for(lock, kCheckInterval);
+    }
+    std::erase_if(keeper.watched, [](AccessLocks* locks) { return !locks->ExpireLease(); });
+  }
+}
+
+Keeper& TheKeeper();
+
+// A child process inherits the watched leases' locks through the shared open
+// files, but they are its parent's: the child's keeper starts afresh.
+void BeforeFork() { TheKeeper().mutex.lock(); }
+void AfterForkInParent() { TheKeeper().mutex.unlock(); }
+void AfterForkInChild() {
+  Keeper& keeper = TheKeeper();
+  keeper.watched.clear();
+  keeper.running = false;
+  keeper.mutex.unlock();
+}
+
+// Never destroyed: the keeper thread may still run while the process exits.
+Keeper& TheKeeper() {
+  static Keeper* keeper = [] {
+    auto* created = new Keeper;
+    pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+    return created;
+  }();
+  return *keeper;
+}
+
+}  // namespace
+
+void ReaderLeases::Watch(AccessLocks& locks) {
+  Keeper& keeper = TheKeeper();
+  std::lock_guard guard(keeper.mutex);
+  if (std::find(keeper.watched.begin(), keeper.watched.end(), &locks) != keeper.watched.end()) return;
+  keeper.watched.push_back(&locks);
+  if (!keeper.running) {
+    keeper.running = true;
+    std::thread([&keeper] { Run(keeper); }).detach();
+  }
+  keeper.wake.notify_one();
+}
+
+void ReaderLeases::Forget(AccessLocks& locks) {
+  Keeper& keeper = TheKeeper();
+  std::lock_guard guard(keeper.mutex);
+  std::erase(keeper.watched, &locks);
+}
+
+}  // namespace norvane::store
