@@ -114,12 +114,14 @@ void UpdateState(Op operation, FileDeclaration& file, DriverFileState& state,
 }
 
 void Post(int error, const FileDeclaration& file, const DriverFileState* state) {
-  const std::string name = state ? state->name : file.name.Read();
-  if (error == 90 && state && state->consistency_failure)
-    PostFileSystemError(name, &file, std::to_string(state->consistency_failure),
+  if (!state) {
+    PostError(error, file.name.Read(), &file);
+  } else if (error == 90 && state->consistency_failure) {
+    PostFileSystemError(state->name, &file, std::to_string(state->consistency_failure),
                         state->consistency_text);
-  else
-    PostError(error, name, &file);
+  } else {
+    PostError(error, state->name, &file);
+  }
 }
 
 // DESTROY: closes the file when it is open, then frees the state.
@@ -160,10 +162,6 @@ int RunBound(Driver& driver, Op operation, FileDeclaration& file, DriverCall& ca
 }
 
 }  // namespace
-
-bool DriverDescriptor::Supports(Operation operation) const {
-  return std::find(operations.begin(), operations.end(), operation) != operations.end();
-}
 
 bool DriverDescriptor::Accepts(FieldType type) const {
   return std::find(field_types.begin(), field_types.end(), type) != field_types.end();

@@ -106,12 +106,12 @@ struct DriverFileState {
 // The static record of one driver.
 struct DriverDescriptor {
   std::string name;          // "DOS"
-  std::vector<Operation> operations;   // the codes the driver answers
+  OperationSet operations;   // the codes the driver answers
   std::vector<FieldType> field_types;  // the field types it accepts
   std::string description;   // "DOS (Binary)"
   DriverEntry entry = nullptr;
 
-  bool Supports(Operation operation) const;
+  bool Supports(Operation operation) const { return operations.Contains(operation); }
   bool Accepts(FieldType type) const;
 };
 

@@ -7,6 +7,9 @@ namespace norvane::drivers {
 namespace {
 
 thread_local ErrorState current;
+// False while `current` is the cleared state, so that the clear at the start
+// of every driver call costs nothing when the last call succeeded.
+thread_local bool posted = false;
 
 // A posted 0 with no operating-system error behind it still reports a failure.
 int ResolveCode(int code) {
@@ -19,10 +22,15 @@ int ResolveCode(int code) {
 
 const ErrorState& CurrentError() { return current; }
 
-void ClearError() { current = ErrorState{}; }
+void ClearError() {
+  if (!posted) return;
+  current = ErrorState{};
+  posted = false;
+}
 
 void PostError(int code, const std::string& file, const FileDeclaration* declaration) {
   current = ErrorState{};
+  posted = true;
   current.code = ResolveCode(code);
   current.text = views::MessageText(current.code);
   current.file = file;

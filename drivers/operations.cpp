@@ -1,7 +1,6 @@
 #include "drivers/operations.h"
 
 #include <array>
-#include <initializer_list>
 
 namespace norvane::drivers {
 namespace {
@@ -11,13 +10,13 @@ using Op = Operation;
 constexpr std::uint32_t kNone = 0;
 
 struct RuleRow {
-  std::initializer_list<Op> operations;
+  OperationSet operations;
   OperationRule rule;
 };
 
 // The operation rules: required, forbidden, set on success, cleared on
 // success, cleared on error, activity. Codes not listed have no rule.
-const RuleRow kRuleRows[] = {
+constexpr RuleRow kRuleRows[] = {
     {{Op::kADD}, {kOpen | kWriteAccess, kNone, kHasRecord, kWatched | kHeld, kNone, 0x11}},
     {{Op::kADDfilelen}, {kOpen, kNone, kNone, kWatched | kHeld, kNone, 0x11}},
     {{Op::kAPPEND}, {kOpen | kWriteAccess, kNone, kNone, kNone, kNone, 0x11}},
@@ -85,12 +84,29 @@ const RuleRow kRuleRows[] = {
 
 using RuleTable = std::array<OperationRule, kOperationCount>;
 
-RuleTable BuildRuleTable() {
+constexpr RuleTable BuildRuleTable() {
   RuleTable table{};
   for (const RuleRow& row : kRuleRows)
-    for (Op operation : row.operations) table[static_cast<int>(operation)] = row.rule;
+    for (int code = 0; code < kOperationCount; ++code)
+      if (row.operations.Contains(static_cast<Op>(code))) table[code] = row.rule;
   return table;
 }
+
+constexpr RuleTable kRuleTable = BuildRuleTable();
+
+constexpr OperationSet kReturnsText{Op::kNAME,         Op::kSEND,           Op::kPOSITIONfile,
+                                    Op::kPOSITIONkey,  Op::kGET_PROPERTY,   Op::kGETPROPERTYkey,
+                                    Op::kGetMemoProperty, Op::kGETNULLS,    Op::kBLOB_YIELD};
+constexpr OperationSet kRefreshesTexts{Op::kBUILDfile, Op::kCOPY,   Op::kCREATE, Op::kEMPTY,
+                                       Op::kNAME,      Op::kOPEN,   Op::kPACK,   Op::kREMOVE,
+                                       Op::kRENAME,    Op::kSHARE,  Op::kBYTES,  Op::kSEND,
+                                       Op::kGET_PROPERTY};
+// The operations that still run while a deferred build runs.
+constexpr OperationSet kAllowedDuringBuild{Op::kCLOSE, Op::kNAME, Op::kGET_PROPERTY,
+                                           Op::kBUILDevent, Op::kGETPROPERTYkey};
+// The operations whose position text must not be blank.
+constexpr OperationSet kTakesPosition{Op::kRESETfile, Op::kRESETkey, Op::kREGETfile,
+                                      Op::kREGETkey};
 
 const char* const kNames[kOperationCount] = {
     "0",            "ADD",           "BOF",           "BUILDfile",     "APPEND",
@@ -115,12 +131,6 @@ const char* const kNames[kOperationCount] = {
     "COUNTRECORDS", "GETNULLS",      "SETNULLS",      "GETSTATE",      "RESTORESTATE",
     "Internal100",  "Internal101",   "FREESTATE",     "SQLCALLBACK",   "DESTROY",
 };
-
-bool IsOneOf(Op operation, std::initializer_list<Op> list) {
-  for (Op candidate : list)
-    if (candidate == operation) return true;
-  return false;
-}
 
 bool IsBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
@@ -154,10 +164,9 @@ std::uint32_t ConsumePending(std::uint32_t state, std::uint32_t cleared, std::ui
 }  // namespace
 
 const OperationRule& RuleFor(Operation operation) {
-  static const RuleTable table = BuildRuleTable();
-  static const OperationRule none{};
+  static constexpr OperationRule none{};
   const int code = static_cast<int>(operation);
-  return code >= 0 && code < kOperationCount ? table[code] : none;
+  return code >= 0 && code < kOperationCount ? kRuleTable[code] : none;
 }
 
 std::string_view OperationName(Operation operation) {
@@ -165,17 +174,9 @@ std::string_view OperationName(Operation operation) {
   return code >= 0 && code < kOperationCount ? kNames[code] : "?";
 }
 
-bool ReturnsText(Operation operation) {
-  return IsOneOf(operation, {Op::kNAME, Op::kSEND, Op::kPOSITIONfile, Op::kPOSITIONkey,
-                             Op::kGET_PROPERTY, Op::kGETPROPERTYkey, Op::kGetMemoProperty,
-                             Op::kGETNULLS, Op::kBLOB_YIELD});
-}
+bool ReturnsText(Operation operation) { return kReturnsText.Contains(operation); }
 
-bool RefreshesTexts(Operation operation) {
-  return IsOneOf(operation, {Op::kBUILDfile, Op::kCOPY, Op::kCREATE, Op::kEMPTY, Op::kNAME,
-                             Op::kOPEN, Op::kPACK, Op::kREMOVE, Op::kRENAME, Op::kSHARE,
-                             Op::kBYTES, Op::kSEND, Op::kGET_PROPERTY});
-}
+bool RefreshesTexts(Operation operation) { return kRefreshesTexts.Contains(operation); }
 
 int CheckOperation(Operation operation, const CheckContext& context) {
   if (context.key_of_other_file) return 38;
@@ -184,14 +185,9 @@ int CheckOperation(Operation operation, const CheckContext& context) {
   if (!missing && context.dynamic_index && (rule.required & kIndexBuilt) && !context.index_built)
     missing = kIndexBuilt;
   if (missing) return MissingOutcome(missing, context.state);
-  if ((context.state & kBuildRunning) &&
-      !IsOneOf(operation, {Op::kCLOSE, Op::kNAME, Op::kGET_PROPERTY, Op::kBUILDevent,
-                           Op::kGETPROPERTYkey}))
-    return 92;
+  if ((context.state & kBuildRunning) && !kAllowedDuringBuild.Contains(operation)) return 92;
   if (std::uint32_t conflict = rule.forbidden & context.state) return ConflictOutcome(conflict);
-  if (IsOneOf(operation, {Op::kRESETfile, Op::kRESETkey, Op::kREGETfile, Op::kREGETkey}) &&
-      IsBlank(context.position))
-    return 35;
+  if (kTakesPosition.Contains(operation) && IsBlank(context.position)) return 35;
   return 0;
 }
 

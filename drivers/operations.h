@@ -1,11 +1,12 @@
 #pragma once
 // Operation codes of the driver entry, the per-file state word, and the one
 // table of rules that says what state each operation requires, forbids, sets
-// and clears. CheckOperation and ApplyOutcome are the only readers of that
-// table.
+// and clears. CheckOperation and StateAfter apply that table.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace norvane::drivers {
 
@@ -118,6 +119,34 @@ enum class Operation : std::int32_t {
 };
 
 inline constexpr int kOperationCount = 105;
+
+// A set of operation codes that answers membership in constant time. Codes
+// outside 0 to kOperationCount - 1 are never members.
+class OperationSet {
+ public:
+  constexpr OperationSet() = default;
+  constexpr OperationSet(std::initializer_list<Operation> operations) {
+    for (Operation operation : operations) Add(operation);
+  }
+  // The set of a driver's list of supported codes.
+  OperationSet(const std::vector<Operation>& operations) {
+    for (Operation operation : operations) Add(operation);
+  }
+
+  constexpr void Add(Operation operation) {
+    const int code = static_cast<int>(operation);
+    if (code >= 0 && code < kOperationCount) words_[code / 64] |= Bit(code);
+  }
+  constexpr bool Contains(Operation operation) const {
+    const int code = static_cast<int>(operation);
+    return code >= 0 && code < kOperationCount && (words_[code / 64] & Bit(code)) != 0;
+  }
+
+ private:
+  static constexpr std::uint64_t Bit(int code) { return std::uint64_t{1} << (code % 64); }
+
+  std::uint64_t words_[(kOperationCount + 63) / 64] = {};
+};
 
 // The name of an operation ("ADD", "GETfileptr", "78" for the unnamed ones).
 std::string_view OperationName(Operation operation);

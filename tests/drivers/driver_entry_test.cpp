@@ -365,6 +365,28 @@ TEST_F(DriverEntryTest, RemoteDeclarationWithoutHookGives80) {
   EXPECT_EQ(Error(), 80);
 }
 
+TEST_F(DriverEntryTest, CodesOutsideTheOperationTableGive80) {
+  for (int code : {-1, kOperationCount, 127, 128}) {
+    Call(static_cast<Op>(code));
+    EXPECT_EQ(Error(), 80) << "code " << code;
+  }
+}
+
+TEST_F(DriverEntryTest, CallAfterAFailureClearsEveryPartOfTheError) {
+  Open();
+  driver.throw_on = Op::kSETfile;
+  Call(Op::kSETfile);
+  ASSERT_EQ(Error(), 90);
+  Call(Op::kCLOSE);
+  const ErrorState& error = CurrentError();
+  EXPECT_EQ(error.code, 0);
+  EXPECT_EQ(error.text, "");
+  EXPECT_EQ(error.file, "");
+  EXPECT_EQ(error.file_declaration, nullptr);
+  EXPECT_EQ(error.file_error_code, "");
+  EXPECT_EQ(error.file_error, "");
+}
+
 TEST_F(DriverEntryTest, ActivityBitsAccumulate) {
   Open();
   file.state->activity = 0;
