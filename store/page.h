@@ -36,8 +36,7 @@ struct Page {
   bool image_current = false;
 
   // Page cache bookkeeping.
-  std::uint64_t last_use = 0;
-  std::uint64_t loaded_at = 0;
+  std::uint32_t listed_bytes = 0;    // the full size counted for its list
   Page* list_prev = nullptr;
   Page* list_next = nullptr;
 

@@ -4,11 +4,12 @@ namespace norvane::store {
 namespace {
 
 constexpr std::size_t kKeepAtLeast = 20;
-constexpr std::size_t kAlwaysDropAt = 100;
 
 }  // namespace
 
 void PageCache::List::PushBack(Page* page) {
+  page->listed_bytes = page->full_size;
+  bytes += page->listed_bytes;
   page->list_prev = tail;
   page->list_next = nullptr;
   (tail ? tail->list_next : head) = page;
@@ -21,6 +22,7 @@ void PageCache::List::Unlink(Page* page) {
   (page->list_next ? page->list_next->list_prev : tail) = page->list_prev;
   page->list_prev = page->list_next = nullptr;
   --count;
+  bytes -= page->listed_bytes;
 }
 
 PageCache::~PageCache() { Clear(); }
@@ -34,8 +36,7 @@ void PageCache::Hash(Page* page) { buckets_[Bucket(page->number)][page->number] 
 
 void PageCache::Unhash(Page* page) { buckets_[Bucket(page->number)].erase(page->number); }
 
-void PageCache::Stamp(Page* page) {
-  page->last_use = ++accesses_;
+void PageCache::MoveToRecentEnd(Page* page) {
   List& list = ListOf(page);
   if (list.tail != page) {
     list.Unlink(page);
@@ -47,13 +48,12 @@ Page* PageCache::Find(std::int32_t number) {
   auto& bucket = buckets_[Bucket(number)];
   auto it = bucket.find(number);
   if (it == bucket.end()) return nullptr;
-  Stamp(it->second);
+  MoveToRecentEnd(it->second);
   return it->second;
 }
 
 Page* PageCache::Add(std::unique_ptr<Page> owned) {
   Page* page = owned.release();
-  page->loaded_at = page->last_use = ++accesses_;
   Hash(page);
   ListOf(page).PushBack(page);
   return page;
@@ -103,13 +103,11 @@ void PageCache::Clear() {
   }
 }
 
+// The least recently used clean pages go while the clean pages together
+// are larger than the budget; a few always stay.
 void PageCache::Evict() {
-  while (clean_.count >= kKeepAtLeast) {
-    Page* oldest = clean_.head;
-    const std::uint64_t unused_for = accesses_ - oldest->last_use;
-    const std::uint64_t held_for = accesses_ - oldest->loaded_at;
-    if (clean_.count < kAlwaysDropAt && unused_for * clean_.count < 4 * held_for) return;
-    std::unique_ptr<Page> evicted = Unlink(oldest);
+  while (clean_.count > kKeepAtLeast && clean_.bytes > clean_budget_) {
+    std::unique_ptr<Page> evicted = Unlink(clean_.head);
     if (spares_.size() < kSpares) spares_.push_back(std::move(evicted));
   }
 }

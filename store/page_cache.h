@@ -2,8 +2,9 @@
 // The pages of one open file held in memory, found by page number through 100
 // hash buckets (page number modulo 100; each bucket hashes again, so that a
 // transaction with thousands of changed pages still finds them at once).
-// Clean pages are on a recency list and may be evicted; dirty pages are on a
-// list of their own and stay until a commit writes them.
+// Clean pages are on a recency list and are evicted, least recently used
+// first, when together they exceed a budget of plain page bytes; dirty pages
+// are on a list of their own and stay until a commit writes them.
 
 #include <cstdint>
 #include <memory>
@@ -14,9 +15,13 @@
 
 namespace norvane::store {
 
+// The plain bytes of clean pages a cache keeps by default: enough for the
+// working set of a file of a few hundred thousand records.
+inline constexpr std::size_t kDefaultCleanBudget = 8u << 20;
+
 class PageCache {
  public:
-  PageCache() = default;
+  explicit PageCache(std::size_t clean_budget = kDefaultCleanBudget) : clean_budget_(clean_budget) {}
   ~PageCache();
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
@@ -40,6 +45,7 @@ class PageCache {
   std::vector<Page*> DirtyPages() const;
   std::size_t dirty_count() const { return dirty_.count; }
   std::size_t clean_count() const { return clean_.count; }
+  std::size_t clean_bytes() const { return clean_.bytes; }
 
  private:
   static constexpr int kBuckets = 100;
@@ -47,6 +53,7 @@ class PageCache {
     Page* head = nullptr;  // least recently used first
     Page* tail = nullptr;
     std::size_t count = 0;
+    std::size_t bytes = 0;  // full sizes of the pages when listed
     void PushBack(Page* page);
     void Unlink(Page* page);
   };
@@ -55,7 +62,7 @@ class PageCache {
 
   static int Bucket(std::int32_t number);
   std::unique_ptr<Page> Unlink(Page* page);
-  void Stamp(Page* page);
+  void MoveToRecentEnd(Page* page);
   void Unhash(Page* page);
   void Hash(Page* page);
   List& ListOf(Page* page) { return page->dirty ? dirty_ : clean_; }
@@ -63,8 +70,8 @@ class PageCache {
   std::unordered_map<std::int32_t, Page*> buckets_[kBuckets];
   List clean_;
   List dirty_;
+  std::size_t clean_budget_;
   std::vector<std::unique_ptr<Page>> spares_;
-  std::uint64_t accesses_ = 0;
 };
 
 }  // namespace norvane::store

@@ -59,7 +59,11 @@ PageStore::~PageStore() {
 
 // ---------------------------------------------------------------- pages
 
-Page& PageStore::Fetch(std::int32_t number) {
+Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
+
+// `keep_image`: the page keeps the image it was read from, to be written
+// again as it stands (a page that only moves).
+Page& PageStore::Fetch(std::int32_t number, bool keep_image) {
   if (Page* cached = cache_.Find(number)) return *cached;
   if (number < 0 || memory_only_) Fail(internal_error::kChildNotFound);
   const int k = header_.ClassOfPage(number);
@@ -69,6 +73,10 @@ Page& PageStore::Fetch(std::int32_t number) {
   std::unique_ptr<Page> page = cache_.TakeSpare();
   DecodePage(read_buffer_, number, *page);
   page->version = next_version_++;
+  if (keep_image) {
+    page->image.swap(read_buffer_);
+    page->image_current = true;
+  }
   return *cache_.Add(std::move(page));
 }
 
@@ -120,10 +128,14 @@ void PageStore::SetRoot(std::int32_t number) {
   dirty_ = true;
 }
 
+// A moved page is written at its new place; its contents, and so its image
+// (which carries its number only once written), stay as they are.
 void PageStore::MoveBlock(std::int32_t from, std::int32_t to) {
-  Page& page = Fetch(from);
+  Page& page = Fetch(from, true);
   RenumberPage(page, to);
+  const bool image_current = page.image_current;
   Changed(page);
+  page.image_current = image_current;
 }
 
 void PageStore::RenumberPage(Page& page, std::int32_t number) {

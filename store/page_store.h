@@ -125,6 +125,7 @@ class PageStore final : private PageSource, private BlockMover {
 
   // PageSource
   Page& Fetch(std::int32_t number) override;
+  Page& Fetch(std::int32_t number, bool keep_image);
   Page& NewPage(std::uint8_t level) override;
   void Changed(Page& page) override;
   void FreePage(Page& page) override;

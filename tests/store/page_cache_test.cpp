@@ -22,38 +22,49 @@ TEST(PageCache, FindsPagesInEveryBucketAndAfterRenumbering) {
   EXPECT_EQ(cache.Find(1007), page);
 }
 
-TEST(PageCache, EvictionStopsBelowTwentyCleanPages) {
-  PageCache cache;
+// Test pages are empty: each counts its 13 header bytes.
+constexpr std::size_t kPageBytes = kPageHeaderBytes;
+
+TEST(PageCache, CleanPagesStayWithinTheBudgetHoweverSeldomUsed) {
+  PageCache cache(150 * kPageBytes);
   for (std::int32_t n = 0; n < 150; ++n) AddClean(cache, n);
   cache.Evict();
-  // Pages used only when loaded go, oldest first, while 20 or more remain.
-  EXPECT_EQ(cache.clean_count(), 19u);
-  EXPECT_EQ(cache.Find(130), nullptr);
-  EXPECT_NE(cache.Find(131), nullptr);
+  EXPECT_EQ(cache.clean_count(), 150u);
+  EXPECT_EQ(cache.clean_bytes(), 150 * kPageBytes);
 }
 
-TEST(PageCache, AboveAHundredCleanPagesEvenBusyPagesGo) {
-  PageCache cache;
+TEST(PageCache, BeyondTheBudgetTheLeastRecentlyUsedGoFirst) {
+  PageCache cache(100 * kPageBytes);
   for (std::int32_t n = 0; n < 120; ++n) AddClean(cache, n);
-  for (int round = 0; round < 20; ++round) {
-    for (std::int32_t n = 0; n < 120; ++n) cache.Find(n);  // all busy, page 0 least recently
-  }
+  for (std::int32_t n = 0; n < 10; ++n) cache.Find(n);  // 10-29 are now the oldest
   cache.Evict();
-  EXPECT_EQ(cache.clean_count(), 99u);
-  EXPECT_EQ(cache.Find(20), nullptr);
-  EXPECT_NE(cache.Find(21), nullptr);
+  EXPECT_EQ(cache.clean_count(), 100u);
+  for (std::int32_t n = 0; n < 10; ++n) EXPECT_NE(cache.Find(n), nullptr) << n;
+  for (std::int32_t n = 10; n < 30; ++n) EXPECT_EQ(cache.Find(n), nullptr) << n;
+  for (std::int32_t n = 30; n < 120; ++n) EXPECT_NE(cache.Find(n), nullptr) << n;
 }
 
-TEST(PageCache, RecentlyUsedPagesStayAndOnceUsedPagesGo) {
-  PageCache cache;
-  for (std::int32_t n = 0; n < 30; ++n) AddClean(cache, n);
-  // Pages 0-9 stay in use; 10-29 were used once, long ago.
-  for (int round = 0; round < 50; ++round) {
-    for (std::int32_t n = 0; n < 10; ++n) cache.Find(n);
-  }
+TEST(PageCache, TwentyCleanPagesAlwaysStay) {
+  PageCache cache(0);
+  for (std::int32_t n = 0; n < 50; ++n) AddClean(cache, n);
   cache.Evict();
-  EXPECT_EQ(cache.clean_count(), 19u);
-  for (std::int32_t n = 0; n < 10; ++n) EXPECT_NE(cache.Find(n), nullptr);
+  EXPECT_EQ(cache.clean_count(), 20u);
+  EXPECT_NE(cache.Find(30), nullptr);
+  EXPECT_EQ(cache.Find(29), nullptr);
+}
+
+// A page may grow while dirty: it counts with the size it had when listed.
+TEST(PageCache, CleanBytesFollowPagesThroughChanges) {
+  PageCache cache;
+  Page* page = AddClean(cache, 1);
+  AddClean(cache, 2);
+  cache.MarkDirty(page);
+  page->full_size = 4000;
+  EXPECT_EQ(cache.clean_bytes(), kPageBytes);
+  cache.MarkClean(page);
+  EXPECT_EQ(cache.clean_bytes(), kPageBytes + 4000);
+  cache.Remove(page);
+  EXPECT_EQ(cache.clean_bytes(), kPageBytes);
 }
 
 TEST(PageCache, DirtyPagesAreNeverEvicted) {
