@@ -25,26 +25,45 @@ bool KeyRange::Folded(std::size_t component) const {
          IsTextLike(FieldVariable(file_, component_field(component)).value_class());
 }
 
+bool KeyRange::FoldsLimits(std::size_t component) const {
+  return Folded(component) &&
+         FieldVariable(file_, component_field(component)).type() == VarType::kString &&
+         FoldedLimitsApply();
+}
+
+// A text field compared with a number compares as reals, in an order no key
+// of texts follows.
+bool KeyRange::ComparesInKeyOrder(const FieldComparison& comparison) {
+  return !IsTextLike(comparison.field.value_class()) || IsTextLike(comparison.bound->value_class);
+}
+
 bool KeyRange::Offer(const RangeCandidate& candidate) {
   const std::size_t next = equal_.size();
   if (next >= component_count()) return false;
   const ValueRef component = FieldVariable(file_, component_field(next));
   const FieldComparison& first = candidate.first;
-  if (first.field.address() != component.address() || first.field.type() != component.type())
+  if (first.field.address() != component.address() || first.field.type() != component.type() ||
+      !ComparesInKeyOrder(first))
     return false;
-  // A case-insensitive key holds folded texts: it serves equality, and the
-  // bounds of a prefix; UPPER and LOWER fold as the key does.
+  // A case-insensitive key holds folded texts: it serves equality (UPPER and
+  // LOWER fold as the key does), and bounds through the folded limits of
+  // the texts they admit; where those cannot be found, only the bounds of a
+  // prefix, which enclose the same texts folded or not.
   const bool folded = Folded(next);
   if (first.cased && (!folded || first.op != Operator::kEqual)) return false;
   if (first.op == Operator::kEqual) {
-    equal_.push_back({Value{}, first.bound, true});
+    equal_.push_back({first.bound, true, Value{}, true});
     low_.reset();
     high_.reset();
+    fold_limits_ = false;
     return true;
   }
-  if (folded && !candidate.prefix) return false;
+  const bool fold_limits = folded && FoldsLimits(next);
+  if (folded && !fold_limits && !candidate.prefix) return false;
   bool taken = AddBound(first);
-  if (candidate.second) taken = AddBound(*candidate.second) || taken;
+  if (candidate.second && ComparesInKeyOrder(*candidate.second))
+    taken = AddBound(*candidate.second) || taken;
+  if (taken) fold_limits_ = fold_limits;
   return taken;
 }
 
@@ -55,14 +74,41 @@ bool KeyRange::AddBound(const FieldComparison& comparison) {
       comparison.op == Operator::kGreater || comparison.op == Operator::kGreaterEqual;
   std::optional<Bound>& bound = lower ? low_ : high_;
   if (bound) return false;
-  bound = Bound{Value{}, comparison.bound, inclusive};
+  bound = Bound{comparison.bound, inclusive, Value{}, inclusive};
   return true;
 }
 
 void KeyRange::Evaluate() {
   for (Bound& bound : equal_) bound.value = EvaluateValue(*bound.tree);
-  if (low_) low_->value = EvaluateValue(*low_->tree);
-  if (high_) high_->value = EvaluateValue(*high_->tree);
+  for (std::optional<Bound>* side : {&low_, &high_}) {
+    if (std::optional<Bound>& bound = *side) {
+      bound->value = EvaluateValue(*bound->tree);
+      bound->inclusive = bound->stated_inclusive;
+    }
+  }
+  if (fold_limits_) FoldLimits();
+}
+
+void KeyRange::FoldLimits() {
+  const std::string low = low_ ? low_->value.text : std::string();
+  const std::string high = high_ ? high_->value.text : std::string();
+  if (!folded_cache_ || folded_cache_->low != low || folded_cache_->high != high) {
+    auto text_bound = [](const std::optional<Bound>& bound) -> std::optional<TextBound> {
+      if (!bound) return std::nullopt;
+      return TextBound{bound->value.text, bound->stated_inclusive};
+    };
+    const std::size_t length = FieldVariable(file_, component_field(equal_.size())).size();
+    folded_cache_ =
+        FoldedCache{low, high, FindFoldedLimits(length, text_bound(low_), text_bound(high_))};
+  }
+  const std::optional<FoldedLimits>& limits = folded_cache_->limits;
+  admits_none_ = !limits;
+  if (!limits) return;
+  // Both limits are admitted texts themselves.
+  if (low_) low_->value.text = limits->least;
+  if (high_) high_->value.text = limits->greatest;
+  for (std::optional<Bound>* side : {&low_, &high_})
+    if (*side) (*side)->inclusive = true;
 }
 
 // Bounds exist only on a component after the equal ones, so with every
@@ -112,6 +158,7 @@ int KeyRange::CompareInKeyOrder(std::size_t component, const Value& value) const
 }
 
 KeyRange::Place KeyRange::Locate(bool key_backward) const {
+  if (admits_none_) return Place::kAfter;
   // In the scan's direction: a row that comes before `bound` is before the
   // start (or past the end, for the bound that ends the scan).
   auto before = [&](std::size_t component, const Bound& bound) {

@@ -4,14 +4,16 @@
 // The bounds are expressions; they are evaluated when the scan starts (a
 // joined file's bounds follow its parent's row). Rows are compared with the
 // bounds in the key's own order, so a case-insensitive key compares folded
-// texts; the cursor's filter still tests every row exactly, the range only
-// spares the reads outside it.
+// texts, and its bounds are the folded limits of the texts the comparisons
+// admit (view_folded_limits.h). The cursor's filter still tests every row
+// exactly: the range only spares the reads outside it.
 
 #include <optional>
 #include <vector>
 
 #include "drivers/declaration.h"
 #include "views/view_conditions.h"
+#include "views/view_folded_limits.h"
 #include "views/view_value.h"
 
 namespace norvane::views {
@@ -48,12 +50,25 @@ class KeyRange {
 
  private:
   struct Bound {
-    Value value;
     const ExprNode* tree = nullptr;
+    bool stated_inclusive = true;  // as the comparison states it
+    // Where the scan ends: the bound's value, on a case-insensitive key the
+    // folded limit of what it admits.
+    Value value;
     bool inclusive = true;
+  };
+  // The bound texts the folded limits were last found for, and the limits.
+  struct FoldedCache {
+    std::string low, high;
+    std::optional<FoldedLimits> limits;
   };
 
   bool Folded(std::size_t component) const;
+  // The folded limits of the comparisons on the component can be found.
+  bool FoldsLimits(std::size_t component) const;
+  // A comparison can bound the key: a text field is compared as text.
+  static bool ComparesInKeyOrder(const FieldComparison& comparison);
+  void FoldLimits();
   // Compares component `i` of the row with `value` in key order.
   int CompareInKeyOrder(std::size_t component, const Value& value) const;
   bool AddBound(const FieldComparison& comparison);
@@ -67,6 +82,9 @@ class KeyRange {
   bool no_case_;
   std::vector<Bound> equal_;  // one per leading component
   std::optional<Bound> low_, high_;  // in value order, on component equal_.size()
+  bool fold_limits_ = false;  // low_ and high_ bound a case-insensitive component
+  bool admits_none_ = false;  // their folded limits: no text lies within them
+  std::optional<FoldedCache> folded_cache_;
 };
 
 }  // namespace norvane::views
