@@ -5,6 +5,19 @@
 #include "store/store_errors.h"
 
 namespace norvane::store {
+namespace {
+
+// Deletes the entry with `entry_key` when it is `record`'s. A DUP entry's
+// key ends in its record number, so its key alone says whose it is.
+bool RemoveEntry(PageStore& store, BytesView entry_key, bool unique, RecordNumber record) {
+  if (unique) {
+    std::optional<Item> stored = store.Find(entry_key);
+    if (!stored || RecordOfEntry(*stored, true) != record) return false;
+  }
+  return store.Delete(entry_key);
+}
+
+}  // namespace
 
 std::optional<Bytes> TableKeys::EntryValue(const KeyDescription& key, BytesView image) const {
   if (encoder_.IsBlankForKey(key, image)) return std::nullopt;
@@ -49,13 +62,10 @@ bool TableKeys::MaintainKey(const KeyDescription& key, std::optional<BytesView> 
     if (store.InsertUnlessPresent(std::move(entry))) return false;
     ++change;
   }
-  if (old_entry) {
-    Bytes old_key = KeyEntrySearchKey(table, key.number, key.unique(), *old_entry, record);
-    std::optional<Item> stored = store.Find(old_key);
-    if (stored && RecordOfEntry(*stored, key.unique()) == record) {
-      store.Delete(old_key);
-      --change;
-    }
+  if (old_entry &&
+      RemoveEntry(store, KeyEntrySearchKey(table, key.number, key.unique(), *old_entry, record),
+                  key.unique(), record)) {
+    --change;
   }
   if (change != 0) {
     Statistics statistics = table_.KeyStatistics(key.number);

@@ -32,6 +32,10 @@ int DeleteRecord(KeelbaseFileState& state);
 // holds the new one when asked, and fills the record buffer and memos;
 // `missing` is the error when the record does not exist.
 int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing);
+// The same with the record's item as the caller found it in this access, so
+// that it is not searched again.
+int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing,
+               Item found);
 int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
 int GetByPointer(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
 int RegetFile(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);

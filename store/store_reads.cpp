@@ -43,6 +43,30 @@ Bytes PositionOf(RecordNumber record) {
   return position;
 }
 
+// TakeRecord once the previous hold is released, with the record item as
+// found in this access (none: the record does not exist).
+int TakeFound(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing,
+              std::optional<Item> found) {
+  if (state.has(kHoldPending)) {
+    if (!found) return missing;
+    if (int error = HoldRecord(state, record)) return error;
+    found = state.table->FindRecord(record);  // waiting for the hold lets others change it
+  }
+  if (!found) {
+    ReleaseHeld(state);
+    return missing;
+  }
+  state.table->DecodeRecord(*found, state.record_copy);
+  SetRecordImage(file, state, state.record_copy);
+  state.current = record;
+  state.memos_skipped = state.no_memo_pending;
+  state.no_memo_pending = false;
+  if (!state.memos_skipped) SetMemoValues(file, state, state.table->ReadMemos(record));
+  state.watched_memos.clear();
+  if (state.has(kWatchPending)) state.watched_memos = MemoValues(file, state);
+  return 0;
+}
+
 }  // namespace
 
 void ReleaseHeld(KeelbaseFileState& state) {
@@ -54,24 +78,14 @@ void ReleaseHeld(KeelbaseFileState& state) {
 int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing) {
   ReleaseHeld(state);
   state.current.reset();
-  if (state.has(kHoldPending)) {
-    if (!state.table->ReadRecord(record)) return missing;
-    if (int error = HoldRecord(state, record)) return error;
-  }
-  std::optional<Bytes> image = state.table->ReadRecord(record);
-  if (!image) {
-    ReleaseHeld(state);
-    return missing;
-  }
-  SetRecordImage(file, state, *image);
-  state.record_copy = std::move(*image);
-  state.current = record;
-  state.memos_skipped = state.no_memo_pending;
-  state.no_memo_pending = false;
-  if (!state.memos_skipped) SetMemoValues(file, state, state.table->ReadMemos(record));
-  state.watched_memos.clear();
-  if (state.has(kWatchPending)) state.watched_memos = MemoValues(file, state);
-  return 0;
+  return TakeFound(file, state, record, missing, state.table->FindRecord(record));
+}
+
+int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing,
+               Item found) {
+  ReleaseHeld(state);
+  state.current.reset();
+  return TakeFound(file, state, record, missing, std::move(found));
 }
 
 int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {

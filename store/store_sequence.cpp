@@ -6,6 +6,13 @@
 namespace norvane::store {
 namespace {
 
+// The key of an item, taking over its bytes.
+Bytes KeyOf(Item&& item) {
+  Bytes key = std::move(item.bytes);
+  key.resize(item.key_length);
+  return key;
+}
+
 Bytes RecordsPrefix(TableNumber table) {
   Bytes prefix = TablePrefix(table);
   PutByte(prefix, kItemRecord);
@@ -64,10 +71,6 @@ bool Sequence::InOrder(StoreTable& table, const Item& item) const {
          item.key().starts_with(RecordsPrefix(table.number()));
 }
 
-RecordNumber Sequence::RecordOf(const Item& item) const {
-  return key_ ? RecordOfEntry(item, key_->unique()) : RecordNumberOfKey(item.key());
-}
-
 std::optional<Item> Sequence::Neighbour(StoreTable& table, BytesView from, bool backward) const {
   PageStore& store = ItemsOf(table);
   std::optional<Item> item = backward ? store.FindLastBelow(from) : store.FindNextAbove(from);
@@ -124,19 +127,26 @@ std::optional<Item> Sequence::FirstCandidate(const TableKeys& keys, StoreTable& 
 std::optional<SequenceStep> Sequence::Locate(const TableKeys& keys, StoreTable& table,
                                              bool backward) const {
   std::optional<Item> item = FirstCandidate(keys, table, backward);
+  // In number order the item is the record itself; in key order it is an
+  // entry, and an entry whose record has gone is passed over.
+  if (!key_) {
+    if (!item) return std::nullopt;
+    Bytes position(item->key());
+    return SequenceStep{RecordNumberOfKey(position), std::move(*item), std::move(position)};
+  }
   while (item) {
-    RecordNumber record = RecordOf(*item);
-    if (!key_ || table.store().Find(RecordKey(table.number(), record))) {
-      return SequenceStep{record, Bytes(item->key())};
+    const RecordNumber record = RecordOfEntry(*item, key_->unique());
+    if (std::optional<Item> stored = table.FindRecord(record)) {
+      return SequenceStep{record, std::move(*stored), KeyOf(std::move(*item))};
     }
     item = Neighbour(table, item->key(), backward);
   }
   return std::nullopt;
 }
 
-void Sequence::MoveTo(const SequenceStep& step, TableNumber table) {
+void Sequence::MoveTo(SequenceStep step, TableNumber table) {
   start_ = Start::kContinue;
-  search_ = step.position;
+  search_ = std::move(step.position);
   if (then_by_number_) {
     key_.reset();
     search_ = RecordKey(table, step.record);

@@ -16,8 +16,6 @@
 
 namespace norvane::store {
 
-// The record a read would take and the position the sequence then moves to
-// (the item key of the entry or record read).
 // A key as the operations use it: its description and the store that holds
 // its entries (shared, so that a sequence keeps a dynamic index's store alive
 // even when the index is built anew).
@@ -27,8 +25,11 @@ struct KeyAccess {
   explicit operator bool() const { return key != nullptr; }
 };
 
+// The record a read would take, its item as found, and the position the
+// sequence then moves to (the item key of the entry or record read).
 struct SequenceStep {
   RecordNumber record = 0;
+  Item stored;
   Bytes position;
 };
 
@@ -63,7 +64,7 @@ class Sequence {
   // The record a read in that direction would take, without moving.
   std::optional<SequenceStep> Locate(const TableKeys& keys, StoreTable& table, bool backward) const;
   // Moves to a located step after its record was read.
-  void MoveTo(const SequenceStep& step, TableNumber table);
+  void MoveTo(SequenceStep step, TableNumber table);
 
  private:
   enum class Start { kContinue, kEnds, kRecord, kKeyValue, kKeyRecord, kEntry };
@@ -73,7 +74,6 @@ class Sequence {
   std::optional<Item> AtOrNeighbour(StoreTable& table, BytesView key, bool backward) const;
   std::optional<Item> LastOfOrder(StoreTable& table) const;
   bool InOrder(StoreTable& table, const Item& item) const;
-  RecordNumber RecordOf(const Item& item) const;
   PageStore& ItemsOf(StoreTable& table) const;
   void Follow(const KeyAccess& key);
 

@@ -74,8 +74,11 @@ int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backwar
     state.sequence.Clear();
     return error::kRecordNotAvailable;
   }
-  if (int error = TakeRecord(file, state, step->record, error::kRecordNotAvailable)) return error;
-  state.sequence.MoveTo(*step, state.table->number());
+  if (int error = TakeRecord(file, state, step->record, error::kRecordNotAvailable,
+                             std::move(step->stored))) {
+    return error;
+  }
+  state.sequence.MoveTo(std::move(*step), state.table->number());
   return 0;
 }
 
@@ -85,7 +88,7 @@ int SkipInSequence(KeelbaseFileState& state, DriverCall& call) {
   for (std::int64_t moved = 0; moved < std::llabs(count); ++moved) {
     std::optional<SequenceStep> step = state.sequence.Locate(*state.keys, *state.table, backward);
     if (!step) break;
-    state.sequence.MoveTo(*step, state.table->number());
+    state.sequence.MoveTo(std::move(*step), state.table->number());
   }
   return 0;
 }

@@ -108,11 +108,21 @@ std::optional<TableNumber> StoreTable::Find(PageStore& store, std::string_view n
 }
 
 std::optional<Bytes> StoreTable::ReadRecord(RecordNumber record) const {
-  std::optional<Item> item = store_.Find(RecordKey(number_, record));
+  std::optional<Item> item = FindRecord(record);
   if (!item) return std::nullopt;
-  Bytes image(item->value());
+  Bytes image = std::move(item->bytes);
+  image.erase(0, item->key_length);  // the value, where it already lies
   if (oem_) ImageFromOem(layout_, image);
   return image;
+}
+
+std::optional<Item> StoreTable::FindRecord(RecordNumber record) const {
+  return store_.Find(RecordKey(number_, record));
+}
+
+void StoreTable::DecodeRecord(const Item& stored, Bytes& image) const {
+  image.assign(stored.value());
+  if (oem_) ImageFromOem(layout_, image);
 }
 
 void StoreTable::WriteRecord(RecordNumber record, BytesView image) {

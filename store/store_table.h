@@ -43,6 +43,11 @@ class StoreTable {
 
   // Records, as record buffer images (ANSI text).
   std::optional<Bytes> ReadRecord(RecordNumber record) const;
+  // The record item as the tree holds it, and its value as a record buffer
+  // image (into `image`, whose room is reused): ReadRecord in two steps, for
+  // readers that found the item already.
+  std::optional<Item> FindRecord(RecordNumber record) const;
+  void DecodeRecord(const Item& stored, Bytes& image) const;
   void WriteRecord(RecordNumber record, BytesView image);  // inserts or replaces
   bool RemoveRecord(RecordNumber record);
   // The first record above `record` (below it when `backward`) in number order.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "tests/store_records/keelbase_fixture.h"
@@ -26,10 +27,10 @@ class KeelbaseDynamicIndexTest : public KeelbaseTest {
     AddPerson(3, "Smith");
     AddPerson(4, "Brown");
   }
-  std::vector<std::int32_t> Walk() {
+  std::vector<std::int32_t> Walk(Operation step = Operation::kNEXT) {
     std::vector<std::int32_t> ids;
     RunKey(Operation::kSETkey, kDynamic);
-    while (Run(Operation::kNEXT), error() == 0) ids.push_back(record_.id);
+    while (Run(step), error() == 0) ids.push_back(record_.id);
     return ids;
   }
 };
@@ -56,6 +57,37 @@ TEST_F(KeelbaseDynamicIndexTest, OrderIsGivenByTheBuild) {
   Run(Operation::kOPEN, {0x42});
   RunKey(Operation::kSETkey, kDynamic);
   EXPECT_EQ(error(), 46);
+}
+
+// The index keeps the entry of a record deleted after the build: reads in
+// its order pass over it, and still hold and fill in the records they read.
+TEST_F(KeelbaseDynamicIndexTest, ReadsPassOverRecordsDeletedSinceTheBuild) {
+  Fill(3, "");
+  RunKey(Operation::kGETfilekey, 0);
+  std::memcpy(notes_, "Noted", 5);
+  Run(Operation::kPUT);
+  ASSERT_EQ(error(), 0);
+  RunKey(Operation::kBUILDdyn, kDynamic, {}, {" last, -PEO:Id"});
+  Fill(4, "");
+  RunKey(Operation::kGETfilekey, 0);
+  Run(Operation::kDELETE);
+  ASSERT_EQ(error(), 0);
+
+  EXPECT_EQ(Walk(), (std::vector<std::int32_t>{2, 3, 1}));
+  EXPECT_EQ(Walk(Operation::kPREVIOUS), (std::vector<std::int32_t>{1, 3, 2}));
+
+  std::memset(notes_, ' ', sizeof notes_);
+  RunKey(Operation::kSETkey, kDynamic);
+  Run(Operation::kNEXT);
+  Run(Operation::kHOLDfile);
+  Run(Operation::kNEXT);
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(record_.id, 3);
+  EXPECT_EQ(std::string(notes_, 6), "Noted ");
+  Run(Operation::kGET_PROPERTY, {0}, {"29445"});
+  EXPECT_EQ(text(), "1");
+  Run(Operation::kSKIP, {1});  // passes over record 4 to record 1
+  EXPECT_EQ(Run(Operation::kEOF), 1);
 }
 
 TEST_F(KeelbaseDynamicIndexTest, UnknownFieldNamesAreRefused) {
