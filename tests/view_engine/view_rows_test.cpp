@@ -1,6 +1,9 @@
 // Views over a real people file give the rows a straightforward reference
 // computation gives (filter every record, then sort), forwards and
-// backwards, and start again after the end of their rows.
+// backwards, and start again after the end of their rows. Besides the
+// generated people the file holds a few whose last names differ only in
+// case or begin with characters that sort between the cases, so that the
+// case-insensitive last-name key orders them apart from their plain order.
 //
 // The optimised build reads a file of 100,000 people, built once for the
 // whole suite, with a representative part of the table of filters and
@@ -16,6 +19,7 @@
 #include <thread>
 
 #include "tests/view_engine/people_fixture.h"
+#include "views/expr_convert.h"
 
 namespace norvane::views::testing {
 namespace {
@@ -31,7 +35,38 @@ constexpr int kTwelfth = kPeople / 12;
 
 std::string Number(int value) { return std::to_string(value); }
 
-enum class Field { kId, kFirst, kLast, kGender };
+// Last names in mixed case, and ones that begin with digits or with
+// characters that sort after upper case and before lower case.
+const char* const kMixedCaseNames[] = {
+    "hall", "HALL", "Hall", "hAll", "Ha", "HA", "ha", "Hb", "[Bracket]", "_under", "`tick",
+    "oz", "Oz", "OZZY", "P", "p", "Pa", "Zz", "zed", "van Dyke", "de la Cruz", "McDonald",
+    "MACDONALD", "macdonald", "MIller", "miLLER", "SMITH", "smith", "10", "5", "42b",
+    "\xe9lan", "\xc9LAN"};
+
+// People with those names after the generated ones; their first names
+// differ, so that no ORDER leaves ties among them.
+std::vector<Person> MixedCasePeople(std::int32_t first_id) {
+  std::vector<Person> people;
+  for (const char* name : kMixedCaseNames) {
+    const auto n = static_cast<std::int32_t>(people.size());
+    people.push_back({first_id + n, "Case" + std::string(1, static_cast<char>('A' + n % 26)) +
+                                        std::string(1, static_cast<char>('a' + n / 26)),
+                      name, n % 3 == 0 ? "M" : "F"});
+  }
+  return people;
+}
+
+// The runtime's comparison of texts: by collating weight, blank padded.
+int Collate(const std::string& a, const std::string& b) { return CollateCompare(a, b); }
+
+// The order of the case-insensitive last-name key.
+int CollateFolded(const std::string& a, const std::string& b) {
+  return CollateCompare(ToLower(a), ToLower(b));
+}
+
+// kLast compares last names as their case-insensitive key orders them,
+// kLastAsText as a sort compares them.
+enum class Field { kId, kFirst, kLast, kLastAsText, kGender };
 struct Term {
   Field field;
   bool descending = false;
@@ -41,7 +76,8 @@ int CompareField(const Person& a, const Person& b, Field field) {
   switch (field) {
     case Field::kId: return a.id < b.id ? -1 : (a.id > b.id ? 1 : 0);
     case Field::kFirst: return a.first.compare(b.first);
-    case Field::kLast: return a.last.compare(b.last);
+    case Field::kLast: return CollateFolded(a.last, b.last);
+    case Field::kLastAsText: return Collate(a.last, b.last);
     case Field::kGender: return a.gender.compare(b.gender);
   }
   return 0;
@@ -73,6 +109,7 @@ class ViewRowsTest : public ViewTest {
     directory_ = new ScratchDirectory();
     people_ = new PeopleFile(directory_->path() + "/PEOPLE");
     records_ = new std::vector<Person>(GeneratePeople(kPeople, 7));
+    for (Person& person : MixedCasePeople(kPeople + 1)) records_->push_back(std::move(person));
     people_->Create(*records_);
   }
   static void TearDownTestSuite() {
@@ -158,6 +195,12 @@ bool Any(const Person&) { return true; }
 
 bool Female(const Person& p) { return p.gender == "F"; }
 bool StartsWithMi(const Person& p) { return p.last.starts_with("Mi"); }
+bool None(const Person&) { return false; }
+
+// low <= last name < high, compared as the filter compares them.
+std::function<bool(const Person&)> LastNameFrom(std::string low, std::string high) {
+  return [=](const Person& p) { return Collate(p.last, low) >= 0 && Collate(p.last, high) < 0; };
+}
 
 const std::vector<RowsCase>& Cases() {
   constexpr bool kLarge = true;  // representative: read on the large file too
@@ -181,10 +224,10 @@ const std::vector<RowsCase>& Cases() {
       {"PEO:Id > " + Number(kPeople - 10) + " OR PEO:Id < 5", "-PEO:Id",
        [](const Person& p) { return p.id > kPeople - 10 || p.id < 5; }, {{Field::kId, true}}},
       {"NOT (PEO:Id <= " + Number(9 * kTwelfth) + ") AND PEO:Gender = 'M'", "PEO:LastName",
-       [](const Person& p) { return p.id > 9 * kTwelfth && p.gender == "M"; }, {{Field::kLast}},
-       false},
+       [](const Person& p) { return p.id > 9 * kTwelfth && p.gender == "M"; },
+       {{Field::kLastAsText}}, false},
       {"UPPER(PEO:LastName) = 'SMITH'", "PEO:Id",
-       [](const Person& p) { return p.last == "Smith"; }, {{Field::kId}}, true, kLarge},
+       [](const Person& p) { return ToUpper(p.last) == "SMITH"; }, {{Field::kId}}, true, kLarge},
       {"PEO:LastName = 'Jones' AND PEO:Gender = 'F'", "-PEO:Id",
        [](const Person& p) { return p.last == "Jones" && Female(p); }, {{Field::kId, true}}},
       {"PEO:FirstName = 'Emma'", "-PEO:LastName,PEO:FirstName,PEO:Id",
@@ -194,6 +237,31 @@ const std::vector<RowsCase>& Cases() {
       {"PEO:Id < 0", "PEO:LastName", [](const Person&) { return false; }, {{Field::kLast}}},
       {"1 = 2", "PEO:Id", [](const Person&) { return false; }, {{Field::kId}}},
       {"1 = 1 AND PEO:Gender = 'F'", "PEO:Id", Female, {{Field::kId}}},
+      // Inequalities on the case-insensitive last-name key.
+      {"PEO:Gender = 'F' AND PEO:LastName >= 'H' AND PEO:LastName < 'P'", "PEO:LastName",
+       [](const Person& p) { return Female(p) && LastNameFrom("H", "P")(p); }, {{Field::kLast}},
+       true, kLarge},
+      {"PEO:LastName >= 'H' AND PEO:LastName < 'P'", "-PEO:LastName", LastNameFrom("H", "P"),
+       {{Field::kLast, true}}, false, kLarge},
+      {"PEO:LastName >= 'h'", "-PEO:LastName",
+       [](const Person& p) { return Collate(p.last, "h") >= 0; }, {{Field::kLast, true}}, false},
+      {"PEO:LastName > 'Smith' AND PEO:LastName <= 'van Dyke'", "PEO:Id",
+       [](const Person& p) { return Collate(p.last, "Smith") > 0 && Collate(p.last, "van Dyke") <= 0; },
+       {{Field::kId}}},
+      {"'M' > PEO:LastName", "PEO:LastName,PEO:Id",
+       [](const Person& p) { return Collate(p.last, "M") < 0; }, {{Field::kLast}, {Field::kId}}},
+      {"NOT (PEO:LastName < 'Mc')", "PEO:LastName",
+       [](const Person& p) { return Collate(p.last, "Mc") >= 0; }, {{Field::kLast}}},
+      {"PEO:LastName >= 'Ha' AND PEO:LastName < 'Hb'", "PEO:LastName", LastNameFrom("Ha", "Hb"),
+       {{Field::kLast}}},
+      {"SUB(PEO:LastName, 1, 2) = 'Ha'", "-PEO:LastName",
+       [](const Person& p) { return p.last.starts_with("Ha"); }, {{Field::kLast, true}}, false},
+      {"PEO:LastName >= 'a' AND PEO:LastName <= 'Z'", "PEO:LastName", None, {{Field::kLast}}},
+      {"PEO:LastName >= 'P' AND PEO:LastName < 'H'", "-PEO:LastName", None,
+       {{Field::kLast, true}}},
+      // Compared with a number, the names compare as numbers: no key range.
+      {"PEO:LastName >= 5", "PEO:LastName",
+       [](const Person& p) { return TextToReal(p.last) >= 5; }, {{Field::kLast}}},
   };
   return cases;
 }
@@ -251,29 +319,46 @@ TEST_F(ViewRowsTest, KeyRangeReadsOnlyTheRowsInsideIt) {
   struct RangeCase {
     std::string filter;
     std::function<bool(const Person&)> keep;
+    // The rows inside the range where it holds more than the filter keeps:
+    // on the case-insensitive key, every case of the names kept.
+    std::function<bool(const Person&)> inside = nullptr;
+  };
+  auto folded_initial = [](char first, char last) {
+    return [=](const Person& p) {
+      const char initial = static_cast<char>(ToLower(static_cast<unsigned char>(p.last[0])));
+      return initial >= first && initial <= last;
+    };
   };
   const RangeCase cases[] = {
-      {"SUB(PEO:LastName, 1, 2) = 'Mi'", [](const Person& p) { return p.last.starts_with("Mi"); }},
+      {"SUB(PEO:LastName, 1, 2) = 'Mi'", StartsWithMi,
+       [](const Person& p) { return ToLower(p.last).starts_with("mi"); }},
       {"PEO:LastName = 'Wilson'", [](const Person& p) { return p.last == "Wilson"; }},
       {"PEO:Id >= " + Number(5 * kTwelfth) + " AND PEO:Id <= " + Number(6 * kTwelfth),
        [](const Person& p) { return p.id >= 5 * kTwelfth && p.id <= 6 * kTwelfth; }},
       {"PEO:Id > " + Number(11 * kTwelfth), [](const Person& p) { return p.id > 11 * kTwelfth; }},
+      // Upper-case H to O, read as h to o: not the names that begin with p
+      // or with characters between the cases.
+      {"PEO:LastName >= 'H' AND PEO:LastName < 'P'", LastNameFrom("H", "P"),
+       folded_initial('h', 'o')},
+      // Lower-case bounds: the names that begin with "ha" in any case.
+      {"PEO:LastName >= 'ha' AND PEO:LastName < 'hb'", LastNameFrom("ha", "hb"),
+       [](const Person& p) { return ToLower(p.last).starts_with("ha"); }},
+      {"PEO:LastName >= 'P' AND PEO:LastName < 'H'", None},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.filter);
-    const auto expected = std::count_if(records_->begin(), records_->end(), c.keep);
-    ASSERT_GT(expected, 0);
+    const auto kept = std::count_if(records_->begin(), records_->end(), c.keep);
+    const auto inside = c.inside ? std::count_if(records_->begin(), records_->end(), c.inside) : kept;
     for (Operation direction : {Operation::kNEXT, Operation::kPREVIOUS}) {
       OpenView(c.filter, "");
       AllOperationCounts().clear();
-      EXPECT_EQ(static_cast<std::int64_t>(ReadAll(direction).size()), expected);
+      EXPECT_EQ(static_cast<std::int64_t>(ReadAll(direction).size()), kept);
       // The rows inside, one read past the range's end, one before its start at most.
-      EXPECT_LE(StoreReads(people_->file()), expected + 2);
+      EXPECT_LE(StoreReads(people_->file()), inside + 2);
       Call(*view_, Operation::kCLOSE);
     }
   }
 }
-
 
 const char* const kPositionOrders[] = {"", "PEO:Id", "-PEO:LastName", "PEO:FirstName,PEO:Id",
                                        "PEO:LastName,PEO:FirstName"};
@@ -430,10 +515,10 @@ TEST_F(ViewRowsTest, SortingIsConfinedToGroupsOfEqualKeyValues) {
   // sorting the first group of equal last names alone.
   const std::string first_last_name =
       std::min_element(records_->begin(), records_->end(), [](const Person& a, const Person& b) {
-        return a.last < b.last;
+        return CompareField(a, b, Field::kLast) < 0;
       })->last;
   const auto first_group = std::count_if(records_->begin(), records_->end(), [&](const Person& p) {
-    return p.last == first_last_name;
+    return CollateFolded(p.last, first_last_name) == 0;
   });
   OpenView("", "PEO:LastName,PEO:FirstName");
   AllOperationCounts().clear();
@@ -446,7 +531,7 @@ TEST_F(ViewRowsTest, SortingIsConfinedToGroupsOfEqualKeyValues) {
   OpenView("", "PEO:FirstName,PEO:LastName");
   AllOperationCounts().clear();
   Call(*view_, Operation::kNEXT);
-  EXPECT_EQ(StoreReads(people_->file()), kPeople + 1);
+  EXPECT_EQ(StoreReads(people_->file()), static_cast<int>(records_->size()) + 1);
 }
 
 TEST_F(ViewRowsTest, EachThreadHasItsOwnStateOfAView) {
@@ -467,7 +552,7 @@ TEST_F(ViewRowsTest, EachThreadHasItsOwnStateOfAView) {
 
 TEST_F(ViewRowsTest, RecordsCountsTheRowsWhenNothingFiltersThem) {
   OpenView("", "PEO:Id");
-  EXPECT_EQ(Call(*view_, Operation::kRECORDSfile), kPeople);
+  EXPECT_EQ(Call(*view_, Operation::kRECORDSfile), static_cast<std::int32_t>(records_->size()));
   Call(*view_, Operation::kCLOSE);
   OpenView("PEO:Gender = 'M'", "");
   EXPECT_EQ(Call(*view_, Operation::kRECORDSfile), -1);
