@@ -18,9 +18,15 @@ Bytes KeyEntryPrefix(TableNumber table, std::uint8_t key_number) {
   return prefix;
 }
 
+bool IsKeyEntryKey(BytesView key, TableNumber table, std::uint8_t key_number) {
+  return key.size() >= kKeyEntryPrefixSize && Big32(key, 0) == table &&
+         ByteAt(key, kTablePrefixSize) == key_number;
+}
+
 Bytes KeyEntrySearchKey(TableNumber table, std::uint8_t key_number, bool unique,
                         BytesView encoded, RecordNumber record) {
   Bytes key = KeyEntryPrefix(table, key_number);
+  key.reserve(kKeyEntryPrefixSize + encoded.size() + kRecordNumberSize);
   key += encoded;
   if (!unique) PutBig32(key, record);
   return key;

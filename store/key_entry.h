@@ -18,6 +18,8 @@ inline constexpr RecordNumber kHighestRecord = 0xFFFFFFFF;
 
 // The bytes every entry of one key starts with.
 Bytes KeyEntryPrefix(TableNumber table, std::uint8_t key_number);
+// True when `key` is the item key of an entry of that key.
+bool IsKeyEntryKey(BytesView key, TableNumber table, std::uint8_t key_number);
 
 Item MakeKeyEntry(TableNumber table, std::uint8_t key_number, bool unique,
                       BytesView encoded, RecordNumber record);

@@ -57,10 +57,17 @@ Bytes KeyStatisticsKey(TableNumber table, std::uint8_t key_number) {
   return key;
 }
 
+Bytes RecordsPrefix(TableNumber table) { return TableKind(table, kItemRecord); }
+
 Bytes RecordKey(TableNumber table, RecordNumber record) {
-  Bytes key = TableKind(table, kItemRecord);
+  Bytes key = RecordsPrefix(table);
   PutBig32(key, record);
   return key;
+}
+
+bool IsRecordKey(BytesView key, TableNumber table) {
+  return key.size() == kRecordKeySize && Big32(key, 0) == table &&
+         ByteAt(key, kTablePrefixSize) == kItemRecord;
 }
 
 RecordNumber RecordNumberOfKey(BytesView record_key) {

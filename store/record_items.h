@@ -44,6 +44,10 @@ Bytes CollationKey(TableNumber table);
 Bytes DataStatisticsKey(TableNumber table);
 Bytes KeyStatisticsKey(TableNumber table, std::uint8_t key_number);
 Bytes RecordKey(TableNumber table, RecordNumber record);
+// The bytes every record item key of the table starts with.
+Bytes RecordsPrefix(TableNumber table);
+// True when `key` is a record item key of `table`.
+bool IsRecordKey(BytesView key, TableNumber table);
 // The record number of a record item's key.
 RecordNumber RecordNumberOfKey(BytesView record_key);
 

@@ -1,5 +1,7 @@
 #include "store/store_keys.h"
 
+#include <algorithm>
+
 #include "store/key_entry.h"
 #include "store/page_store.h"
 #include "store/store_errors.h"
@@ -15,6 +17,17 @@ bool RemoveEntry(PageStore& store, BytesView entry_key, bool unique, RecordNumbe
     if (!stored || RecordOfEntry(*stored, true) != record) return false;
   }
   return store.Delete(entry_key);
+}
+
+// True when the images agree in every field of `key`, so that its entry is
+// the same for both.
+bool SameKeyFields(const TableLayout& layout, const KeyDescription& key, BytesView a, BytesView b) {
+  return std::all_of(key.components.begin(), key.components.end(),
+                     [&](const KeyComponent& component) {
+                       const FieldDescription& field = layout.fields[component.field];
+                       return a.substr(field.offset, field.total_size) ==
+                              b.substr(field.offset, field.total_size);
+                     });
 }
 
 }  // namespace
@@ -47,6 +60,9 @@ bool TableKeys::MaintainKey(const KeyDescription& key, std::optional<BytesView> 
                             std::optional<BytesView> old_image, RecordNumber record,
                             bool appending) {
   if (key.is_dynamic()) return true;
+  if (new_image && old_image && SameKeyFields(table_.layout(), key, *new_image, *old_image)) {
+    return true;
+  }
   std::optional<Bytes> old_entry = EntryOf(key, old_image);
   std::optional<Bytes> new_entry = EntryOf(key, new_image);
   if (old_entry == new_entry) return true;
@@ -88,7 +104,7 @@ std::optional<RecordNumber> TableKeys::FindByValue(const KeyDescription& key, By
                                                    PageStore& store) const {
   Bytes search = KeyEntrySearchKey(table_.number(), key.number, key.unique(), encoded, kLowestRecord);
   std::optional<Item> entry = key.unique() ? store.Find(search) : store.FindNextAbove(search);
-  if (!entry || !entry->key().starts_with(KeyEntryPrefix(table_.number(), key.number)) ||
+  if (!entry || !IsKeyEntryKey(entry->key(), table_.number(), key.number) ||
       EncodedValueOfEntry(*entry, key.unique()) != encoded) {
     return std::nullopt;
   }

@@ -13,12 +13,6 @@ Bytes KeyOf(Item&& item) {
   return key;
 }
 
-Bytes RecordsPrefix(TableNumber table) {
-  Bytes prefix = TablePrefix(table);
-  PutByte(prefix, kItemRecord);
-  return prefix;
-}
-
 }  // namespace
 
 void Sequence::StartByNumber() {
@@ -66,9 +60,8 @@ void Sequence::StartAtEntry(const KeyAccess& key, Bytes encoded, RecordNumber re
 PageStore& Sequence::ItemsOf(StoreTable& table) const { return key_ ? *entries_ : table.store(); }
 
 bool Sequence::InOrder(StoreTable& table, const Item& item) const {
-  if (key_) return item.key().starts_with(KeyEntryPrefix(table.number(), key_->number));
-  return item.key().size() == kRecordKeySize &&
-         item.key().starts_with(RecordsPrefix(table.number()));
+  return key_ ? IsKeyEntryKey(item.key(), table.number(), key_->number)
+              : IsRecordKey(item.key(), table.number());
 }
 
 std::optional<Item> Sequence::Neighbour(StoreTable& table, BytesView from, bool backward) const {

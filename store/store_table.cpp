@@ -15,12 +15,6 @@ bool StartsWith(BytesView bytes, BytesView prefix) {
   return bytes.size() >= prefix.size() && bytes.compare(0, prefix.size(), prefix) == 0;
 }
 
-Bytes RecordsPrefix(TableNumber table) {
-  Bytes prefix = TablePrefix(table);
-  PutByte(prefix, kItemRecord);
-  return prefix;
-}
-
 Bytes DefinitionPrefix(TableNumber table) {
   Bytes prefix = TablePrefix(table);
   PutByte(prefix, kItemDefinition);
@@ -138,10 +132,7 @@ bool StoreTable::RemoveRecord(RecordNumber record) {
 std::optional<RecordNumber> StoreTable::NextRecord(RecordNumber record, bool backward) const {
   const Bytes key = RecordKey(number_, record);
   std::optional<Item> next = backward ? store_.FindLastBelow(key) : store_.FindNextAbove(key);
-  if (!next || next->key().size() != kRecordKeySize ||
-      !StartsWith(next->key(), RecordsPrefix(number_))) {
-    return std::nullopt;
-  }
+  if (!next || !IsRecordKey(next->key(), number_)) return std::nullopt;
   return RecordNumberOfKey(next->key());
 }
 
