@@ -30,11 +30,7 @@ class LimitSearch {
               const std::optional<TextBound>& high)
       : length_(length), low_(low), high_(high) {
     positions_ = std::max({length, low ? low->text.size() : 0, high ? high->text.size() : 0});
-    for (int c = 0; c < 256; ++c) {
-      const auto character = static_cast<unsigned char>(c);
-      weight_[c] = CollatingWeight(character);
-      folded_weight_[c] = CollatingWeight(ToLower(character));
-    }
+    for (int c = 0; c < 256; ++c) weight_[c] = CollatingWeight(static_cast<unsigned char>(c));
     initial_ = (low ? kLowTight : 0) | (high ? kHighTight : 0);
     MarkCompletions();
   }
@@ -48,12 +44,12 @@ class LimitSearch {
     for (std::size_t i = 0; i < positions_; ++i) {
       int best = -1;
       ForEachStep(reached, i, [&](int, unsigned char c, int) {
-        const int weight = folded_weight_[c];
+        const int weight = folded_.weight(c);
         if (best < 0 || (greatest ? weight > best : weight < best)) best = weight;
       });
       Reached next_reached;
       ForEachStep(reached, i, [&](int state, unsigned char c, int next) {
-        if (folded_weight_[c] != best || next_reached.has[next]) return;
+        if (folded_.weight(c) != best || next_reached.has[next]) return;
         std::string text = reached.texts[state];
         if (i < length_) text.push_back(static_cast<char>(c));
         next_reached.Add(next, std::move(text));
@@ -124,7 +120,7 @@ class LimitSearch {
   std::size_t positions_ = 0;
   int initial_ = 0;
   std::array<int, 256> weight_{};
-  std::array<int, 256> folded_weight_{};
+  FoldedOrder folded_;
   std::vector<std::array<bool, kStateCount>> completes_;
 };
 
@@ -139,9 +135,24 @@ std::optional<FoldedLimits> FindFoldedLimits(std::size_t length,
 }
 
 bool FoldedLimitsApply() {
+  std::string every(256, '\0');
+  for (int c = 0; c < 256; ++c) every[c] = static_cast<char>(c);
+  return ExpandDigraphs(every).size() == every.size();
+}
+
+FoldedOrder::FoldedOrder() {
   for (int c = 0; c < 256; ++c)
-    if (ExpandDigraphs(std::string(1, static_cast<char>(c))).size() != 1) return false;
-  return true;
+    weights_[c] = CollatingWeight(ToLower(static_cast<unsigned char>(c)));
+}
+
+int FoldedOrder::Compare(std::string_view a, std::string_view b) const {
+  const std::size_t length = std::max(a.size(), b.size());
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
+    const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');
+    if (weights_[x] != weights_[y]) return weights_[x] - weights_[y];
+  }
+  return 0;
 }
 
 }  // namespace norvane::views

@@ -14,6 +14,7 @@
 // in key order. The filter still tests each row: the limits only spare the
 // reads outside them.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,5 +44,21 @@ std::optional<FoldedLimits> FindFoldedLimits(std::size_t length,
 // False when the locale has digraphs: a character that compares as two then
 // shifts the positions the search goes by, and no limits are found.
 bool FoldedLimitsApply();
+
+// The order of a case-insensitive key's texts: characters lower-cased, then
+// compared by collating weight, the shorter text padded with blanks. Its
+// tables are the locale's when it is made; it holds only where folded
+// limits apply (no digraphs).
+class FoldedOrder {
+ public:
+  FoldedOrder();
+
+  int weight(unsigned char c) const { return weights_[c]; }
+  // Negative, zero or positive.
+  int Compare(std::string_view a, std::string_view b) const;
+
+ private:
+  std::array<unsigned char, 256> weights_{};
+};
 
 }  // namespace norvane::views

@@ -10,7 +10,11 @@ KeyRange::KeyRange(drivers::FileDeclaration& file, const drivers::KeyDeclaration
 
 KeyRange::KeyRange(drivers::FileDeclaration& file, std::vector<std::int32_t> components,
                    bool no_case)
-    : file_(file), components_(std::move(components)), no_case_(no_case) {}
+    : file_(file), components_(std::move(components)), no_case_(no_case) {
+  for (std::size_t i = 0; i < components_.size(); ++i)
+    fields_.push_back(FieldVariable(file_, component_field(i)));
+  if (no_case_ && FoldedLimitsApply()) folded_order_.emplace();
+}
 
 std::size_t KeyRange::component_field(std::size_t i) const {
   const std::int32_t component = components_[i];
@@ -21,14 +25,11 @@ std::size_t KeyRange::component_field(std::size_t i) const {
 bool KeyRange::component_descending(std::size_t i) const { return components_[i] < 0; }
 
 bool KeyRange::Folded(std::size_t component) const {
-  return no_case_ &&
-         IsTextLike(FieldVariable(file_, component_field(component)).value_class());
+  return no_case_ && IsTextLike(fields_[component].value_class());
 }
 
 bool KeyRange::FoldsLimits(std::size_t component) const {
-  return Folded(component) &&
-         FieldVariable(file_, component_field(component)).type() == VarType::kString &&
-         FoldedLimitsApply();
+  return Folded(component) && fields_[component].type() == VarType::kString && folded_order_;
 }
 
 // A text field compared with a number compares as reals, in an order no key
@@ -40,7 +41,7 @@ bool KeyRange::ComparesInKeyOrder(const FieldComparison& comparison) {
 bool KeyRange::Offer(const RangeCandidate& candidate) {
   const std::size_t next = equal_.size();
   if (next >= component_count()) return false;
-  const ValueRef component = FieldVariable(file_, component_field(next));
+  const ValueRef& component = fields_[next];
   const FieldComparison& first = candidate.first;
   if (first.field.address() != component.address() || first.field.type() != component.type() ||
       !ComparesInKeyOrder(first))
@@ -97,7 +98,7 @@ void KeyRange::FoldLimits() {
       if (!bound) return std::nullopt;
       return TextBound{bound->value.text, bound->stated_inclusive};
     };
-    const std::size_t length = FieldVariable(file_, component_field(equal_.size())).size();
+    const std::size_t length = fields_[equal_.size()].size();
     folded_cache_ =
         FoldedCache{low, high, FindFoldedLimits(length, text_bound(low_), text_bound(high_))};
   }
@@ -125,7 +126,7 @@ const std::optional<KeyRange::Bound>& KeyRange::LastInKeyOrder() const {
 
 void KeyRange::SetComponent(std::size_t component, const Value* value, bool highest_in_key_order) {
   if (value) {
-    AssignValue(FieldVariable(file_, component_field(component)), *value);
+    AssignValue(fields_[component], *value);
     return;
   }
   const bool highest_value = highest_in_key_order != component_descending(component);
@@ -152,8 +153,11 @@ void KeyRange::SetValues(const std::vector<Value>& values, bool key_backward) {
 
 int KeyRange::CompareInKeyOrder(std::size_t component, const Value& value) const {
   std::string scratch;
-  const ValueView row = ReadValueView(FieldVariable(file_, component_field(component)), scratch);
-  const int order = CompareValue(row, ViewOf(value), Folded(component));
+  const ValueView row = ReadValueView(fields_[component], scratch);
+  const bool folded = Folded(component);
+  const int order = folded && folded_order_ && IsTextLike(value.value_class)
+                        ? folded_order_->Compare(row.text, value.text)
+                        : CompareValue(row, ViewOf(value), folded);
   return component_descending(component) ? -order : order;
 }
 

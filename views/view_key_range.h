@@ -80,6 +80,8 @@ class KeyRange {
   drivers::FileDeclaration& file_;
   std::vector<std::int32_t> components_;
   bool no_case_;
+  std::vector<ValueRef> fields_;  // one per component
+  std::optional<FoldedOrder> folded_order_;  // of a case-insensitive key, without digraphs
   std::vector<Bound> equal_;  // one per leading component
   std::optional<Bound> low_, high_;  // in value order, on component equal_.size()
   bool fold_limits_ = false;  // low_ and high_ bound a case-insensitive component
