@@ -14,21 +14,44 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Far above any real tree: two entries a page give 2^40 items at this height.
 constexpr std::uint8_t kMaxLevel = 40;
 
-// The index of the last item at or below `key` (strictly below for `below`);
-// kNone when there is none.
-std::size_t LastAtOrBelow(const std::vector<Item>& items, std::string_view key, bool below) {
-  auto it = below ? std::lower_bound(items.begin(), items.end(), key,
-                                     [](const Item& item, std::string_view k) {
-                                       return CompareKeys(item.key(), k) < 0;
-                                     })
-                  : std::upper_bound(items.begin(), items.end(), key,
-                                     [](std::string_view k, const Item& item) {
-                                       return CompareKeys(k, item.key()) < 0;
-                                     });
-  return it == items.begin() ? kNone : static_cast<std::size_t>(it - items.begin()) - 1;
+// The index of the last item of `page` at or below `key` (strictly below for
+// `below`); kNone when there is none. A key that does not begin with what
+// all the page's keys share lies before or after all of them; otherwise the
+// binary search compares the prefixes after the shared bytes and the items'
+// keys only where prefixes tie.
+std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
+  const std::vector<std::uint64_t>& prefixes = page.KeyPrefixes();
+  const std::size_t skip = page.key_prefix_skip;
+  if (skip != 0) {
+    const std::string_view shared = page.items.front().key().substr(0, skip);
+    const std::string_view head = key.substr(0, skip);
+    if (head != shared) return CompareKeys(head, shared) < 0 ? kNone : prefixes.size() - 1;
+  }
+  const std::uint64_t prefix = KeyPrefix(key.substr(skip));
+  // The first index whose key is above `key` (at or above for `below`).
+  std::size_t low = 0;
+  std::size_t high = prefixes.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    int order = prefixes[middle] < prefix ? -1 : prefixes[middle] > prefix ? 1 : 0;
+    if (order == 0) order = CompareKeys(page.items[middle].key(), key);
+    if (order < 0 || (order == 0 && !below)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low == 0 ? kNone : low - 1;
 }
 
 }  // namespace
+
+// Every change of a page's items goes through here: the page's key prefixes
+// are built again at its next search.
+void Tree::Changed(Page& page) {
+  page.key_prefixes.clear();
+  pages_.Changed(page);
+}
 
 Page& Tree::Child(Page& parent, std::size_t index) {
   Page& child = pages_.Fetch(parent.children[index]);
@@ -43,7 +66,7 @@ bool Tree::Descend(std::string_view key, Bound bound, std::vector<Step>& path,
   if (!pages_.Root(root)) return false;
   Page* page = &pages_.Fetch(root);
   for (;;) {
-    const std::size_t index = LastAtOrBelow(page->items, key, bound == Bound::kBelow);
+    const std::size_t index = LastAtOrBelow(*page, key, bound == Bound::kBelow);
     path.push_back({page, index});
     if (page->level <= stop_level) break;
     if (index == kNone) Fail(internal_error::kChildNotFound);
@@ -129,7 +152,7 @@ const Item* Tree::InsertUnlessPresent(Item item) {
   Page& page = *leaf.page;
   page.full_size += page.ItemCost(item);
   page.items.insert(page.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
-  pages_.Changed(page);
+  Changed(page);
   SplitAlongPath(path_.size());
   return nullptr;
 }
@@ -141,7 +164,7 @@ bool Tree::ReplaceInPlace(const Item& item) {
   Item& stored = leaf.page->items[leaf.index];
   if (stored.key() != item.key() || stored.size() != item.size()) return false;
   stored.bytes = item.bytes;
-  pages_.Changed(*leaf.page);
+  Changed(*leaf.page);
   return true;
 }
 
@@ -179,7 +202,7 @@ Page& Tree::PushRootDown(Page& root) {
   root.level = static_cast<std::uint8_t>(root.level + 1);
   root.full_size = kPageHeaderBytes;
   InsertEntry(root, 0, child.items.front(), child.number);
-  pages_.Changed(root);
+  Changed(root);
   return child;
 }
 
@@ -201,7 +224,7 @@ Page& Tree::SplitOff(Page& page) {
   }
   page.RecomputeFullSize();
   upper.RecomputeFullSize();
-  pages_.Changed(page);
+  Changed(page);
   return upper;
 }
 
@@ -219,7 +242,7 @@ void Tree::SplitIfNeeded(Page& page, Page* parent, std::size_t index) {
   }
   Page& upper = SplitOff(page);
   InsertEntry(*parent, index + 1, upper.items.front(), upper.number);
-  pages_.Changed(*parent);
+  Changed(*parent);
   SplitIfNeeded(upper, parent, index + 1);
   SplitIfNeeded(page, parent, index);
 }
@@ -231,7 +254,7 @@ bool Tree::Delete(std::string_view key) {
   Page& page = *leaf.page;
   page.full_size -= page.ItemCost(page.items[leaf.index]);
   page.items.erase(page.items.begin() + static_cast<std::ptrdiff_t>(leaf.index));
-  pages_.Changed(page);
+  Changed(page);
   // Bring the parent entries in line on the way back up.
   std::size_t alive = path_.size();  // the pages of the path still in the tree
   for (std::size_t depth = path_.size() - 1; depth > 0; --depth) {
@@ -240,14 +263,14 @@ bool Tree::Delete(std::string_view key) {
     const std::size_t index = path_[depth - 1].index;
     if (child.items.empty()) {
       RemoveEntry(parent, index);
-      pages_.Changed(parent);
+      Changed(parent);
       pages_.FreePage(child);
       alive = depth;
     } else if (!(parent.items[index] == child.items.front())) {
       parent.full_size -= parent.ItemCost(parent.items[index]);
       parent.items[index] = child.items.front();
       parent.full_size += parent.ItemCost(parent.items[index]);
-      pages_.Changed(parent);
+      Changed(parent);
     } else {
       break;
     }
@@ -274,7 +297,7 @@ void Tree::Renumber(Page& page, std::int32_t number) {
     Fail(internal_error::kParentEntryMissing);
   }
   step.page->children[step.index] = number;
-  pages_.Changed(*step.page);
+  Changed(*step.page);
 }
 
 }  // namespace norvane::store

@@ -43,4 +43,23 @@ inline int CompareKeys(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// How many leading bytes `a` and `b` share.
+inline std::size_t SharedLength(std::string_view a, std::string_view b) {
+  const std::size_t limit = a.size() < b.size() ? a.size() : b.size();
+  std::size_t n = 0;
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
+}
+
+// The first eight key bytes as a big-endian number, short keys padded with
+// zeros: a smaller prefix means a smaller key; equal prefixes decide nothing.
+inline std::uint64_t KeyPrefix(std::string_view key) {
+  std::uint64_t prefix = 0;
+  const std::size_t n = key.size() < 8 ? key.size() : 8;
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = prefix << 8 | (i < n ? static_cast<std::uint8_t>(key[i]) : 0u);
+  }
+  return prefix;
+}
+
 }  // namespace norvane::store

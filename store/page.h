@@ -34,13 +34,28 @@ struct Page {
   std::uint64_t version = 0;         // changes whenever the contents change
   std::string image;                 // the encoded image while `image_current`
   bool image_current = false;
+  // For searches that touch the items themselves only when prefixes tie:
+  // the length of the key bytes all items share, and the KeyPrefix of each
+  // item's key after them. Emptied when the page changes.
+  std::size_t key_prefix_skip = 0;
+  std::vector<std::uint64_t> key_prefixes;
 
   // Page cache bookkeeping.
   std::uint32_t listed_bytes = 0;    // the full size counted for its list
+  bool used = false;                 // found in the cache since eviction last looked at it
   Page* list_prev = nullptr;
   Page* list_next = nullptr;
 
   bool is_leaf() const { return level == 0; }
+  const std::vector<std::uint64_t>& KeyPrefixes() {
+    if (key_prefixes.size() != items.size()) {
+      key_prefixes.clear();
+      // Items are in key order: what the first and last share, all share.
+      key_prefix_skip = items.empty() ? 0 : SharedLength(items.front().key(), items.back().key());
+      for (const Item& item : items) key_prefixes.push_back(KeyPrefix(item.key().substr(key_prefix_skip)));
+    }
+    return key_prefixes;
+  }
   std::uint32_t ItemCost(const Item& item) const {
     return static_cast<std::uint32_t>(item.size()) + (is_leaf() ? 5 : 9);
   }

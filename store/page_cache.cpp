@@ -1,5 +1,7 @@
 #include "store/page_cache.h"
 
+#include <utility>
+
 namespace norvane::store {
 namespace {
 
@@ -27,40 +29,22 @@ void PageCache::List::Unlink(Page* page) {
 
 PageCache::~PageCache() { Clear(); }
 
-int PageCache::Bucket(std::int32_t number) {
-  const int b = number % kBuckets;
-  return b < 0 ? b + kBuckets : b;
-}
-
-void PageCache::Hash(Page* page) { buckets_[Bucket(page->number)][page->number] = page; }
-
-void PageCache::Unhash(Page* page) { buckets_[Bucket(page->number)].erase(page->number); }
-
-void PageCache::MoveToRecentEnd(Page* page) {
-  List& list = ListOf(page);
-  if (list.tail != page) {
-    list.Unlink(page);
-    list.PushBack(page);
-  }
-}
 
 Page* PageCache::Find(std::int32_t number) {
-  auto& bucket = buckets_[Bucket(number)];
-  auto it = bucket.find(number);
-  if (it == bucket.end()) return nullptr;
-  MoveToRecentEnd(it->second);
-  return it->second;
+  Page* page = table_.Find(number);
+  if (page) page->used = true;
+  return page;
 }
 
 Page* PageCache::Add(std::unique_ptr<Page> owned) {
   Page* page = owned.release();
-  Hash(page);
+  table_.Insert(page);
   ListOf(page).PushBack(page);
   return page;
 }
 
 std::unique_ptr<Page> PageCache::Unlink(Page* page) {
-  Unhash(page);
+  table_.Erase(page->number);
   ListOf(page).Unlink(page);
   return std::unique_ptr<Page>(page);
 }
@@ -78,9 +62,9 @@ std::unique_ptr<Page> PageCache::TakeSpare() {
 }
 
 void PageCache::Renumber(Page* page, std::int32_t number) {
-  Unhash(page);
+  table_.Erase(page->number);
   page->number = number;
-  Hash(page);
+  table_.Insert(page);
 }
 
 void PageCache::MarkDirty(Page* page) {
@@ -103,11 +87,19 @@ void PageCache::Clear() {
   }
 }
 
-// The least recently used clean pages go while the clean pages together
-// are larger than the budget; a few always stay.
+// While the clean pages together are larger than the budget, the oldest
+// goes, unless it was used since it was last looked at: then it moves to the
+// recent end with its use forgotten (a page used again and again stays,
+// without the cost of reordering the list at every use). A few always stay.
 void PageCache::Evict() {
   while (clean_.count > kKeepAtLeast && clean_.bytes > clean_budget_) {
-    std::unique_ptr<Page> evicted = Unlink(clean_.head);
+    Page* oldest = clean_.head;
+    if (std::exchange(oldest->used, false)) {
+      clean_.Unlink(oldest);
+      clean_.PushBack(oldest);
+      continue;
+    }
+    std::unique_ptr<Page> evicted = Unlink(oldest);
     if (spares_.size() < kSpares) spares_.push_back(std::move(evicted));
   }
 }

@@ -1,23 +1,22 @@
 #pragma once
-// The pages of one open file held in memory, found by page number through 100
-// hash buckets (page number modulo 100; each bucket hashes again, so that a
-// transaction with thousands of changed pages still finds them at once).
-// Clean pages are on a recency list and are evicted, least recently used
-// first, when together they exceed a budget of plain page bytes; dirty pages
-// are on a list of their own and stay until a commit writes them.
+// The pages of one open file held in memory, found by page number.
+// Clean pages are on a list in the order they came in and are evicted, the
+// oldest unused first, when together they exceed a budget of plain page
+// bytes; dirty pages are on a list of their own and stay until a commit
+// writes them.
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "store/page.h"
+#include "store/page_table.h"
 
 namespace norvane::store {
 
 // The plain bytes of clean pages a cache keeps by default: enough for the
 // working set of a file of a few hundred thousand records.
-inline constexpr std::size_t kDefaultCleanBudget = 8u << 20;
+inline constexpr std::size_t kDefaultCleanBudget = 32u << 20;
 
 class PageCache {
  public:
@@ -26,7 +25,7 @@ class PageCache {
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
 
-  // The cached page `number`, stamped as used; nullptr when not cached.
+  // The cached page `number`, marked as used; nullptr when not cached.
   Page* Find(std::int32_t number);
   // Takes a page in (clean or dirty as its mark says) and stamps it.
   Page* Add(std::unique_ptr<Page> page);
@@ -48,7 +47,6 @@ class PageCache {
   std::size_t clean_bytes() const { return clean_.bytes; }
 
  private:
-  static constexpr int kBuckets = 100;
   struct List {
     Page* head = nullptr;  // least recently used first
     Page* tail = nullptr;
@@ -60,14 +58,10 @@ class PageCache {
 
   static constexpr std::size_t kSpares = 4;
 
-  static int Bucket(std::int32_t number);
   std::unique_ptr<Page> Unlink(Page* page);
-  void MoveToRecentEnd(Page* page);
-  void Unhash(Page* page);
-  void Hash(Page* page);
   List& ListOf(Page* page) { return page->dirty ? dirty_ : clean_; }
 
-  std::unordered_map<std::int32_t, Page*> buckets_[kBuckets];
+  PageTable table_;
   List clean_;
   List dirty_;
   std::size_t clean_budget_;

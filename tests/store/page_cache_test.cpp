@@ -33,10 +33,10 @@ TEST(PageCache, CleanPagesStayWithinTheBudgetHoweverSeldomUsed) {
   EXPECT_EQ(cache.clean_bytes(), 150 * kPageBytes);
 }
 
-TEST(PageCache, BeyondTheBudgetTheLeastRecentlyUsedGoFirst) {
+TEST(PageCache, BeyondTheBudgetTheOldestUnusedPagesGoFirst) {
   PageCache cache(100 * kPageBytes);
   for (std::int32_t n = 0; n < 120; ++n) AddClean(cache, n);
-  for (std::int32_t n = 0; n < 10; ++n) cache.Find(n);  // 10-29 are now the oldest
+  for (std::int32_t n = 0; n < 10; ++n) cache.Find(n);  // 10-29 are now the oldest unused
   cache.Evict();
   EXPECT_EQ(cache.clean_count(), 100u);
   for (std::int32_t n = 0; n < 10; ++n) EXPECT_NE(cache.Find(n), nullptr) << n;
