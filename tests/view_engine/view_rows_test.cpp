@@ -254,6 +254,8 @@ const std::vector<RowsCase>& Cases() {
        [](const Person& p) { return Collate(p.last, "Mc") >= 0; }, {{Field::kLast}}},
       {"PEO:LastName >= 'Ha' AND PEO:LastName < 'Hb'", "PEO:LastName", LastNameFrom("Ha", "Hb"),
        {{Field::kLast}}},
+      {"PEO:LastName >= 'Smith' AND PEO:LastName <= 'Smith'", "PEO:LastName",
+       [](const Person& p) { return p.last == "Smith"; }, {{Field::kLast}}},
       {"SUB(PEO:LastName, 1, 2) = 'Ha'", "-PEO:LastName",
        [](const Person& p) { return p.last.starts_with("Ha"); }, {{Field::kLast, true}}, false},
       {"PEO:LastName >= 'a' AND PEO:LastName <= 'Z'", "PEO:LastName", None, {{Field::kLast}}},
