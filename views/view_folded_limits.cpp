@@ -105,13 +105,12 @@ class LimitSearch {
   // completes_[i][state]: some admitted text goes on from position i in that state.
   void MarkCompletions() {
     completes_.assign(positions_ + 1, {});
+    Reached every;  // the states of the bounds there are
+    for (int state = 0; state < kStateCount; ++state) every.has[state] = (state & ~initial_) == 0;
     for (int state = 0; state < kStateCount; ++state)
-      completes_[positions_][state] = Accepted(state);
-    for (std::size_t i = positions_; i-- > 0;) {
-      Reached every;  // the states the bounds there are
-      for (int state = 0; state < kStateCount; ++state) every.has[state] = (state & ~initial_) == 0;
+      completes_[positions_][state] = every.has[state] && Accepted(state);
+    for (std::size_t i = positions_; i-- > 0;)
       ForEachStep(every, i, [&](int state, unsigned char, int) { completes_[i][state] = true; });
-    }
   }
 
   std::size_t length_;
