@@ -26,6 +26,7 @@ bool IsKeyEntryKey(BytesView key, TableNumber table, std::uint8_t key_number) {
 Bytes KeyEntrySearchKey(TableNumber table, std::uint8_t key_number, bool unique,
                         BytesView encoded, RecordNumber record) {
   Bytes key = KeyEntryPrefix(table, key_number);
+  // Room for a record number: a DUP entry's key ends in it, a unique one's value is it.
   key.reserve(kKeyEntryPrefixSize + encoded.size() + kRecordNumberSize);
   key += encoded;
   if (!unique) PutBig32(key, record);
@@ -34,9 +35,11 @@ Bytes KeyEntrySearchKey(TableNumber table, std::uint8_t key_number, bool unique,
 
 Item MakeKeyEntry(TableNumber table, std::uint8_t key_number, bool unique,
                   BytesView encoded, RecordNumber record) {
-  Bytes value;
-  if (unique) PutBig32(value, record);
-  return Item::Make(KeyEntrySearchKey(table, key_number, unique, encoded, record), value);
+  Item entry;
+  entry.bytes = KeyEntrySearchKey(table, key_number, unique, encoded, record);
+  entry.key_length = static_cast<std::uint16_t>(entry.bytes.size());
+  if (unique) PutBig32(entry.bytes, record);  // the value, in the room the key left
+  return entry;
 }
 
 RecordNumber RecordOfEntry(const Item& entry, bool unique) {
