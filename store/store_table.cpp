@@ -142,18 +142,29 @@ Bytes StoreTable::StoredMemoContents(std::size_t memo, BytesView value) const {
   return oem_ && !description.is_binary() ? ConvertText(contents, true) : Bytes(contents);
 }
 
+// The pieces of each memo of the record in one pass: they lie in memo and
+// piece order.
+std::vector<std::vector<Bytes>> StoreTable::MemoPieces(RecordNumber record) const {
+  std::vector<std::vector<Bytes>> pieces(layout_.memos.size());
+  if (pieces.empty()) return pieces;
+  const Bytes prefix = RecordMemosPrefix(number_, record);
+  Bytes after = prefix;
+  while (auto piece = NextItemWithPrefix(store_, after, prefix)) {
+    // After the prefix: the memo number, then the piece number.
+    const BytesView numbers = piece->key().substr(prefix.size());
+    const std::size_t memo = ByteAt(numbers, 0);
+    if (numbers.size() > 1 && memo < pieces.size()) pieces[memo].emplace_back(piece->value());
+    after = Bytes(piece->key());
+  }
+  return pieces;
+}
+
 std::vector<Bytes> StoreTable::ReadMemos(RecordNumber record) const {
+  const std::vector<std::vector<Bytes>> pieces = MemoPieces(record);
   std::vector<Bytes> memos;
   for (std::size_t m = 0; m < layout_.memos.size(); ++m) {
     const MemoDescription& description = layout_.memos[m];
-    const Bytes prefix = MemoPiecePrefix(number_, record, static_cast<std::uint8_t>(m));
-    std::vector<Bytes> pieces;
-    Bytes after = prefix;
-    while (auto piece = NextItemWithPrefix(store_, after, prefix)) {
-      pieces.emplace_back(piece->value());
-      after = Bytes(piece->key());
-    }
-    Bytes contents = JoinMemo(pieces, description.is_blob());
+    Bytes contents = JoinMemo(pieces[m], description.is_blob());
     if (oem_ && !description.is_binary()) contents = ConvertText(contents, false);
     memos.push_back(description.is_blob() ? contents : FillMemoBuffer(contents, description.size));
   }

@@ -86,6 +86,7 @@ class StoreTable {
       : store_(store), number_(number), layout_(std::move(layout)),
         collation_(collation), oem_(oem) {}
 
+  std::vector<std::vector<Bytes>> MemoPieces(RecordNumber record) const;
   Statistics DataStatistics() const;
   void PutItem(const Bytes& key, BytesView value);  // inserts or replaces
   void WriteMemo(RecordNumber record, std::uint8_t memo, const std::vector<Bytes>& pieces);

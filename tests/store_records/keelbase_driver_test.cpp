@@ -195,6 +195,35 @@ TEST_F(KeelbaseTest, MemosAreStoredWithTheirRecord) {
   EXPECT_EQ(notes_[0], 'k');
 }
 
+// Each record reads back its own MEMO and BLOB, every piece of both, in
+// whichever order the records are read.
+TEST_F(KeelbaseTest, EachRecordReadsBothItsMemos) {
+  constexpr std::int64_t kPhoto = 2;  // memo numbers count from 1 over all memos
+  CreateAndOpen();
+  for (std::int32_t id = 1; id <= 2; ++id) {
+    const char mark = static_cast<char>('0' + id);
+    std::memset(notes_, mark, 500);
+    Fill(id, "Smith");
+    Run(Operation::kSetMemoProperty, {kPhoto}, {"31929", "0"});
+    Run(Operation::kBLOB_TAKE, {kPhoto, 0, 299 + id}, {std::string(300 + id, mark)});
+    Run(Operation::kADD);
+    ASSERT_EQ(error(), 0);
+  }
+  for (Operation step : {Operation::kNEXT, Operation::kPREVIOUS}) {
+    RunKey(Operation::kSETkey, kKeyId);
+    int read = 0;
+    while (Run(step), error() == 0) {
+      ++read;
+      const char mark = static_cast<char>('0' + record_.id);
+      EXPECT_EQ(std::string(notes_, 600), std::string(500, mark) + std::string(100, ' '));
+      EXPECT_EQ(Run(Operation::kBLOB_SIZE, {kPhoto}), 300 + record_.id);
+      Run(Operation::kBLOB_YIELD, {kPhoto, 0, 400});
+      EXPECT_EQ(text(), std::string(300 + record_.id, mark));
+    }
+    EXPECT_EQ(read, 2);
+  }
+}
+
 TEST_F(KeelbaseTest, ClearBlanksTheRecordAndItsMemos) {
   Fill(5, "Smith", "Ann");
   std::memset(notes_, 'n', sizeof notes_);
