@@ -21,9 +21,9 @@ constexpr std::uint8_t kMaxLevel = 40;
 // keys only where prefixes tie.
 std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
   const std::vector<std::uint64_t>& prefixes = page.KeyPrefixes();
-  const std::size_t skip = page.key_prefix_skip;
+  const std::string_view shared = page.key_shared;
+  const std::size_t skip = shared.size();
   if (skip != 0) {
-    const std::string_view shared = page.items.front().key().substr(0, skip);
     const std::string_view head = key.substr(0, skip);
     if (head != shared) return CompareKeys(head, shared) < 0 ? kNone : prefixes.size() - 1;
   }

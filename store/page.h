@@ -35,9 +35,9 @@ struct Page {
   std::string image;                 // the encoded image while `image_current`
   bool image_current = false;
   // For searches that touch the items themselves only when prefixes tie:
-  // the length of the key bytes all items share, and the KeyPrefix of each
-  // item's key after them. Emptied when the page changes.
-  std::size_t key_prefix_skip = 0;
+  // the key bytes all items share, and the KeyPrefix of each item's key
+  // after them. Emptied when the page changes.
+  std::string key_shared;
   std::vector<std::uint64_t> key_prefixes;
 
   // Page cache bookkeeping.
@@ -51,8 +51,11 @@ struct Page {
     if (key_prefixes.size() != items.size()) {
       key_prefixes.clear();
       // Items are in key order: what the first and last share, all share.
-      key_prefix_skip = items.empty() ? 0 : SharedLength(items.front().key(), items.back().key());
-      for (const Item& item : items) key_prefixes.push_back(KeyPrefix(item.key().substr(key_prefix_skip)));
+      const std::string_view first = items.empty() ? std::string_view() : items.front().key();
+      key_shared = first.substr(0, items.empty() ? 0 : SharedLength(first, items.back().key()));
+      for (const Item& item : items) {
+        key_prefixes.push_back(KeyPrefix(item.key().substr(key_shared.size())));
+      }
     }
     return key_prefixes;
   }
