@@ -14,12 +14,27 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Far above any real tree: two entries a page give 2^40 items at this height.
 constexpr std::uint8_t kMaxLevel = 40;
 
-// The index of the last item of `page` at or below `key` (strictly below for
-// `below`); kNone when there is none. A key that does not begin with what
-// all the page's keys share lies before or after all of them; otherwise the
-// binary search compares the prefixes after the shared bytes and the items'
-// keys only where prefixes tie.
+// The index of the last item at or below `key` (strictly below for `below`);
+// kNone when there is none.
+std::size_t LastAtOrBelow(const std::vector<Item>& items, std::string_view key, bool below) {
+  auto it = below ? std::lower_bound(items.begin(), items.end(), key,
+                                     [](const Item& item, std::string_view k) {
+                                       return CompareKeys(item.key(), k) < 0;
+                                     })
+                  : std::upper_bound(items.begin(), items.end(), key,
+                                     [](std::string_view k, const Item& item) {
+                                       return CompareKeys(k, item.key()) < 0;
+                                     });
+  return it == items.begin() ? kNone : static_cast<std::size_t>(it - items.begin()) - 1;
+}
+
+// The same in `page`. A changed page, which may change again at once, is
+// searched through its items. In the others, a key that does not begin with
+// what all the page's keys share lies before or after all of them; otherwise
+// the binary search compares the prefixes after the shared bytes, and the
+// items' keys only where prefixes tie.
 std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
+  if (page.dirty) return LastAtOrBelow(page.items, key, below);
   const std::vector<std::uint64_t>& prefixes = page.KeyPrefixes();
   const std::string_view shared = page.key_shared;
   const std::size_t skip = shared.size();
