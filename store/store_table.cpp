@@ -146,7 +146,6 @@ Bytes StoreTable::StoredMemoContents(std::size_t memo, BytesView value) const {
 // piece order.
 std::vector<std::vector<Bytes>> StoreTable::MemoPieces(RecordNumber record) const {
   std::vector<std::vector<Bytes>> pieces(layout_.memos.size());
-  if (pieces.empty()) return pieces;
   const Bytes prefix = RecordMemosPrefix(number_, record);
   Bytes after = prefix;
   while (auto piece = NextItemWithPrefix(store_, after, prefix)) {
@@ -160,6 +159,7 @@ std::vector<std::vector<Bytes>> StoreTable::MemoPieces(RecordNumber record) cons
 }
 
 std::vector<Bytes> StoreTable::ReadMemos(RecordNumber record) const {
+  if (layout_.memos.empty()) return {};
   const std::vector<std::vector<Bytes>> pieces = MemoPieces(record);
   std::vector<Bytes> memos;
   for (std::size_t m = 0; m < layout_.memos.size(); ++m) {
