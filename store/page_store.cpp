@@ -200,7 +200,8 @@ void PageStore::Put(Item item) {
   Guarded([&] {
     BeginForPages();
     RequireWrite(internal_error::kInsertInReadAccess);
-    if (!tree_.ReplaceInPlace(item)) {
+    // Most puts replace an item of the same length, or add a new one.
+    if (!tree_.ReplaceInPlace(item) && tree_.InsertUnlessPresent(item)) {
       tree_.Delete(item.key());
       tree_.Insert(std::move(item));
     }
