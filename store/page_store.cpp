@@ -173,6 +173,28 @@ std::optional<Item> PageStore::FindNextAbove(std::string_view key) {
   return Search(Tree::Seek::kNextAbove, key);
 }
 
+std::vector<Item> PageStore::ItemsAfter(std::string_view key, std::string_view prefix,
+                                        std::size_t limit) {
+  return Guarded([&] {
+    BeginForPages();
+    std::vector<Item> items;
+    std::string after(key);
+    Tree::Position where;
+    bool inside = true;  // not yet past the prefix
+    while (inside && items.size() < limit && tree_.FindNextAbove(after, &where)) {
+      const std::vector<Item>& leaf = where.page->items;
+      for (std::size_t i = where.index; i < leaf.size() && items.size() < limit; ++i) {
+        inside = leaf[i].key().starts_with(prefix);
+        if (!inside) break;
+        items.push_back(leaf[i]);
+      }
+      if (!items.empty()) after = items.back().key();
+    }
+    AfterOperation();
+    return items;
+  });
+}
+
 void PageStore::Insert(Item item) {
   RequireInsertable(item);
   Guarded([&] {

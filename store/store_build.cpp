@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t kBuildCommitPages = 400;
 constexpr unsigned kReadWriteDenyWrite = 0x22;
+constexpr std::size_t kWalkBatch = 512;  // items walked at a time
 
 // The progress of one key build while a deferred build runs: records
 // handled against the table's records, told to the program at each new
@@ -44,15 +45,18 @@ std::uint32_t DropEntriesFrom(StoreTable& table, const KeyDescription& key, Reco
   const Bytes prefix = KeyEntryPrefix(table.number(), key.number);
   std::uint32_t remaining = 0;
   Bytes after = prefix;
-  while (std::optional<Item> entry = NextItemWithPrefix(store, after, prefix)) {
-    after = Bytes(entry->key());
-    if (RecordOfEntry(*entry, key.unique()) >= start) {
-      store.Delete(entry->key());
-    } else {
-      ++remaining;
+  for (;;) {
+    const std::vector<Item> entries = store.ItemsAfter(after, prefix, kWalkBatch);
+    if (entries.empty()) return remaining;
+    for (const Item& entry : entries) {
+      if (RecordOfEntry(entry, key.unique()) >= start) {
+        store.Delete(entry.key());
+      } else {
+        ++remaining;
+      }
     }
+    after = Bytes(entries.back().key());
   }
-  return remaining;
 }
 
 // Hands (E, record) of every record from `start` on that has an entry to
@@ -61,15 +65,22 @@ std::uint32_t DropEntriesFrom(StoreTable& table, const KeyDescription& key, Reco
 // program cancelled the build, or the sort store's system error.
 int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDescription& key,
                    RecordNumber start, BuildProgress& progress, views::SortStore& sorted) {
-  std::optional<RecordNumber> record = start;
-  if (!table.ReadRecord(start)) record = table.NextRecord(start, false);
-  for (; record; record = table.NextRecord(*record, false)) {
-    if (!progress.RecordHandled()) return error::kBuildCancelled;
-    std::optional<Bytes> image = table.ReadRecord(*record);
-    std::optional<Bytes> value = image ? keys.EntryValue(key, *image) : std::nullopt;
-    if (!value) continue;
-    PutBig32(*value, *record);
-    if (int os_error = sorted.Add(*value)) return error_code::System(os_error);
+  const Bytes prefix = RecordsPrefix(table.number());
+  Bytes after = RecordKey(table.number(), start - 1);
+  Bytes image;
+  for (;;) {
+    const std::vector<Item> records = table.store().ItemsAfter(after, prefix, kWalkBatch);
+    if (records.empty()) break;
+    for (const Item& stored : records) {
+      if (!IsRecordKey(stored.key(), table.number())) return error_code::System(sorted.Finish());
+      if (!progress.RecordHandled()) return error::kBuildCancelled;
+      table.DecodeRecord(stored, image);
+      std::optional<Bytes> value = keys.EntryValue(key, image);
+      if (!value) continue;
+      PutBig32(*value, RecordNumberOfKey(stored.key()));
+      if (int os_error = sorted.Add(*value)) return error_code::System(os_error);
+    }
+    after = Bytes(records.back().key());
   }
   return error_code::System(sorted.Finish());
 }
