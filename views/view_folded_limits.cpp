@@ -105,7 +105,7 @@ class LimitSearch {
   // completes_[i][state]: some admitted text goes on from position i in that state.
   void MarkCompletions() {
     completes_.assign(positions_ + 1, {});
-    Reached every;  // the states of the bounds there are
+    Reached every;  // every state the given bounds allow
     for (int state = 0; state < kStateCount; ++state) every.has[state] = (state & ~initial_) == 0;
     for (int state = 0; state < kStateCount; ++state)
       completes_[positions_][state] = every.has[state] && Accepted(state);
