@@ -66,8 +66,9 @@ class PageStore final : private PageSource, private BlockMover {
   std::optional<Item> Find(std::string_view key);
   std::optional<Item> FindLastBelow(std::string_view key);
   std::optional<Item> FindNextAbove(std::string_view key);
-  // Up to `limit` items in key order after `key` (which need not exist)
-  // whose keys start with `prefix`: a walk that searches once per page.
+  // The run of items right after `key` (which need not exist) whose keys
+  // start with `prefix`, at most `limit` of them, in key order: a walk that
+  // searches once per page.
   std::vector<Item> ItemsAfter(std::string_view key, std::string_view prefix, std::size_t limit);
   // An existing key is an internal error 706; an item longer than
   // kMaxItemLength throws std::length_error and changes nothing.

@@ -51,6 +51,36 @@ TEST_F(PageStoreTest, FirstCommitWritesHeaderAndOneLeaf) {
   EXPECT_TRUE(store->CheckConsistency().empty());
 }
 
+// A walk over many leaves gives exactly the items after the key that share
+// the prefix, in order, at most `limit` of them.
+TEST_F(PageStoreTest, ItemsAfterWalksAcrossPagesAndStopsAtThePrefixEnd) {
+  auto store = OpenStore();
+  ASSERT_EQ(store->EnterWriteAccess(), 0);
+  for (int i = 0; i < 2000; ++i) {
+    store->Insert(Item::Make("a" + Key(i), std::string(60, 'a')));
+    store->Insert(Item::Make("b" + Key(i), std::string(60, 'b')));
+  }
+  ASSERT_EQ(store->LeaveWriteAccess(), 0);
+  struct Case {
+    std::string after;
+    std::size_t limit;
+    int first;  // number of the first item expected
+    int count;
+  };
+  for (const Case& c : std::vector<Case>{{"a", 5000, 0, 2000},
+                                         {"a" + Key(10), 300, 11, 300},
+                                         {"a" + Key(1990), 300, 1991, 9},
+                                         {"a" + Key(1999), 300, 0, 0},
+                                         {"a" + Key(500) + "x", 1, 501, 1}}) {
+    const std::vector<Item> items = store->ItemsAfter(c.after, "a", c.limit);
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(c.count)) << c.after;
+    for (int i = 0; i < c.count; ++i) ASSERT_EQ(items[i].key(), "a" + Key(c.first + i)) << c.after;
+  }
+  EXPECT_TRUE(store->ItemsAfter("", "b", 1).empty()) << "the walk ends at the first other item";
+  EXPECT_EQ(store->ItemsAfter("b", "b", 1).at(0).key(), "b" + Key(0));
+  store->EndAccess();
+}
+
 TEST_F(PageStoreTest, EveryCommitAdvancesTheChangeCountAndCompactsRegions) {
   auto store = OpenStore();
   std::uint32_t last_count = 0;
