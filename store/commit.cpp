@@ -58,13 +58,13 @@ int PageStore::LockForCommit() {
 }
 
 // Writes each run of adjacent images with one write.
-int PageStore::WriteRuns(std::vector<std::pair<std::uint64_t, std::string>>& writes) {
+int PageStore::WriteRuns(std::vector<Placed>& writes) {
   std::sort(writes.begin(), writes.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string run;
   for (std::size_t i = 0; i < writes.size();) {
     const std::uint64_t start = writes[i].first;
-    run = std::move(writes[i].second);
+    run = writes[i].second;
     std::size_t j = i + 1;
     for (; j < writes.size() && writes[j].first == start + run.size(); ++j) run += writes[j].second;
     if (const int rc = file_->Write(start, run); rc != 0) return rc;
@@ -108,24 +108,25 @@ int PageStore::CommitPhase1() {
     header_.change_count = disk_header_.change_count + 1;
     header_.log_start = std::max(header_.DataEnd(), old_end);
 
-    std::vector<std::pair<std::uint64_t, std::string>> direct;
+    // The images stay with their pages until Phase 2 has written them home.
+    std::vector<Placed> direct;
     std::string log;
     pending_home_.clear();
     for (Page* page : cache_.DirtyPages()) {
-      std::string image = ImageOf(*page);
-      SetImageNumber(image, page->number);
+      ImageOf(*page);
+      SetImageNumber(page->image, page->number);
       const std::uint64_t home = PageOffset(page->number);
       if (home < old_end) {
-        log += image;
-        pending_home_.emplace_back(home, std::move(image));
+        log += page->image;
+        pending_home_.emplace_back(home, page->image);
       } else {
-        direct.emplace_back(home, std::move(image));
+        direct.emplace_back(home, page->image);
       }
     }
     header_.log_end = header_.log_start + static_cast<std::uint32_t>(log.size() + kHeaderBytes);
-    std::string header_image = header_.Encode();
-    log += header_image;
-    pending_home_.emplace_back(0, std::move(header_image));
+    pending_header_ = header_.Encode();
+    log += pending_header_;
+    pending_home_.emplace_back(0, pending_header_);
 
     if (const int rc = WriteRuns(direct); rc != 0) return FailPhase1(rc, false);
     if (const int rc = file_->Write(header_.log_start, log); rc != 0) return FailPhase1(rc, false);
@@ -154,7 +155,7 @@ int PageStore::CommitPhase2() {
     }
     pending_home_.clear();
     for (Page* page : cache_.DirtyPages()) {
-      page->image.clear();
+      std::string().swap(page->image);  // clean pages keep no image
       page->image_current = false;
       cache_.MarkClean(page);
     }

@@ -170,7 +170,9 @@ class PageStore final : private PageSource, private BlockMover {
   bool PlaceDirtyPages();
   void RenumberPage(Page& page, std::int32_t number);
   const std::string& ImageOf(Page& page);
-  int WriteRuns(std::vector<std::pair<std::uint64_t, std::string>>& writes);
+  // An image and the offset it is written at.
+  using Placed = std::pair<std::uint64_t, std::string_view>;
+  int WriteRuns(std::vector<Placed>& writes);
   int FailPhase1(int os_error, bool header_written);
   int LockForCommit();
 
@@ -207,8 +209,10 @@ class PageStore final : private PageSource, private BlockMover {
   };
   std::unordered_map<std::uint32_t, LoggedImage> redo_map_;  // by home offset
 
-  // Phase 1 leaves the logged page images for Phase 2 here.
-  std::vector<std::pair<std::uint64_t, std::string>> pending_home_;
+  // Phase 1 leaves the logged images (the pages' own, and the header's) for
+  // Phase 2 here.
+  std::vector<Placed> pending_home_;
+  std::string pending_header_;
   bool phase1_done_ = false;
 
   PageCache cache_;
