@@ -1,5 +1,7 @@
 #include "store/store_table.h"
 
+#include <limits>
+
 #include "platform/charset.h"
 #include "store/memo_pieces.h"
 #include "store/page_store.h"
@@ -10,6 +12,7 @@
 namespace norvane::store {
 namespace {
 
+constexpr std::size_t kAllItems = std::numeric_limits<std::size_t>::max();
 
 bool StartsWith(BytesView bytes, BytesView prefix) {
   return bytes.size() >= prefix.size() && bytes.compare(0, prefix.size(), prefix) == 0;
@@ -24,11 +27,7 @@ Bytes DefinitionPrefix(TableNumber table) {
 Bytes ReadDefinition(PageStore& store, TableNumber table) {
   Bytes stream;
   const Bytes prefix = DefinitionPrefix(table);
-  Bytes after = prefix;
-  while (auto chunk = NextItemWithPrefix(store, after, prefix)) {
-    stream += chunk->value();
-    after = Bytes(chunk->key());
-  }
+  for (const Item& chunk : store.ItemsAfter(prefix, prefix, kAllItems)) stream += chunk.value();
   return stream;
 }
 
@@ -142,18 +141,16 @@ Bytes StoreTable::StoredMemoContents(std::size_t memo, BytesView value) const {
   return oem_ && !description.is_binary() ? ConvertText(contents, true) : Bytes(contents);
 }
 
-// The pieces of each memo of the record in one pass: they lie in memo and
+// The pieces of each memo of the record in one walk: they lie in memo and
 // piece order.
 std::vector<std::vector<Bytes>> StoreTable::MemoPieces(RecordNumber record) const {
   std::vector<std::vector<Bytes>> pieces(layout_.memos.size());
   const Bytes prefix = RecordMemosPrefix(number_, record);
-  Bytes after = prefix;
-  while (auto piece = NextItemWithPrefix(store_, after, prefix)) {
+  for (const Item& piece : store_.ItemsAfter(prefix, prefix, kAllItems)) {
     // After the prefix: the memo number, then the piece number.
-    const BytesView numbers = piece->key().substr(prefix.size());
+    const BytesView numbers = piece.key().substr(prefix.size());
     const std::size_t memo = ByteAt(numbers, 0);
-    if (numbers.size() > 1 && memo < pieces.size()) pieces[memo].emplace_back(piece->value());
-    after = Bytes(piece->key());
+    if (numbers.size() > 1 && memo < pieces.size()) pieces[memo].emplace_back(piece.value());
   }
   return pieces;
 }
