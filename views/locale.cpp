@@ -68,10 +68,31 @@ using detail::Tables;
 
 int MonthIndex(int month) { return std::clamp(month, 1, 12) - 1; }
 
-// The text as it is compared: digraphs expanded and, for kIgnoreCase, upper-cased.
-std::string ComparisonForm(std::string_view text, CaseMode mode) {
-  std::string form = ExpandDigraphs(text);
-  return mode == CaseMode::kIgnoreCase ? ToUpper(form) : form;
+unsigned char UpperOf(const detail::LocaleTables& tables, unsigned char c) {
+  return (tables.class_flags[c] & detail::kLowerFlag) != 0 ? tables.case_partner[c] : c;
+}
+
+// Compares weight by weight, the shorter text padded with blanks; with
+// kIgnoreCase each character (not the padding) is upper-cased first.
+int CompareWeights(std::string_view a, std::string_view b, CaseMode mode) {
+  const detail::LocaleTables& tables = Tables();
+  const bool ignore_case = mode == CaseMode::kIgnoreCase;
+  auto weight = [&](char c) -> int {
+    const auto u = static_cast<unsigned char>(c);
+    return tables.ansi_weights[ignore_case ? UpperOf(tables, u) : u];
+  };
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (const int difference = weight(a[i]) - weight(b[i]); difference != 0) return difference;
+  }
+  const int blank = tables.ansi_weights[' '];
+  for (std::size_t i = common; i < a.size(); ++i) {
+    if (const int difference = weight(a[i]) - blank; difference != 0) return difference;
+  }
+  for (std::size_t i = common; i < b.size(); ++i) {
+    if (const int difference = blank - weight(b[i]); difference != 0) return difference;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -102,19 +123,11 @@ std::string ExpandDigraphs(std::string_view text) {
 }
 
 int CollateCompare(std::string_view a, std::string_view b, CaseMode mode) {
-  const std::string left = ComparisonForm(a, mode);
-  const std::string right = ComparisonForm(b, mode);
-  const std::size_t length = std::max(left.size(), right.size());
-  for (std::size_t i = 0; i < length; ++i) {
-    const unsigned char l = i < left.size() ? left[i] : ' ';
-    const unsigned char r = i < right.size() ? right[i] : ' ';
-    const int difference = CollatingWeight(l) - CollatingWeight(r);
-    if (difference != 0) return difference;
-  }
-  return 0;
+  if (Tables().digraphs.empty()) return CompareWeights(a, b, mode);
+  return CompareWeights(ExpandDigraphs(a), ExpandDigraphs(b), mode);
 }
 
-unsigned char ToUpper(unsigned char c) { return IsLower(c) ? Tables().case_partner[c] : c; }
+unsigned char ToUpper(unsigned char c) { return UpperOf(Tables(), c); }
 unsigned char ToLower(unsigned char c) { return IsUpper(c) ? Tables().case_partner[c] : c; }
 
 std::string ToUpper(std::string_view text) {

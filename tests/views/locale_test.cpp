@@ -8,8 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "views/dates.h"
 #include "views/locale_tables.h"
@@ -191,6 +194,80 @@ TEST_F(LocaleTest, CaseTableAndDigraphs) {
 
   Apply("ZELCASE=\xC0,\xE0\xE9\n");  // unequal lengths: ignored
   EXPECT_EQ(ToUpper('\xE9'), 0xC9);
+}
+
+// The comparison spelled out: both texts expanded and cased in full, then
+// weighed character by character with blanks after the shorter one.
+int ReferenceCompare(std::string_view a, std::string_view b, CaseMode mode) {
+  std::string left = ExpandDigraphs(a), right = ExpandDigraphs(b);
+  if (mode == CaseMode::kIgnoreCase) {
+    left = ToUpper(left);
+    right = ToUpper(right);
+  }
+  for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+    const unsigned char l = i < left.size() ? left[i] : ' ';
+    const unsigned char r = i < right.size() ? right[i] : ' ';
+    if (CollatingWeight(l) != CollatingWeight(r)) return CollatingWeight(l) - CollatingWeight(r);
+  }
+  return 0;
+}
+
+// A short text of characters that matter: blanks, letters of both cases,
+// control and high characters, digraph characters.
+std::string RandomText(std::mt19937& random) {
+  static const std::string kAlphabet("  aAzZbB\t~_0\xC0\xE0\xC9\xE9\xDF\xC6\xFF\x80\0", 21);
+  std::string text(random() % 7, ' ');
+  for (char& c : text) c = kAlphabet[random() % kAlphabet.size()];
+  return text;
+}
+
+// `text` changed in a way that often keeps it equal: blanks added, a case flipped.
+std::string Variant(std::string text, std::mt19937& random) {
+  switch (random() % 3) {
+    case 0: return text + std::string(random() % 3, ' ');
+    case 1:
+      if (!text.empty()) {
+        char& c = text[random() % text.size()];
+        c = static_cast<char>(IsUpper(c) ? ToLower(c) : ToUpper(c));
+      }
+      return text;
+    default: return RandomText(random);
+  }
+}
+
+TEST_F(LocaleTest, CollateCompareMatchesTheSpelledOutComparison) {
+  using detail::LocaleTables;
+  std::mt19937 random(11);
+  const std::vector<std::pair<const char*, std::function<void(LocaleTables&)>>> locales = {
+      {"defaults", [](LocaleTables&) {}},
+      {"system order and case pairs", [](LocaleTables&) { ApplyEnvironmentFile("WINDOWS"); }},
+      {"random weights with ties, blank a lower-case letter",
+       [&random](LocaleTables& tables) {
+         for (auto& weight : tables.ansi_weights) weight = static_cast<unsigned char>(random() % 40);
+         detail::PairCase(tables, '_', ' ');
+         detail::PairCase(tables, '\xC9', '\xE9');
+       }},
+      {"digraphs",
+       [](LocaleTables& tables) {
+         detail::PairCase(tables, '\xC0', '\xE0');
+         tables.digraphs['\xDF'] = {0xDF, 's', 's'};
+         tables.digraphs['\xC6'] = {0xC6, 'A', 'e'};
+         tables.digraphs['\xFF'] = {0xFF, '\xE0', ' '};
+       }},
+  };
+  for (const auto& [name, set_up] : locales) {
+    ResetLocale();
+    set_up(detail::Tables());
+    for (int i = 0; i < 4000; ++i) {
+      const std::string a = RandomText(random);
+      const std::string b = Variant(a, random);
+      for (CaseMode mode : {CaseMode::kSensitive, CaseMode::kIgnoreCase}) {
+        ASSERT_EQ(CollateCompare(a, b, mode), ReferenceCompare(a, b, mode))
+            << name << " '" << a << "' '" << b << "' mode " << static_cast<int>(mode);
+        ASSERT_EQ(CollateCompare(b, a, mode), ReferenceCompare(b, a, mode)) << name;
+      }
+    }
+  }
 }
 
 TEST_F(LocaleTest, OemDataConvertsValuesButNotTheOrder) {
