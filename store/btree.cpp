@@ -14,27 +14,12 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Far above any real tree: two entries a page give 2^40 items at this height.
 constexpr std::uint8_t kMaxLevel = 40;
 
-// The index of the last item at or below `key` (strictly below for `below`);
-// kNone when there is none.
-std::size_t LastAtOrBelow(const std::vector<Item>& items, std::string_view key, bool below) {
-  auto it = below ? std::lower_bound(items.begin(), items.end(), key,
-                                     [](const Item& item, std::string_view k) {
-                                       return CompareKeys(item.key(), k) < 0;
-                                     })
-                  : std::upper_bound(items.begin(), items.end(), key,
-                                     [](std::string_view k, const Item& item) {
-                                       return CompareKeys(k, item.key()) < 0;
-                                     });
-  return it == items.begin() ? kNone : static_cast<std::size_t>(it - items.begin()) - 1;
-}
-
-// The same in `page`. A changed page, which may change again at once, is
-// searched through its items. In the others, a key that does not begin with
-// what all the page's keys share lies before or after all of them; otherwise
-// the binary search compares the prefixes after the shared bytes, and the
-// items' keys only where prefixes tie.
+// The index of the last item of `page` at or below `key` (strictly below for
+// `below`); kNone when there is none. A key that does not begin with what all
+// the page's keys share lies before or after all of them; otherwise the binary
+// search compares the prefixes after the shared bytes, and the items' keys
+// only where prefixes tie.
 std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
-  if (page.dirty) return LastAtOrBelow(page.items, key, below);
   const std::vector<std::uint64_t>& prefixes = page.KeyPrefixes();
   const std::string_view shared = page.key_shared;
   const std::size_t skip = shared.size();
@@ -60,13 +45,6 @@ std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
 }
 
 }  // namespace
-
-// Every change of a page's items goes through here: the page's key prefixes
-// are built again at its next search.
-void Tree::Changed(Page& page) {
-  page.key_prefixes.clear();
-  pages_.Changed(page);
-}
 
 Page& Tree::Child(Page& parent, std::size_t index) {
   Page& child = pages_.Fetch(parent.children[index]);
@@ -166,8 +144,8 @@ const Item* Tree::InsertUnlessPresent(Item item) {
   const std::size_t at = leaf.index == kNone ? 0 : leaf.index + 1;
   Page& page = *leaf.page;
   page.full_size += page.ItemCost(item);
-  page.items.insert(page.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
-  Changed(page);
+  page.InsertItem(at, std::move(item));
+  pages_.Changed(page);
   SplitAlongPath(path_.size());
   return nullptr;
 }
@@ -179,7 +157,7 @@ bool Tree::ReplaceInPlace(const Item& item) {
   Item& stored = leaf.page->items[leaf.index];
   if (stored.key() != item.key() || stored.size() != item.size()) return false;
   stored.bytes = item.bytes;
-  Changed(*leaf.page);
+  pages_.Changed(*leaf.page);
   return true;
 }
 
@@ -194,14 +172,14 @@ void Tree::SplitAlongPath(std::size_t depth_count) {
 }
 
 void Tree::InsertEntry(Page& parent, std::size_t at, const Item& smallest, std::int32_t child) {
-  parent.items.insert(parent.items.begin() + static_cast<std::ptrdiff_t>(at), smallest);
+  parent.InsertItem(at, smallest);
   parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(at), child);
   parent.full_size += parent.ItemCost(smallest);
 }
 
 void Tree::RemoveEntry(Page& parent, std::size_t at) {
   parent.full_size -= parent.ItemCost(parent.items[at]);
-  parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(at));
+  parent.EraseItem(at);
   parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
@@ -210,6 +188,7 @@ void Tree::RemoveEntry(Page& parent, std::size_t at) {
 Page& Tree::PushRootDown(Page& root) {
   Page& child = pages_.NewPage(root.level);
   child.items = std::move(root.items);
+  root.ForgetKeyPrefixes();
   child.children = std::move(root.children);
   child.full_size = root.full_size;
   root.items.clear();
@@ -217,7 +196,7 @@ Page& Tree::PushRootDown(Page& root) {
   root.level = static_cast<std::uint8_t>(root.level + 1);
   root.full_size = kPageHeaderBytes;
   InsertEntry(root, 0, child.items.front(), child.number);
-  Changed(root);
+  pages_.Changed(root);
   return child;
 }
 
@@ -233,13 +212,14 @@ Page& Tree::SplitOff(Page& page) {
   upper.items.assign(std::make_move_iterator(page.items.begin() + static_cast<std::ptrdiff_t>(cut)),
                      std::make_move_iterator(page.items.end()));
   page.items.resize(cut);
+  page.ForgetKeyPrefixes();
   if (!page.is_leaf()) {
     upper.children.assign(page.children.begin() + static_cast<std::ptrdiff_t>(cut), page.children.end());
     page.children.resize(cut);
   }
   page.RecomputeFullSize();
   upper.RecomputeFullSize();
-  Changed(page);
+  pages_.Changed(page);
   return upper;
 }
 
@@ -257,7 +237,7 @@ void Tree::SplitIfNeeded(Page& page, Page* parent, std::size_t index) {
   }
   Page& upper = SplitOff(page);
   InsertEntry(*parent, index + 1, upper.items.front(), upper.number);
-  Changed(*parent);
+  pages_.Changed(*parent);
   SplitIfNeeded(upper, parent, index + 1);
   SplitIfNeeded(page, parent, index);
 }
@@ -268,8 +248,8 @@ bool Tree::Delete(std::string_view key) {
   if (leaf.index == kNone || leaf.page->items[leaf.index].key() != key) return false;
   Page& page = *leaf.page;
   page.full_size -= page.ItemCost(page.items[leaf.index]);
-  page.items.erase(page.items.begin() + static_cast<std::ptrdiff_t>(leaf.index));
-  Changed(page);
+  page.EraseItem(leaf.index);
+  pages_.Changed(page);
   // Bring the parent entries in line on the way back up.
   std::size_t alive = path_.size();  // the pages of the path still in the tree
   for (std::size_t depth = path_.size() - 1; depth > 0; --depth) {
@@ -278,14 +258,14 @@ bool Tree::Delete(std::string_view key) {
     const std::size_t index = path_[depth - 1].index;
     if (child.items.empty()) {
       RemoveEntry(parent, index);
-      Changed(parent);
+      pages_.Changed(parent);
       pages_.FreePage(child);
       alive = depth;
     } else if (!(parent.items[index] == child.items.front())) {
       parent.full_size -= parent.ItemCost(parent.items[index]);
-      parent.items[index] = child.items.front();
+      parent.ReplaceItem(index, child.items.front());
       parent.full_size += parent.ItemCost(parent.items[index]);
-      Changed(parent);
+      pages_.Changed(parent);
     } else {
       break;
     }
@@ -312,7 +292,7 @@ void Tree::Renumber(Page& page, std::int32_t number) {
     Fail(internal_error::kParentEntryMissing);
   }
   step.page->children[step.index] = number;
-  Changed(*step.page);
+  pages_.Changed(*step.page);
 }
 
 }  // namespace norvane::store

@@ -64,7 +64,6 @@ class Tree {
   bool Descend(std::string_view key, Bound bound, std::vector<Step>& path,
                std::uint8_t stop_level = 0);
   Page& Child(Page& parent, std::size_t index);
-  void Changed(Page& page);
   void SplitAlongPath(std::size_t depth_count);
   void SplitIfNeeded(Page& page, Page* parent, std::size_t index);
   Page& SplitOff(Page& page);

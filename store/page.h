@@ -35,8 +35,9 @@ struct Page {
   std::string image;                 // the encoded image while `image_current`
   bool image_current = false;
   // For searches that touch the items themselves only when prefixes tie:
-  // the key bytes all items share, and the KeyPrefix of each item's key
-  // after them. Emptied when the page changes.
+  // key bytes all items share, and the KeyPrefix of each item's key after
+  // them. Kept in step by the item changes below; built again at the next
+  // search when its count differs from the items'.
   std::string key_shared;
   std::vector<std::uint64_t> key_prefixes;
 
@@ -47,15 +48,35 @@ struct Page {
   Page* list_next = nullptr;
 
   bool is_leaf() const { return level == 0; }
+  void InsertItem(std::size_t at, Item item) {
+    if (KeyPrefixesCurrent() && item.key().starts_with(key_shared)) {
+      key_prefixes.insert(key_prefixes.begin() + static_cast<std::ptrdiff_t>(at), PrefixAfterShared(item));
+    } else {
+      ForgetKeyPrefixes();
+    }
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+  }
+  void EraseItem(std::size_t at) {
+    if (KeyPrefixesCurrent()) key_prefixes.erase(key_prefixes.begin() + static_cast<std::ptrdiff_t>(at));
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  void ReplaceItem(std::size_t at, const Item& item) {
+    if (KeyPrefixesCurrent() && item.key().starts_with(key_shared)) {
+      key_prefixes[at] = PrefixAfterShared(item);
+    } else {
+      ForgetKeyPrefixes();
+    }
+    items[at] = item;
+  }
+  void ForgetKeyPrefixes() { key_prefixes.clear(); }
+
   const std::vector<std::uint64_t>& KeyPrefixes() {
     if (key_prefixes.size() != items.size()) {
       key_prefixes.clear();
       // Items are in key order: what the first and last share, all share.
       const std::string_view first = items.empty() ? std::string_view() : items.front().key();
       key_shared = first.substr(0, items.empty() ? 0 : SharedLength(first, items.back().key()));
-      for (const Item& item : items) {
-        key_prefixes.push_back(KeyPrefix(item.key().substr(key_shared.size())));
-      }
+      for (const Item& item : items) key_prefixes.push_back(PrefixAfterShared(item));
     }
     return key_prefixes;
   }
@@ -65,6 +86,10 @@ struct Page {
   void RecomputeFullSize() {
     full_size = kPageHeaderBytes;
     for (const Item& item : items) full_size += ItemCost(item);
+  }
+  bool KeyPrefixesCurrent() const { return key_prefixes.size() == items.size(); }
+  std::uint64_t PrefixAfterShared(const Item& item) const {
+    return KeyPrefix(item.key().substr(key_shared.size()));
   }
   bool NeedsSplit() const {
     return full_size > kSplitSize || (full_size > kSplitSizeManyItems && items.size() > kManyItems);
