@@ -292,7 +292,7 @@ void Tree::Renumber(Page& page, std::int32_t number) {
     Fail(internal_error::kParentEntryMissing);
   }
   step.page->children[step.index] = number;
-  pages_.Changed(*step.page);
+  pages_.ChildChanged(*step.page, step.index);
 }
 
 }  // namespace norvane::store

@@ -55,6 +55,10 @@ void SetImageNumber(std::string& image, std::int32_t number) {
   Put32(image, 0, static_cast<std::uint32_t>(PageOffset(number)));
 }
 
+void SetImageChild(std::string& image, std::size_t index, std::int32_t child) {
+  Put32(image, kPageHeaderBytes + 4 * index, static_cast<std::uint32_t>(child));
+}
+
 std::uint32_t ImageOffset(std::string_view image) { return Get32(image, 0); }
 
 std::size_t ImageBlockSize(std::string_view image) {

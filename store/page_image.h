@@ -19,6 +19,8 @@ void EncodePage(const Page& page, std::string& out);
 
 // Sets the own-offset field of an image for page `number`.
 void SetImageNumber(std::string& image, std::int32_t number);
+// Sets the child number of entry `index` in the image of a branch page.
+void SetImageChild(std::string& image, std::size_t index, std::int32_t child);
 
 // Decodes the block of page `number` (class x 256 bytes). Throws
 // ConsistencyFailure for anything that does not decode exactly.

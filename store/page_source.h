@@ -17,6 +17,8 @@ class PageSource {
   virtual Page& NewPage(std::uint8_t level) = 0;
   // Marks `page` changed (dirty, new version).
   virtual void Changed(Page& page) = 0;
+  // Marks `page` changed where only the number of its child `index` changed.
+  virtual void ChildChanged(Page& page, std::size_t /*index*/) { Changed(page); }
   // Frees the block of an emptied page and drops the page.
   virtual void FreePage(Page& page) = 0;
   // The root page number; false when the file has no tree yet.

@@ -110,6 +110,16 @@ void PageStore::Changed(Page& page) {
   dirty_ = true;
 }
 
+// The child numbers lie outside the compressed part of an image: a current
+// image takes the new number in place instead of being encoded again.
+void PageStore::ChildChanged(Page& page, std::size_t index) {
+  const bool image_current = page.image_current;
+  Changed(page);
+  if (!image_current) return;
+  SetImageChild(page.image, index, page.children[index]);
+  page.image_current = true;
+}
+
 void PageStore::FreePage(Page& page) {
   const std::int32_t number = page.number;
   const int k = page.block_class;

@@ -132,6 +132,7 @@ class PageStore final : private PageSource, private BlockMover {
   Page& Fetch(std::int32_t number, bool keep_image);
   Page& NewPage(std::uint8_t level) override;
   void Changed(Page& page) override;
+  void ChildChanged(Page& page, std::size_t index) override;
   void FreePage(Page& page) override;
   bool Root(std::int32_t& number) override;
   void SetRoot(std::int32_t number) override;
