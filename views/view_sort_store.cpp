@@ -7,11 +7,11 @@
 
 namespace norvane::views {
 
-// Reads the records of one run in order through a small buffer.
+// Reads the records of one run in order through a buffer of one block.
 class SortStore::RunReader {
  public:
-  RunReader(Stream& stream, std::uint64_t start, std::uint64_t length)
-      : reader_(stream, kRunReadBuffer), next_(start), end_(start + length) {}
+  RunReader(Stream& stream, std::uint64_t start, std::uint64_t length, std::size_t run)
+      : run(run), reader_(stream, kRunReadBuffer), next_(start), end_(start + length) {}
 
   // Loads the next record into `current`; false at the end of the run.
   int Advance(bool& more) {
@@ -27,6 +27,7 @@ class SortStore::RunReader {
     return 0;
   }
 
+  const std::size_t run;  // the run's number: of equal records, the earlier run's go first
   std::string current;
 
  private:
@@ -37,43 +38,40 @@ class SortStore::RunReader {
 
 SortStore::SortStore(Compare compare) : compare_(std::move(compare)) {}
 
-// The heap keeps its smallest record on top.
-bool SortStore::HeapBefore(const std::string& a, const std::string& b) const {
-  return compare_(a, b) > 0;
+std::string_view SortStore::RecordOf(Entry entry) const {
+  return std::string_view(bytes_.data() + entry.start, entry.length);
 }
 
-std::string SortStore::PopHeap() {
-  std::pop_heap(heap_.begin(), heap_.end(),
-                [this](const std::string& a, const std::string& b) { return HeapBefore(a, b); });
-  std::string top = std::move(heap_.back());
-  heap_.pop_back();
-  return top;
-}
-
-int SortStore::Add(std::string record) {
-  heap_bytes_ += record.size();
-  heap_.push_back(std::move(record));
-  std::push_heap(heap_.begin(), heap_.end(),
-                 [this](const std::string& a, const std::string& b) { return HeapBefore(a, b); });
-  if (heap_.size() >= kSortHeapEntryLimit || heap_bytes_ > kSortMemoryLimit) return SpillRun();
+int SortStore::Add(std::string_view record) {
+  entries_.push_back({static_cast<std::uint32_t>(bytes_.size()),
+                      static_cast<std::uint32_t>(record.size())});
+  bytes_ += record;
+  if (entries_.size() >= kSortEntryLimit || bytes_.size() > kSortMemoryLimit) return SpillRun();
   return 0;
 }
 
-// The run's length, then each record with its own length, straight into
-// the spill stream's buffer.
+// Stable, so that equal records keep the order they were added in.
+void SortStore::SortEntries() {
+  std::stable_sort(entries_.begin(), entries_.end(), [this](Entry a, Entry b) {
+    return compare_(RecordOf(a), RecordOf(b)) < 0;
+  });
+}
+
+// The run's length, then each record in order with its own length, in one write.
 int SortStore::SpillRun() {
-  run_starts_.push_back(spill_.size());
-  std::string length;
-  AppendU32(length, static_cast<std::uint32_t>(heap_bytes_ + 4 * heap_.size()));
-  if (int error = spill_.Append(length)) return error;
-  while (!heap_.empty()) {
-    const std::string record = PopHeap();
-    length.clear();
-    AppendU32(length, static_cast<std::uint32_t>(record.size()));
-    if (int error = spill_.Append(length)) return error;
-    if (int error = spill_.Append(record)) return error;
+  SortEntries();
+  const std::size_t length = 4 * entries_.size() + bytes_.size();
+  std::string run;
+  run.reserve(4 + length);
+  AppendU32(run, static_cast<std::uint32_t>(length));
+  for (Entry entry : entries_) {
+    AppendU32(run, entry.length);
+    run += RecordOf(entry);
   }
-  heap_bytes_ = 0;
+  run_starts_.push_back(spill_.size());
+  if (int error = spill_.Append(run)) return error;
+  bytes_.clear();
+  entries_.clear();
   return 0;
 }
 
@@ -91,13 +89,15 @@ int SortStore::Merge() {
   for (std::uint64_t start : run_starts_) {
     char length[4];
     if (int error = spill_.Read(start, length, 4)) return error;
-    auto reader = std::make_unique<RunReader>(spill_, start + 4, ReadU32({length, 4}));
+    auto reader = std::make_unique<RunReader>(spill_, start + 4, ReadU32({length, 4}), readers.size());
     bool more = false;
     if (int error = reader->Advance(more)) return error;
     if (more) readers.push_back(std::move(reader));
   }
+  // The heap keeps the reader with the first record on top.
   auto later = [this](const std::unique_ptr<RunReader>& a, const std::unique_ptr<RunReader>& b) {
-    return HeapBefore(a->current, b->current);
+    const int order = compare_(a->current, b->current);
+    return order != 0 ? order > 0 : a->run > b->run;
   };
   std::make_heap(readers.begin(), readers.end(), later);
   while (!readers.empty()) {
@@ -116,20 +116,23 @@ int SortStore::Merge() {
 }
 
 int SortStore::Finish() {
-  if (!run_starts_.empty()) {
-    if (!heap_.empty()) {
-      if (int error = SpillRun()) return error;
-    }
-    return Merge();
+  if (run_starts_.empty()) {
+    SortEntries();
+    rows_ = static_cast<std::uint32_t>(entries_.size());
+    return 0;
   }
-  while (!heap_.empty()) {
-    if (int error = AppendRow(PopHeap())) return error;
+  if (!entries_.empty()) {
+    if (int error = SpillRun()) return error;
   }
-  heap_bytes_ = 0;
-  return 0;
+  return Merge();
 }
 
 int SortStore::Row(std::uint32_t index, std::string& out) {
+  if (run_starts_.empty()) {
+    if (index >= entries_.size()) return kEndOfStream;
+    out.assign(RecordOf(entries_[index]));
+    return 0;
+  }
   char bytes[8];
   const bool last = index + 1 >= rows_;
   if (int error = offsets_reader_.Read(std::uint64_t{index} * 4, bytes, last ? 4 : 8))

@@ -1,17 +1,20 @@
 #pragma once
 // The sort store: records (byte strings whose order a comparison function
 // gives) go in one by one, come out sorted and can then be read by index.
+// Records that compare equal come out in the order they were added.
 //
-// Incoming records are kept in a binary heap. When the heap holds
-// kSortHeapEntryLimit records or more than kSortMemoryLimit bytes of them,
-// it is drained in order as one sorted run into a spill stream (each run is
-// preceded by its byte length, each record by its own). At the end the runs
-// are merged through a second heap of run readers, each reading through a
-// small buffer. The sorted records land in a row store of two streams (one
-// offset per row, then the bytes), which gives random access to row i; each
-// is read through a block buffer, since rows are mostly read in order.
-// Streams move to temporary files when they grow large (view_stream.h), so
-// the store's memory stays bounded whatever the number of records.
+// Incoming records are gathered one after another in a buffer. When it
+// holds kSortEntryLimit records or more than kSortMemoryLimit bytes of them,
+// they are sorted and written as one sorted run to a spill stream (each run
+// is preceded by its byte length, each record by its own). At the end, when
+// runs were written, the last records are spilled too and the runs are
+// merged through a heap of run readers, each reading its run in blocks;
+// the sorted records land in a row store of two streams (one offset per
+// row, then the bytes), which gives random access to row i; each is read
+// through a block buffer, since rows are mostly read in order. Streams move
+// to temporary files when they grow large (view_stream.h), so the store's
+// memory stays bounded whatever the number of records. When no run was
+// written, the sorted records are served from the buffer itself.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +28,8 @@
 namespace norvane::views {
 
 inline constexpr std::size_t kSortMemoryLimit = 999999;
-inline constexpr std::size_t kSortHeapEntryLimit = 0x3FFFFFE6;
-inline constexpr std::size_t kRunReadBuffer = 500;
+inline constexpr std::size_t kSortEntryLimit = 0x3FFFFFE6;
+inline constexpr std::size_t kRunReadBuffer = kStreamMemoryLimit;
 
 class SortStore {
  public:
@@ -36,8 +39,8 @@ class SortStore {
   explicit SortStore(Compare compare);
 
   // Both return 0 or an operating-system error.
-  int Add(std::string record);
-  // Ends the input: merges the runs (or drains the heap) into the row store.
+  int Add(std::string_view record);
+  // Ends the input: merges the runs (or sorts the gathered records) into rows.
   int Finish();
 
   std::uint32_t size() const { return rows_; }
@@ -48,16 +51,21 @@ class SortStore {
 
  private:
   class RunReader;
+  // A gathered record: where it lies in `bytes_`.
+  struct Entry {
+    std::uint32_t start;
+    std::uint32_t length;
+  };
 
-  bool HeapBefore(const std::string& a, const std::string& b) const;
-  std::string PopHeap();
+  std::string_view RecordOf(Entry entry) const;
+  void SortEntries();
   int SpillRun();
   int Merge();
   int AppendRow(std::string_view record);
 
   Compare compare_;
-  std::vector<std::string> heap_;
-  std::size_t heap_bytes_ = 0;
+  std::string bytes_;           // the records gathered since the last run
+  std::vector<Entry> entries_;  // in the order added, sorted before they are used
   Stream spill_;
   std::vector<std::uint64_t> run_starts_;  // offset of each run's length
   Stream offsets_;

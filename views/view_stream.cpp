@@ -4,11 +4,6 @@
 #include <cstring>
 
 namespace norvane::views {
-namespace {
-
-constexpr int kEndOfFile = 38;
-
-}  // namespace
 
 Stream::~Stream() { Close(); }
 
@@ -56,7 +51,7 @@ int Stream::Append(const void* data, std::size_t length) {
 }
 
 int Stream::Read(std::uint64_t offset, void* out, std::size_t length) {
-  if (offset > size_ || length > size_ - offset) return kEndOfFile;
+  if (offset > size_ || length > size_ - offset) return kEndOfStream;
   if (!file_) {
     std::memcpy(out, buffer_.data() + offset, length);
     return 0;
@@ -64,7 +59,7 @@ int Stream::Read(std::uint64_t offset, void* out, std::size_t length) {
   if (int error = FlushBlock()) return error;
   std::size_t got = 0;
   if (int error = file_->Read(offset, out, length, got)) return error;
-  return got == length ? 0 : kEndOfFile;
+  return got == length ? 0 : kEndOfStream;
 }
 
 bool StreamReader::Holds(std::uint64_t offset, std::size_t length) const {
@@ -87,7 +82,7 @@ int StreamReader::Read(std::uint64_t offset, void* out, std::size_t length) {
   while (length > 0) {
     if (!Holds(offset, 1)) {
       if (int error = Load(offset - offset % block_size_)) return error;
-      if (!Holds(offset, 1)) return kEndOfFile;
+      if (!Holds(offset, 1)) return kEndOfStream;
     }
     const auto part = static_cast<std::size_t>(
         std::min<std::uint64_t>(length, block_start_ + block_.size() - offset));

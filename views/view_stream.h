@@ -15,6 +15,8 @@
 namespace norvane::views {
 
 inline constexpr std::size_t kStreamMemoryLimit = 16384;
+// The error of a read beyond the end of a stream (end of file).
+inline constexpr int kEndOfStream = 38;
 
 class Stream {
  public:
@@ -26,8 +28,7 @@ class Stream {
   // Both return 0 or an operating-system error.
   int Append(const void* data, std::size_t length);
   int Append(const std::string& bytes) { return Append(bytes.data(), bytes.size()); }
-  // Reads `length` bytes at `offset`; reading beyond the end is error 38
-  // (end of file).
+  // Reads `length` bytes at `offset`; reading beyond the end is kEndOfStream.
   int Read(std::uint64_t offset, void* out, std::size_t length);
 
   std::uint64_t size() const { return size_; }

@@ -121,6 +121,50 @@ TEST_F(SortStoreTest, SpillsRunsPastTheLimitAndMergesThem) {
   EXPECT_EQ(EntriesIn(scratch_), 0u);
 }
 
+TEST_F(SortStoreTest, RunsAreSpilledOnceTheRecordsPassTheByteLimit) {
+  struct Case {
+    std::size_t record_size, count;
+    int runs;
+  };
+  for (const Case& c : {Case{1000, 999, 0}, Case{1000, 1000, 1}, Case{1000, 1001, 2},
+                        Case{1000, 2500, 3}, Case{kSortMemoryLimit, 1, 0},
+                        Case{kSortMemoryLimit + 1, 1, 1}}) {
+    SortStore store(CompareBytes);
+    std::vector<std::string> records;
+    for (std::size_t i = 0; i < c.count; ++i)
+      records.push_back(std::string(c.record_size, static_cast<char>('a' + i * 7 % 26)));
+    std::vector<std::string> expected = records;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SortThrough(store, records), expected) << c.record_size << " x " << c.count;
+    EXPECT_EQ(store.runs(), c.runs) << c.record_size << " x " << c.count;
+  }
+}
+
+// Records that compare equal (same first two bytes) come out in the order
+// they were added, within a run and across merged runs; a row beyond the
+// last is the end of the stream.
+TEST_F(SortStoreTest, EqualRecordsKeepTheOrderTheyWereAddedIn) {
+  auto first_two = [](std::string_view a, std::string_view b) {
+    return a.substr(0, 2).compare(b.substr(0, 2));
+  };
+  for (int count : {2000, 60000}) {
+    std::mt19937 random(5);
+    std::vector<std::string> records;
+    for (int i = 0; i < count; ++i) {
+      std::string record{static_cast<char>('a' + random() % 4), static_cast<char>('a' + random() % 3)};
+      records.push_back(record + std::to_string(i) + std::string(random() % 30, '.'));
+    }
+    std::vector<std::string> expected = records;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const std::string& a, const std::string& b) { return first_two(a, b) < 0; });
+    SortStore store(first_two);
+    EXPECT_EQ(SortThrough(store, records), expected) << count;
+    EXPECT_EQ(store.runs() > 0, count > 2000);
+    std::string row;
+    EXPECT_EQ(store.Row(store.size(), row), kEndOfStream);
+  }
+}
+
 TEST_F(SortStoreTest, EmptyAndSingleInputs) {
   SortStore empty(CompareBytes);
   EXPECT_TRUE(SortThrough(empty, {}).empty());
