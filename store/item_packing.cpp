@@ -15,14 +15,13 @@ constexpr std::size_t kMaxPackedLength = 15104;
 
 std::size_t SharedPrefix(const std::string& a, const std::string& b) {
   const std::size_t limit = std::min({a.size(), b.size(), kMaxShared});
-  std::size_t n = 0;
-  while (n < limit && a[n] == b[n]) ++n;
-  return n;
+  return static_cast<std::size_t>(std::mismatch(a.data(), a.data() + limit, b.data()).first - a.data());
 }
 
-void PutLength(std::size_t value, std::string& out) {
-  out.push_back(static_cast<char>(value & 0xFF));
-  out.push_back(static_cast<char>(value >> 8));
+char* PutLength(std::size_t value, char* out) {
+  out[0] = static_cast<char>(value & 0xFF);
+  out[1] = static_cast<char>(value >> 8);
+  return out + 2;
 }
 
 bool GetLength(std::string_view in, std::size_t& pos, std::size_t& value) {
@@ -35,6 +34,13 @@ bool GetLength(std::string_view in, std::size_t& pos, std::size_t& value) {
 }  // namespace
 
 void PackItems(const std::vector<Item>& items, std::string& out) {
+  // Room for the worst case (every item whole, with both lengths), written
+  // through a pointer and cut to size at the end.
+  std::size_t room = 0;
+  for (const Item& item : items) room += 5 + item.size();
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* at = out.data() + start;
   const Item* previous = nullptr;
   for (const Item& item : items) {
     std::uint8_t flags = 0;
@@ -46,12 +52,14 @@ void PackItems(const std::vector<Item>& items, std::string& out) {
       if (item.size() != previous->size()) flags |= kTotalFollows;
       if (item.key_length != previous->key_length) flags |= kKeyFollows;
     }
-    out.push_back(static_cast<char>(flags | shared));
-    if (flags & kTotalFollows) PutLength(item.size(), out);
-    if (flags & kKeyFollows) PutLength(item.key_length, out);
-    out.append(item.bytes, shared, std::string::npos);
+    *at++ = static_cast<char>(flags | shared);
+    if (flags & kTotalFollows) at = PutLength(item.size(), at);
+    if (flags & kKeyFollows) at = PutLength(item.key_length, at);
+    std::memcpy(at, item.bytes.data() + shared, item.size() - shared);
+    at += item.size() - shared;
     previous = &item;
   }
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& items) {

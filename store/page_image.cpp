@@ -29,6 +29,7 @@ void EncodePage(const Page& page, std::string& out) {
   if (plain_size > page.full_size) Fail(internal_error::kPlainAboveFull);
 
   std::string compressed;
+  compressed.reserve(plain_size - fixed);
   std::size_t stored_size = plain_size;
   if (CompressRuns(std::string_view(out).substr(fixed), compressed) &&
       RoundUp(fixed + compressed.size()) < RoundUp(plain_size)) {
