@@ -132,32 +132,66 @@ void Tree::Insert(Item item) {
   if (InsertUnlessPresent(std::move(item))) Fail(internal_error::kDuplicateKey);
 }
 
-const Item* Tree::InsertUnlessPresent(Item item) {
-  if (!Descend(item.key(), Bound::kAtOrBelow, path_)) {
+// The leaf where an item with `key` is or would go (a new tree gets its root).
+Tree::Step& Tree::LeafForInsert(std::string_view key) {
+  if (!Descend(key, Bound::kAtOrBelow, path_)) {
     CreateRoot();
-    Descend(item.key(), Bound::kAtOrBelow, path_);
+    Descend(key, Bound::kAtOrBelow, path_);
   }
-  Step& leaf = path_.back();
-  if (leaf.index != kNone && leaf.page->items[leaf.index].key() == item.key()) {
-    return &leaf.page->items[leaf.index];
-  }
+  return path_.back();
+}
+
+bool Tree::Holds(const Step& leaf, std::string_view key) {
+  return leaf.index != kNone && leaf.page->items[leaf.index].key() == key;
+}
+
+// Adds `item` after the leaf's item, then splits along the path as needed.
+void Tree::InsertAtLeaf(Step& leaf, Item item) {
   const std::size_t at = leaf.index == kNone ? 0 : leaf.index + 1;
   Page& page = *leaf.page;
   page.full_size += page.ItemCost(item);
   page.InsertItem(at, std::move(item));
   pages_.Changed(page);
   SplitAlongPath(path_.size());
+}
+
+const Item* Tree::InsertUnlessPresent(Item item) {
+  Step& leaf = LeafForInsert(item.key());
+  if (Holds(leaf, item.key())) return &leaf.page->items[leaf.index];
+  InsertAtLeaf(leaf, std::move(item));
   return nullptr;
 }
 
-bool Tree::ReplaceInPlace(const Item& item) {
-  if (item.key().empty() || !Descend(item.key(), Bound::kAtOrBelow, path_)) return false;
-  const Step& leaf = path_.back();
-  if (leaf.index == kNone || leaf.index == 0) return false;
+// An item of the same length takes the new bytes where it stands, unless it
+// is the first of its page (its parent entry is a copy of it).
+void Tree::Put(Item item) {
+  Step& leaf = LeafForInsert(item.key());
+  if (!Holds(leaf, item.key())) {
+    InsertAtLeaf(leaf, std::move(item));
+    return;
+  }
   Item& stored = leaf.page->items[leaf.index];
-  if (stored.key() != item.key() || stored.size() != item.size()) return false;
-  stored.bytes = item.bytes;
-  pages_.Changed(*leaf.page);
+  if (leaf.index != 0 && stored.size() == item.size()) {
+    stored.bytes = std::move(item.bytes);
+    pages_.Changed(*leaf.page);
+    return;
+  }
+  Delete(item.key());
+  Insert(std::move(item));
+}
+
+bool Tree::UpdateValue(std::string_view key, const ValueChange& change) {
+  Position where;
+  const Item* found = Find(key, &where);
+  if (!found) return false;
+  std::string value = change(found->value());
+  if (where.index == 0 || value.size() != found->value().size()) {
+    Put(Item::Make(key, value));
+    return true;
+  }
+  Item& stored = where.page->items[where.index];
+  stored.bytes.replace(stored.key_length, value.size(), value);
+  pages_.Changed(*where.page);
   return true;
 }
 

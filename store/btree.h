@@ -5,6 +5,8 @@
 // page at every level and is never found, inserted or deleted.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,10 +40,13 @@ class Tree {
   // Adds `item` unless an item with its key exists; returns that item then
   // (the pointer lives until the next change), else null.
   const Item* InsertUnlessPresent(Item item);
-  // Gives the item with `item`'s key `item`'s bytes where that leaves the
-  // tree as deleting and inserting would: the length is the same and the
-  // item is not the first of its page. False (nothing changed) otherwise.
-  bool ReplaceInPlace(const Item& item);
+  // Inserts `item`, or makes the item with its key `item` (the tree then
+  // stands as deleting and inserting would have left it).
+  void Put(Item item);
+  // Gives the item with `key` the value `change` makes of its value, in
+  // place where it can; false (nothing changed) when there is no such item.
+  using ValueChange = std::function<std::string(std::string_view value)>;
+  bool UpdateValue(std::string_view key, const ValueChange& change);
   // Removes the item with `key`; false when there is none.
   bool Delete(std::string_view key);
 
@@ -64,6 +69,9 @@ class Tree {
   bool Descend(std::string_view key, Bound bound, std::vector<Step>& path,
                std::uint8_t stop_level = 0);
   Page& Child(Page& parent, std::size_t index);
+  Step& LeafForInsert(std::string_view key);
+  static bool Holds(const Step& leaf, std::string_view key);
+  void InsertAtLeaf(Step& leaf, Item item);
   void SplitAlongPath(std::size_t depth_count);
   void SplitIfNeeded(Page& page, Page* parent, std::size_t index);
   Page& SplitOff(Page& page);

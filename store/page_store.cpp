@@ -232,12 +232,22 @@ void PageStore::Put(Item item) {
   Guarded([&] {
     BeginForPages();
     RequireWrite(internal_error::kInsertInReadAccess);
-    // Most puts replace an item of the same length, or add a new one.
-    if (!tree_.ReplaceInPlace(item) && tree_.InsertUnlessPresent(item)) {
-      tree_.Delete(item.key());
-      tree_.Insert(std::move(item));
-    }
+    tree_.Put(std::move(item));
     AfterOperation();
+  });
+}
+
+bool PageStore::UpdateValue(std::string_view key, const Tree::ValueChange& change) {
+  return Guarded([&] {
+    BeginForPages();
+    RequireWrite(internal_error::kInsertInReadAccess);
+    const bool updated = tree_.UpdateValue(key, [&](std::string_view value) {
+      std::string changed = change(value);
+      if (key.size() + changed.size() > kMaxItemLength) throw std::length_error("item too long for a page");
+      return changed;
+    });
+    AfterOperation();
+    return updated;
   });
 }
 

@@ -78,6 +78,9 @@ class PageStore final : private PageSource, private BlockMover {
   std::optional<Item> InsertUnlessPresent(Item item);
   // Inserts `item` or replaces the item with its key (as Delete, Insert).
   void Put(Item item);
+  // Replaces the value of the item with `key` by what `change` makes of it
+  // (one search for reading and writing); false when there is no such item.
+  bool UpdateValue(std::string_view key, const Tree::ValueChange& change);
   bool Delete(std::string_view key);  // false when absent
   // Increments the file-wide counter and returns it (big-endian bytes).
   std::array<std::uint8_t, 4> IssueNumber();

@@ -83,11 +83,7 @@ bool TableKeys::MaintainKey(const KeyDescription& key, std::optional<BytesView> 
                   key.unique(), record)) {
     --change;
   }
-  if (change != 0) {
-    Statistics statistics = table_.KeyStatistics(key.number);
-    statistics.count += change;
-    table_.SetKeyStatistics(key.number, statistics);
-  }
+  if (change != 0) table_.AddToKeyCount(key.number, change);
   return true;
 }
 

@@ -206,14 +206,33 @@ Statistics StoreTable::DataStatistics() const {
 std::uint32_t StoreTable::RecordCount() const { return DataStatistics().count; }
 
 bool StoreTable::AdjustRecordCount(int delta, bool create_missing) {
-  std::optional<Item> item = store_.Find(DataStatisticsKey(number_));
-  if (!item && !create_missing) return false;
-  Statistics statistics = item ? DecodeStatistics(item->value()) : Statistics{};
-  statistics.count = delta < 0 && statistics.count < static_cast<std::uint32_t>(-delta)
-                         ? 0
-                         : statistics.count + delta;
-  PutItem(DataStatisticsKey(number_), EncodeStatistics(statistics));
+  auto adjust = [delta](Statistics statistics) {
+    statistics.count = delta < 0 && statistics.count < static_cast<std::uint32_t>(-delta)
+                           ? 0
+                           : statistics.count + delta;
+    return statistics;
+  };
+  const Bytes key = DataStatisticsKey(number_);
+  if (UpdateStatistics(key, adjust)) return true;
+  if (!create_missing) return false;
+  PutItem(key, EncodeStatistics(adjust(Statistics{})));
   return true;
+}
+
+bool StoreTable::UpdateStatistics(const Bytes& key,
+                                  const std::function<Statistics(Statistics)>& change) {
+  return store_.UpdateValue(key, [&](std::string_view value) {
+    return EncodeStatistics(change(DecodeStatistics(value)));
+  });
+}
+
+void StoreTable::AddToKeyCount(std::uint8_t key_number, int change) {
+  const Bytes key = KeyStatisticsKey(number_, key_number);
+  auto add = [change](Statistics statistics) {
+    statistics.count += change;
+    return statistics;
+  };
+  if (!UpdateStatistics(key, add)) PutItem(key, EncodeStatistics(add(Statistics{})));
 }
 
 std::uint32_t StoreTable::FlagsValue() const { return DataStatistics().second; }

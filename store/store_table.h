@@ -3,6 +3,7 @@
 // collation, statistics, records and memo pieces) read and written through
 // the file's PageStore. Key entries are kept by store_keys.h.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -71,6 +72,8 @@ class StoreTable {
   // A key's statistics: its entry count and rebuild mark.
   Statistics KeyStatistics(std::uint8_t key_number) const;
   void SetKeyStatistics(std::uint8_t key_number, const Statistics& statistics);
+  // Adds `change` to a key's entry count.
+  void AddToKeyCount(std::uint8_t key_number, int change);
 
   // Deletes every item of the table but its name item.
   void RemoveAllItems();
@@ -81,6 +84,8 @@ class StoreTable {
   void RewriteCollation();
 
  private:
+  // Changes a statistics item in place; false when it is missing.
+  bool UpdateStatistics(const Bytes& key, const std::function<Statistics(Statistics)>& change);
   StoreTable(PageStore& store, TableNumber number, TableLayout layout, CollationTables collation,
              bool oem)
       : store_(store), number_(number), layout_(std::move(layout)),
