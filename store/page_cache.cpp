@@ -49,7 +49,10 @@ std::unique_ptr<Page> PageCache::Unlink(Page* page) {
   return std::unique_ptr<Page>(page);
 }
 
-void PageCache::Remove(Page* page) { Unlink(page); }
+void PageCache::Remove(Page* page) {
+  ++generation_;
+  Unlink(page);
+}
 
 std::unique_ptr<Page> PageCache::TakeSpare() {
   if (spares_.empty()) return std::make_unique<Page>();
@@ -62,12 +65,14 @@ std::unique_ptr<Page> PageCache::TakeSpare() {
 }
 
 void PageCache::Renumber(Page* page, std::int32_t number) {
+  ++generation_;
   table_.Erase(page->number);
   page->number = number;
   table_.Insert(page);
 }
 
 void PageCache::MarkDirty(Page* page) {
+  ++generation_;
   if (page->dirty) return;
   clean_.Unlink(page);
   page->dirty = true;
@@ -82,6 +87,7 @@ void PageCache::MarkClean(Page* page) {
 }
 
 void PageCache::Clear() {
+  ++generation_;
   for (List* list : {&clean_, &dirty_}) {
     while (list->head) Remove(list->head);
   }

@@ -43,6 +43,9 @@ class PageCache {
 
   std::vector<Page*> DirtyPages() const;
   std::size_t dirty_count() const { return dirty_.count; }
+  // Changes whenever a page is marked changed, renumbered or removed, or
+  // the cache is cleared.
+  std::uint64_t generation() const { return generation_; }
   std::size_t clean_count() const { return clean_.count; }
   std::size_t clean_bytes() const { return clean_.bytes; }
 
@@ -65,6 +68,7 @@ class PageCache {
   List clean_;
   List dirty_;
   std::size_t clean_budget_;
+  std::uint64_t generation_ = 0;
   std::vector<std::unique_ptr<Page>> spares_;
 };
 

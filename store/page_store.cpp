@@ -267,6 +267,13 @@ bool PageStore::Delete(std::string_view key) {
   });
 }
 
+std::uint64_t PageStore::ChangeStamp() {
+  return Guarded([&] {
+    BeginForPages();
+    return cache_.generation();
+  });
+}
+
 std::array<std::uint8_t, 4> PageStore::IssueNumber() {
   return Guarded([&] {
     BeginForPages();

@@ -82,6 +82,11 @@ class PageStore final : private PageSource, private BlockMover {
   // (one search for reading and writing); false when there is no such item.
   bool UpdateValue(std::string_view key, const Tree::ValueChange& change);
   bool Delete(std::string_view key);  // false when absent
+  // Begins the access when needed and returns a number that changes
+  // whenever the items may have changed since it was last taken: a change
+  // of this process's, another process's commit, a discard. What was read
+  // while it stays the same is still as it was.
+  std::uint64_t ChangeStamp();
   // Increments the file-wide counter and returns it (big-endian bytes).
   std::array<std::uint8_t, 4> IssueNumber();
 

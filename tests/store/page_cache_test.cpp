@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "store/page_cache.h"
 
 namespace norvane::store {
@@ -51,6 +53,24 @@ TEST(PageCache, TwentyCleanPagesAlwaysStay) {
   EXPECT_EQ(cache.clean_count(), 20u);
   EXPECT_NE(cache.Find(30), nullptr);
   EXPECT_EQ(cache.Find(29), nullptr);
+}
+
+// The generation tells changes apart from reads and evictions.
+TEST(PageCache, TheGenerationChangesWithChangesOnly) {
+  PageCache cache(0);
+  for (std::int32_t n = 0; n < 30; ++n) AddClean(cache, n);
+  const std::uint64_t start = cache.generation();
+  cache.Find(3);
+  cache.Evict();
+  EXPECT_EQ(cache.generation(), start) << "reads and evictions change nothing";
+  std::uint64_t last = start;
+  for (auto change : std::vector<std::function<void()>>{
+           [&] { cache.MarkDirty(cache.Find(25)); }, [&] { cache.Renumber(cache.Find(26), 99); },
+           [&] { cache.Remove(cache.Find(27)); }, [&] { cache.Clear(); }}) {
+    change();
+    EXPECT_GT(cache.generation(), last);
+    last = cache.generation();
+  }
 }
 
 // A page may grow while dirty: it counts with the size it had when listed.
