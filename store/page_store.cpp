@@ -205,6 +205,28 @@ std::vector<Item> PageStore::ItemsAfter(std::string_view key, std::string_view p
   });
 }
 
+std::vector<Item> PageStore::ItemsBefore(std::string_view key, std::string_view prefix,
+                                         std::size_t limit) {
+  return Guarded([&] {
+    BeginForPages();
+    std::vector<Item> items;
+    std::string before(key);
+    Tree::Position where;
+    bool inside = true;  // not yet past the prefix
+    while (inside && items.size() < limit && tree_.FindLastBelow(before, &where)) {
+      const std::vector<Item>& leaf = where.page->items;
+      for (std::size_t i = where.index + 1; i-- > 0 && items.size() < limit;) {
+        inside = !leaf[i].key().empty() && leaf[i].key().starts_with(prefix);
+        if (!inside) break;
+        items.push_back(leaf[i]);
+      }
+      if (!items.empty()) before = items.back().key();
+    }
+    AfterOperation();
+    return items;
+  });
+}
+
 void PageStore::Insert(Item item) {
   RequireInsertable(item);
   Guarded([&] {

@@ -70,6 +70,8 @@ class PageStore final : private PageSource, private BlockMover {
   // start with `prefix`, at most `limit` of them, in key order: a walk that
   // searches once per page.
   std::vector<Item> ItemsAfter(std::string_view key, std::string_view prefix, std::size_t limit);
+  // The same before `key`, in descending key order.
+  std::vector<Item> ItemsBefore(std::string_view key, std::string_view prefix, std::size_t limit);
   // An existing key is an internal error 706; an item longer than
   // kMaxItemLength throws std::length_error and changes nothing.
   void Insert(Item item);

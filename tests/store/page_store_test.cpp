@@ -51,9 +51,9 @@ TEST_F(PageStoreTest, FirstCommitWritesHeaderAndOneLeaf) {
   EXPECT_TRUE(store->CheckConsistency().empty());
 }
 
-// A walk over many leaves gives exactly the items after the key that share
-// the prefix, in order, at most `limit` of them.
-TEST_F(PageStoreTest, ItemsAfterWalksAcrossPagesAndStopsAtThePrefixEnd) {
+// A walk over many leaves gives exactly the items after (or before) the key
+// that share the prefix, in order, at most `limit` of them.
+TEST_F(PageStoreTest, WalksAfterAndBeforeAKeyCrossPagesAndStopAtThePrefixEnd) {
   auto store = OpenStore();
   ASSERT_EQ(store->EnterWriteAccess(), 0);
   for (int i = 0; i < 2000; ++i) {
@@ -75,6 +75,14 @@ TEST_F(PageStoreTest, ItemsAfterWalksAcrossPagesAndStopsAtThePrefixEnd) {
     const std::vector<Item> items = store->ItemsAfter(c.after, "a", c.limit);
     ASSERT_EQ(items.size(), static_cast<std::size_t>(c.count)) << c.after;
     for (int i = 0; i < c.count; ++i) ASSERT_EQ(items[i].key(), "a" + Key(c.first + i)) << c.after;
+  }
+  for (const Case& c : std::vector<Case>{{"b", 5000, 1999, 2000},
+                                         {"a" + Key(1990), 300, 1989, 300},
+                                         {"a" + Key(5), 300, 4, 5},
+                                         {"a", 300, 0, 0}}) {
+    const std::vector<Item> items = store->ItemsBefore(c.after, "a", c.limit);
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(c.count)) << c.after;
+    for (int i = 0; i < c.count; ++i) ASSERT_EQ(items[i].key(), "a" + Key(c.first - i)) << c.after;
   }
   EXPECT_TRUE(store->ItemsAfter("", "b", 1).empty()) << "the walk ends at the first other item";
   EXPECT_EQ(store->ItemsAfter("b", "b", 1).at(0).key(), "b" + Key(0));
