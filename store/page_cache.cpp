@@ -88,8 +88,12 @@ void PageCache::MarkClean(Page* page) {
 
 void PageCache::Clear() {
   ++generation_;
+  table_.Clear();
   for (List* list : {&clean_, &dirty_}) {
-    while (list->head) Remove(list->head);
+    while (Page* page = list->head) {
+      list->Unlink(page);
+      delete page;
+    }
   }
 }
 

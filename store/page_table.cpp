@@ -51,6 +51,11 @@ void PageTable::Erase(std::int32_t number) {
   }
 }
 
+void PageTable::Clear() {
+  slots_.clear();
+  count_ = 0;
+}
+
 void PageTable::Grow() {
   std::vector<Page*> old = std::move(slots_);
   slots_.assign(old.empty() ? kFirstSize : 2 * old.size(), nullptr);

@@ -16,6 +16,7 @@ class PageTable {
   // `page` must not be in the table under its number yet.
   void Insert(Page* page);
   void Erase(std::int32_t number);
+  void Clear();
   std::size_t size() const { return count_; }
 
  private:

@@ -46,6 +46,11 @@ TEST(PageTable, FindsWhatAMapHoldsThroughInsertsAndErases) {
   for (const auto& [number, page] : model) EXPECT_EQ(table.Find(number), page.get());
   table.Erase(123456);  // absent: nothing happens
   EXPECT_EQ(table.size(), model.size());
+  table.Clear();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.Find(model.begin()->first), nullptr);
+  table.Insert(model.begin()->second.get());
+  EXPECT_EQ(table.Find(model.begin()->first), model.begin()->second.get());
 }
 
 }  // namespace
