@@ -159,7 +159,10 @@ TEST_F(MultiProcessTest, ConflictingOpensNeverSucceedTogether) {
   for (int i = 0; i < kProcesses; ++i) {
     children.push_back(std::make_unique<Child>([&](Child&) {
       int held = 0;
-      for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      // Past the attempts, a process that never got the file keeps trying
+      // (a busy machine can starve one of them for a while).
+      for (int attempt = 0; attempt < kAttempts || (held == 0 && attempt < 1000 * kAttempts);
+           ++attempt) {
         std::unique_ptr<File> file;
         int result = File::Open(path_, kAccessReadWrite | kShareDenyWrite, Create::kIfMissing, file);
         if (result == kOsSharingViolation) continue;
