@@ -180,21 +180,6 @@ void Tree::Put(Item item) {
   Insert(std::move(item));
 }
 
-bool Tree::UpdateValue(std::string_view key, const ValueChange& change) {
-  Position where;
-  const Item* found = Find(key, &where);
-  if (!found) return false;
-  std::string value = change(found->value());
-  if (where.index == 0 || value.size() != found->value().size()) {
-    Put(Item::Make(key, value));
-    return true;
-  }
-  Item& stored = where.page->items[where.index];
-  stored.bytes.replace(stored.key_length, value.size(), value);
-  pages_.Changed(*where.page);
-  return true;
-}
-
 // Splits, from the deepest up, the first `depth_count` pages of the path
 // that have grown beyond the split rule.
 void Tree::SplitAlongPath(std::size_t depth_count) {

@@ -5,8 +5,6 @@
 // page at every level and is never found, inserted or deleted.
 
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,10 +41,7 @@ class Tree {
   // Inserts `item`, or makes the item with its key `item` (the tree then
   // stands as deleting and inserting would have left it).
   void Put(Item item);
-  // Gives the item with `key` the value `change` makes of its value, in
-  // place where it can; false (nothing changed) when there is no such item.
-  using ValueChange = std::function<std::string(std::string_view value)>;
-  bool UpdateValue(std::string_view key, const ValueChange& change);
+
   // Removes the item with `key`; false when there is none.
   bool Delete(std::string_view key);
 

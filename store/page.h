@@ -31,7 +31,7 @@ struct Page {
   std::uint32_t full_size = kPageHeaderBytes;
   int block_class = 0;               // class of the block it occupies (0: none)
   bool dirty = false;
-  std::uint64_t version = 0;         // changes whenever the contents change
+  std::uint64_t version = 0;         // changes whenever items come, go or move
   std::string image;                 // the encoded image while `image_current`
   bool image_current = false;
   // For searches that touch the items themselves only when prefixes tie:

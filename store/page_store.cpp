@@ -259,17 +259,51 @@ void PageStore::Put(Item item) {
   });
 }
 
-bool PageStore::UpdateValue(std::string_view key, const Tree::ValueChange& change) {
+// Where an earlier update left the item with `key`, when its page is cached
+// and its items stand where they stood (page null otherwise); `slot` is the
+// remembered place to use for it.
+Tree::Position PageStore::RememberedPlace(std::string_view key, std::size_t& slot) {
+  for (std::size_t i = 0; i < update_places_.size(); ++i) {
+    const UpdatePlace& place = update_places_[i];
+    if (place.key != key) continue;
+    slot = i;
+    Page* page = cache_.Find(place.page);
+    const bool stands = page && page->version == place.version &&
+                        place.index < page->items.size() && page->items[place.index].key() == key;
+    return stands ? Tree::Position{page, place.index} : Tree::Position{};
+  }
+  slot = next_update_place_;
+  next_update_place_ = (next_update_place_ + 1) % update_places_.size();
+  return {};
+}
+
+// A value of the same length is written over the old one where it stands,
+// unless the item is the first of its page (its parent entry is a copy of
+// it). That moves no item, so the page keeps its version.
+bool PageStore::UpdateValue(std::string_view key, const ValueChange& change) {
   return Guarded([&] {
     BeginForPages();
     RequireWrite(internal_error::kInsertInReadAccess);
-    const bool updated = tree_.UpdateValue(key, [&](std::string_view value) {
-      std::string changed = change(value);
-      if (key.size() + changed.size() > kMaxItemLength) throw std::length_error("item too long for a page");
-      return changed;
-    });
+    std::size_t slot = 0;
+    Tree::Position where = RememberedPlace(key, slot);
+    if (!where.page && !tree_.Find(key, &where)) {
+      AfterOperation();
+      return false;
+    }
+    Item& stored = where.page->items[where.index];
+    std::string value = change(stored.value());
+    if (key.size() + value.size() > kMaxItemLength) throw std::length_error("item too long for a page");
+    if (where.index == 0 || value.size() != stored.value().size()) {
+      tree_.Put(Item::Make(key, value));
+    } else {
+      stored.bytes.replace(stored.key_length, value.size(), value);
+      cache_.MarkDirty(where.page);
+      where.page->image_current = false;
+      dirty_ = true;
+      update_places_[slot] = {std::string(key), where.page->number, where.page->version, where.index};
+    }
     AfterOperation();
-    return updated;
+    return true;
   });
 }
 

@@ -82,7 +82,8 @@ class PageStore final : private PageSource, private BlockMover {
   void Put(Item item);
   // Replaces the value of the item with `key` by what `change` makes of it
   // (one search for reading and writing); false when there is no such item.
-  bool UpdateValue(std::string_view key, const Tree::ValueChange& change);
+  using ValueChange = std::function<std::string(std::string_view value)>;
+  bool UpdateValue(std::string_view key, const ValueChange& change);
   bool Delete(std::string_view key);  // false when absent
   // Begins the access when needed and returns a number that changes
   // whenever the items may have changed since it was last taken: a change
@@ -225,6 +226,18 @@ class PageStore final : private PageSource, private BlockMover {
   std::vector<Placed> pending_home_;
   std::string pending_header_;
   bool phase1_done_ = false;
+
+  // Where UpdateValue last changed items in place: the next update of the
+  // same item needs no search while its page stands as it was.
+  struct UpdatePlace {
+    std::string key;
+    std::int32_t page = 0;
+    std::uint64_t version = 0;
+    std::size_t index = 0;
+  };
+  std::array<UpdatePlace, 4> update_places_;
+  std::size_t next_update_place_ = 0;
+  Tree::Position RememberedPlace(std::string_view key, std::size_t& slot);
 
   PageCache cache_;
   std::string read_buffer_;  // the block being fetched
