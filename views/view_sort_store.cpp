@@ -124,6 +124,9 @@ int SortStore::Finish() {
   if (!entries_.empty()) {
     if (int error = SpillRun()) return error;
   }
+  // The rows now come from the row store.
+  bytes_.shrink_to_fit();
+  entries_.shrink_to_fit();
   return Merge();
 }
 

@@ -147,12 +147,12 @@ TEST_F(SortStoreTest, EqualRecordsKeepTheOrderTheyWereAddedIn) {
   auto first_two = [](std::string_view a, std::string_view b) {
     return a.substr(0, 2).compare(b.substr(0, 2));
   };
-  for (int count : {2000, 60000}) {
+  for (int count : {2000, 40000}) {
     std::mt19937 random(5);
     std::vector<std::string> records;
     for (int i = 0; i < count; ++i) {
       std::string record{static_cast<char>('a' + random() % 4), static_cast<char>('a' + random() % 3)};
-      records.push_back(record + std::to_string(i) + std::string(random() % 30, '.'));
+      records.push_back(record + std::to_string(i) + std::string(random() % 60, '.'));
     }
     std::vector<std::string> expected = records;
     std::stable_sort(expected.begin(), expected.end(),
