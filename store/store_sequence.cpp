@@ -1,10 +1,27 @@
 #include "store/store_sequence.h"
 
+#include <algorithm>
+
 #include "store/key_entry.h"
 #include "store/page_store.h"
 
 namespace norvane::store {
 namespace {
+
+// A run read after a SET... or a change is short, since a program often
+// reads only a few records; each run that is read to its end doubles the
+// next one, up to a length and a size that keep a sequence's memory small.
+constexpr std::size_t kFirstRunLength = 4;
+constexpr std::size_t kLongestRunLength = 64;
+constexpr std::size_t kRunBytes = 64 * 1024;
+
+// The length of the run after `run`, which was read to its end.
+std::size_t LongerRun(const std::vector<Item>& run) {
+  std::size_t bytes = 0;
+  for (const Item& item : run) bytes += item.size();
+  const std::size_t affordable = kRunBytes * run.size() / std::max<std::size_t>(bytes, 1);
+  return std::clamp(std::min(run.size() * 2, affordable), kFirstRunLength, kLongestRunLength);
+}
 
 // The key of an item, taking over its bytes.
 Bytes KeyOf(Item&& item) {
@@ -14,6 +31,53 @@ Bytes KeyOf(Item&& item) {
 }
 
 }  // namespace
+
+std::optional<Item> ReadAhead::Neighbour(PageStore& store, BytesView from, BytesView prefix,
+                                         bool backward) {
+  const std::uint64_t stamp = store.ChangeStamp();
+  const bool standing = Follows(store, prefix, backward, stamp) && PassTo(from);
+  if (!standing || (next_ == items_.size() && !complete_)) {
+    Refill(store, from, prefix, backward, stamp, standing);
+  }
+  if (next_ == items_.size()) return std::nullopt;
+  return items_[next_];
+}
+
+void ReadAhead::Forget() {
+  items_.clear();
+  next_ = 0;
+  store_ = nullptr;
+}
+
+bool ReadAhead::Follows(const PageStore& store, BytesView prefix, bool backward,
+                        std::uint64_t stamp) const {
+  return store_ == &store && stamp_ == stamp && backward_ == backward && prefix_ == prefix;
+}
+
+// Moves on to the item after `from` when `from` is the key the run follows
+// now or the key of the item after it (the one read last); false otherwise.
+bool ReadAhead::PassTo(BytesView from) {
+  if (next_ < items_.size() && items_[next_].key() == from) {
+    ++next_;
+    return true;
+  }
+  return (next_ == 0 ? BytesView(from_) : items_[next_ - 1].key()) == from;
+}
+
+// Reads the run after `from`: longer than the last one when that was read to
+// its end (`used_up`), else a short one again.
+void ReadAhead::Refill(PageStore& store, BytesView from, BytesView prefix, bool backward,
+                       std::uint64_t stamp, bool used_up) {
+  const std::size_t length = used_up ? LongerRun(items_) : kFirstRunLength;
+  from_.assign(from);  // `from` may lie in the run replaced here
+  items_ = backward ? store.ItemsBefore(from_, prefix, length) : store.ItemsAfter(from_, prefix, length);
+  next_ = 0;
+  complete_ = items_.size() < length;
+  prefix_.assign(prefix);
+  store_ = &store;
+  stamp_ = stamp;
+  backward_ = backward;
+}
 
 void Sequence::StartByNumber() {
   Clear();
@@ -59,38 +123,42 @@ void Sequence::StartAtEntry(const KeyAccess& key, Bytes encoded, RecordNumber re
 
 PageStore& Sequence::ItemsOf(StoreTable& table) const { return key_ ? *entries_ : table.store(); }
 
+Bytes Sequence::OrderPrefix(TableNumber table) const {
+  return key_ ? KeyEntryPrefix(table, key_->number) : RecordsPrefix(table);
+}
+
 bool Sequence::InOrder(StoreTable& table, const Item& item) const {
   return key_ ? IsKeyEntryKey(item.key(), table.number(), key_->number)
               : IsRecordKey(item.key(), table.number());
 }
 
-std::optional<Item> Sequence::Neighbour(StoreTable& table, BytesView from, bool backward) const {
-  PageStore& store = ItemsOf(table);
-  std::optional<Item> item = backward ? store.FindLastBelow(from) : store.FindNextAbove(from);
+std::optional<Item> Sequence::Neighbour(StoreTable& table, BytesView from, bool backward) {
+  std::optional<Item> item =
+      ahead_.Neighbour(ItemsOf(table), from, OrderPrefix(table.number()), backward);
   if (!item || !InOrder(table, *item)) return std::nullopt;
   return item;
 }
 
-std::optional<Item> Sequence::AtOrNeighbour(StoreTable& table, BytesView key, bool backward) const {
+std::optional<Item> Sequence::AtOrNeighbour(StoreTable& table, BytesView key, bool backward) {
   if (std::optional<Item> exact = ItemsOf(table).Find(key)) return exact;
   return Neighbour(table, key, backward);
 }
 
 // The last record by number, or the last entry of the key.
-std::optional<Item> Sequence::LastOfOrder(StoreTable& table) const {
-  Bytes beyond = key_ ? KeyEntryPrefix(table.number(), key_->number) : RecordsPrefix(table.number());
+std::optional<Item> Sequence::LastOfOrder(StoreTable& table) {
+  Bytes beyond = OrderPrefix(table.number());
   beyond.back() = static_cast<char>(beyond.back() + 1);  // the first key after the order's items
   return Neighbour(table, beyond, true);
 }
 
 std::optional<Item> Sequence::FirstCandidate(const TableKeys& keys, StoreTable& table,
-                                             bool backward) const {
+                                             bool backward) {
   const TableNumber number = table.number();
   switch (start_) {
     case Start::kContinue: return Neighbour(table, search_, backward);
     case Start::kEnds:
       if (backward) return LastOfOrder(table);
-      return Neighbour(table, key_ ? KeyEntryPrefix(number, key_->number) : RecordsPrefix(number), false);
+      return Neighbour(table, OrderPrefix(number), false);
     case Start::kRecord: {
       std::optional<Item> item = AtOrNeighbour(table, RecordKey(number, record_), backward);
       return item ? item : LastOfOrder(table);
@@ -118,7 +186,7 @@ std::optional<Item> Sequence::FirstCandidate(const TableKeys& keys, StoreTable& 
 }
 
 std::optional<SequenceStep> Sequence::Locate(const TableKeys& keys, StoreTable& table,
-                                             bool backward) const {
+                                             bool backward) {
   std::optional<Item> item = FirstCandidate(keys, table, backward);
   // In number order the item is the record itself; in key order it is an
   // entry, and an entry whose record has gone is passed over.
@@ -142,6 +210,7 @@ void Sequence::MoveTo(SequenceStep step, TableNumber table) {
   search_ = std::move(step.position);
   if (then_by_number_) {
     key_.reset();
+    ahead_.Forget();
     search_ = RecordKey(table, step.record);
     then_by_number_ = false;
   }

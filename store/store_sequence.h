@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "store/record_bytes.h"
 #include "store/record_items.h"
@@ -31,6 +32,40 @@ struct SequenceStep {
   RecordNumber record = 0;
   Item stored;
   Bytes position;
+};
+
+// The items that follow a position in one direction, read ahead in one walk
+// of the tree so that reading on needs no search. The run stands while its
+// store's change stamp stays the same; a copy starts empty, since the run
+// only saves searches.
+class ReadAhead {
+ public:
+  ReadAhead() = default;
+  ReadAhead(const ReadAhead&) {}
+  ReadAhead& operator=(const ReadAhead&) {
+    Forget();
+    return *this;
+  }
+
+  // The item right after `from` (before it when `backward`) whose key starts
+  // with `prefix`; none when there is no such item.
+  std::optional<Item> Neighbour(PageStore& store, BytesView from, BytesView prefix, bool backward);
+  void Forget();
+
+ private:
+  bool Follows(const PageStore& store, BytesView prefix, bool backward, std::uint64_t stamp) const;
+  bool PassTo(BytesView from);
+  void Refill(PageStore& store, BytesView from, BytesView prefix, bool backward,
+              std::uint64_t stamp, bool used_up);
+
+  std::vector<Item> items_;      // in the direction of travel
+  std::size_t next_ = 0;         // the first item not yet passed
+  Bytes from_;                   // the key the run follows
+  Bytes prefix_;
+  const PageStore* store_ = nullptr;  // none: no run
+  std::uint64_t stamp_ = 0;
+  bool backward_ = false;
+  bool complete_ = false;        // the run goes on to the last item with the prefix
 };
 
 class Sequence {
@@ -62,17 +97,18 @@ class Sequence {
   }
 
   // The record a read in that direction would take, without moving.
-  std::optional<SequenceStep> Locate(const TableKeys& keys, StoreTable& table, bool backward) const;
+  std::optional<SequenceStep> Locate(const TableKeys& keys, StoreTable& table, bool backward);
   // Moves to a located step after its record was read.
   void MoveTo(SequenceStep step, TableNumber table);
 
  private:
   enum class Start { kContinue, kEnds, kRecord, kKeyValue, kKeyRecord, kEntry };
 
-  std::optional<Item> FirstCandidate(const TableKeys& keys, StoreTable& table, bool backward) const;
-  std::optional<Item> Neighbour(StoreTable& table, BytesView from, bool backward) const;
-  std::optional<Item> AtOrNeighbour(StoreTable& table, BytesView key, bool backward) const;
-  std::optional<Item> LastOfOrder(StoreTable& table) const;
+  std::optional<Item> FirstCandidate(const TableKeys& keys, StoreTable& table, bool backward);
+  std::optional<Item> Neighbour(StoreTable& table, BytesView from, bool backward);
+  std::optional<Item> AtOrNeighbour(StoreTable& table, BytesView key, bool backward);
+  std::optional<Item> LastOfOrder(StoreTable& table);
+  Bytes OrderPrefix(TableNumber table) const;
   bool InOrder(StoreTable& table, const Item& item) const;
   PageStore& ItemsOf(StoreTable& table) const;
   void Follow(const KeyAccess& key);
@@ -83,6 +119,7 @@ class Sequence {
   Bytes search_;                     // the position (kContinue) or the key value searched
   RecordNumber record_ = 0;          // kRecord, kKeyRecord, kEntry
   bool then_by_number_ = false;      // SETfilekey: continue by number after the first read
+  ReadAhead ahead_;                  // the items after the position
 };
 
 }  // namespace norvane::store
