@@ -20,11 +20,16 @@ struct Keeper {
   std::mutex mutex;  // taken before any watched AccessLocks' own mutex
   std::condition_variable wake;
   std::vector<AccessLocks*> watched;
-  bool running = false;
+  bool running = false;  // the thread was started
+  bool started = false;  // and runs its own code (the thread's set-up is done)
 };
 
+// Everything the keeper does, allocations included, it does holding the
+// keeper's mutex, so that a fork (which takes the mutex first) never leaves
+// the child with a lock held by a thread it does not have.
 void Run(Keeper& keeper) {
   std::unique_lock lock(keeper.mutex);
+  keeper.started = true;
   for (;;) {
     if (keeper.watched.empty()) {
       keeper.wake.wait(lock, [&] { return !keeper.watched.empty(); });
@@ -37,14 +42,25 @@ void Run(Keeper& keeper) {
 
 Keeper& TheKeeper();
 
-// A child process inherits the watched leases' locks through the shared open
-// files, but they are its parent's: the child's keeper starts afresh.
-void BeforeFork() { TheKeeper().mutex.lock(); }
+// A fork waits until a keeper just started has finished setting itself up
+// and then holds the mutex. A child process inherits the watched leases'
+// locks through the shared open files, but they are its parent's: the
+// child's keeper starts afresh.
+void BeforeFork() {
+  Keeper& keeper = TheKeeper();
+  keeper.mutex.lock();
+  while (keeper.running && !keeper.started) {
+    keeper.mutex.unlock();
+    std::this_thread::yield();
+    keeper.mutex.lock();
+  }
+}
 void AfterForkInParent() { TheKeeper().mutex.unlock(); }
 void AfterForkInChild() {
   Keeper& keeper = TheKeeper();
   keeper.watched.clear();
   keeper.running = false;
+  keeper.started = false;
   keeper.mutex.unlock();
 }
 
