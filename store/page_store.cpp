@@ -185,42 +185,37 @@ std::optional<Item> PageStore::FindNextAbove(std::string_view key) {
 
 std::vector<Item> PageStore::ItemsAfter(std::string_view key, std::string_view prefix,
                                         std::size_t limit) {
-  return Guarded([&] {
-    BeginForPages();
-    std::vector<Item> items;
-    std::string after(key);
-    Tree::Position where;
-    bool inside = true;  // not yet past the prefix
-    while (inside && items.size() < limit && tree_.FindNextAbove(after, &where)) {
-      const std::vector<Item>& leaf = where.page->items;
-      for (std::size_t i = where.index; i < leaf.size() && items.size() < limit; ++i) {
-        inside = leaf[i].key().starts_with(prefix);
-        if (!inside) break;
-        items.push_back(leaf[i]);
-      }
-      if (!items.empty()) after = items.back().key();
-    }
-    AfterOperation();
-    return items;
-  });
+  return Walk(key, prefix, limit, false);
 }
 
 std::vector<Item> PageStore::ItemsBefore(std::string_view key, std::string_view prefix,
                                          std::size_t limit) {
+  return Walk(key, prefix, limit, true);
+}
+
+// Takes the items of each page in turn from where a search from the last one
+// taken lands, until the prefix ends (the empty item ends it backwards).
+std::vector<Item> PageStore::Walk(std::string_view key, std::string_view prefix,
+                                  std::size_t limit, bool backward) {
   return Guarded([&] {
     BeginForPages();
     std::vector<Item> items;
-    std::string before(key);
+    std::string from(key);
     Tree::Position where;
     bool inside = true;  // not yet past the prefix
-    while (inside && items.size() < limit && tree_.FindLastBelow(before, &where)) {
+    auto next = [&] {
+      return backward ? tree_.FindLastBelow(from, &where) : tree_.FindNextAbove(from, &where);
+    };
+    while (inside && items.size() < limit && next()) {
       const std::vector<Item>& leaf = where.page->items;
-      for (std::size_t i = where.index + 1; i-- > 0 && items.size() < limit;) {
-        inside = !leaf[i].key().empty() && leaf[i].key().starts_with(prefix);
+      const std::size_t on_page = backward ? where.index + 1 : leaf.size() - where.index;
+      for (std::size_t n = 0; n < on_page && items.size() < limit; ++n) {
+        const Item& item = leaf[backward ? where.index - n : where.index + n];
+        inside = !item.key().empty() && item.key().starts_with(prefix);
         if (!inside) break;
-        items.push_back(leaf[i]);
+        items.push_back(item);
       }
-      if (!items.empty()) before = items.back().key();
+      if (!items.empty()) from = items.back().key();
     }
     AfterOperation();
     return items;

@@ -163,6 +163,8 @@ class PageStore final : private PageSource, private BlockMover {
     }
   }
   std::optional<Item> Search(Tree::Seek seek, std::string_view key);
+  std::vector<Item> Walk(std::string_view key, std::string_view prefix, std::size_t limit,
+                         bool backward);
   void BeginForPages();
   void RequireWrite(int number);
   static void RequireInsertable(const Item& item);
