@@ -29,7 +29,6 @@ void PageCache::List::Unlink(Page* page) {
 
 PageCache::~PageCache() { Clear(); }
 
-
 Page* PageCache::Find(std::int32_t number) {
   Page* page = table_.Find(number);
   if (page) page->used = true;
