@@ -8,10 +8,11 @@
 namespace norvane::store {
 namespace {
 
-// A run read after a SET... or a change is short, since a program often
-// reads only a few records; each run that is read to its end doubles the
-// next one, up to a length and a size that keep a sequence's memory small.
-constexpr std::size_t kFirstRunLength = 4;
+// A run read after a SET... or a change holds one item, as the search it
+// stands for, since a program may read only a few records or change each one
+// it reads; each run that is read to its end doubles the next one, up to a
+// length and a size that keep a sequence's memory small.
+constexpr std::size_t kFirstRunLength = 1;
 constexpr std::size_t kLongestRunLength = 64;
 constexpr std::size_t kRunBytes = 64 * 1024;
 
@@ -123,8 +124,13 @@ void Sequence::StartAtEntry(const KeyAccess& key, Bytes encoded, RecordNumber re
 
 PageStore& Sequence::ItemsOf(StoreTable& table) const { return key_ ? *entries_ : table.store(); }
 
-Bytes Sequence::OrderPrefix(TableNumber table) const {
-  return key_ ? KeyEntryPrefix(table, key_->number) : RecordsPrefix(table);
+// The bytes every item of the order starts with, made at the first read:
+// a sequence follows the items of one table.
+const Bytes& Sequence::OrderPrefix(TableNumber table) {
+  if (order_prefix_.empty()) {
+    order_prefix_ = key_ ? KeyEntryPrefix(table, key_->number) : RecordsPrefix(table);
+  }
+  return order_prefix_;
 }
 
 bool Sequence::InOrder(StoreTable& table, const Item& item) const {
@@ -210,6 +216,7 @@ void Sequence::MoveTo(SequenceStep step, TableNumber table) {
   search_ = std::move(step.position);
   if (then_by_number_) {
     key_.reset();
+    order_prefix_.clear();
     ahead_.Forget();
     search_ = RecordKey(table, step.record);
     then_by_number_ = false;

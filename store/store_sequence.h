@@ -108,7 +108,7 @@ class Sequence {
   std::optional<Item> Neighbour(StoreTable& table, BytesView from, bool backward);
   std::optional<Item> AtOrNeighbour(StoreTable& table, BytesView key, bool backward);
   std::optional<Item> LastOfOrder(StoreTable& table);
-  Bytes OrderPrefix(TableNumber table) const;
+  const Bytes& OrderPrefix(TableNumber table);
   bool InOrder(StoreTable& table, const Item& item) const;
   PageStore& ItemsOf(StoreTable& table) const;
   void Follow(const KeyAccess& key);
@@ -116,6 +116,7 @@ class Sequence {
   Start start_ = Start::kEnds;
   std::optional<KeyDescription> key_;  // the key followed; none: by record number
   std::shared_ptr<PageStore> entries_;  // where the key's entries are
+  Bytes order_prefix_;               // of the items followed; empty until the first read
   Bytes search_;                     // the position (kContinue) or the key value searched
   RecordNumber record_ = 0;          // kRecord, kKeyRecord, kEntry
   bool then_by_number_ = false;      // SETfilekey: continue by number after the first read

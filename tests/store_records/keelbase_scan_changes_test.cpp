@@ -97,7 +97,8 @@ void PrintTo(const ScanCase& scan, std::ostream* out) { *out << scan.name; }
 
 class KeelbaseScanChangesTest : public KeelbaseTest, public ::testing::WithParamInterface<ScanCase> {
  protected:
-  static constexpr int kPeople = 150;  // more than several runs read ahead
+  static constexpr int kPeople = 300;  // more than several runs read ahead
+  static constexpr int kChangesAfter[] = {3, 5, 9, 20, 31, 47, 60, 100, 190, 193, 260};
 
   void SetUp() override {
     KeelbaseTest::SetUp();
@@ -209,9 +210,11 @@ TEST_P(KeelbaseScanChangesTest, ScanSeesChangesMadeBetweenItsReads) {
     ASSERT_EQ(error(), 0) << "after " << at.value_or(0);
     ASSERT_EQ(record_.id, expected.front()) << "after " << at.value_or(0);
     at = record_.id;
-    // Changes come at uneven steps, so that they fall at every place of the
-    // runs read ahead.
-    if (read % 7 != 3 && read % 11 != 5) continue;
+    // Changes come after gaps of many lengths, so that they fall at every
+    // place of the runs read ahead, short and long.
+    if (std::find(std::begin(kChangesAfter), std::end(kChangesAfter), read) == std::end(kChangesAfter)) {
+      continue;
+    }
     const std::vector<Change> changes = ChangesAround(model_, *at, scan.backward);
     if (scan.changer == Changer::kOtherProcess) ASSERT_TRUE(MakeChangesInChild(changes));
     else ASSERT_TRUE(MakeChanges(other_, other_record_, changes));
