@@ -114,16 +114,13 @@ bool AccessLocks::ResumeReader() {
   return true;
 }
 
+// The next read or the lease keeper gives the slot back once the lease is
+// over.
 void AccessLocks::EndRead() {
   {
     std::lock_guard guard(reader_mutex_);
     reading_ = false;
-    if (!reader_held_) return;
-    if (LeaseExpired()) {
-      ReleaseReader();
-      return;
-    }
-    if (std::exchange(watched_, true)) return;
+    if (!reader_held_ || std::exchange(watched_, true)) return;
   }
   ReaderLeases::Watch(*this);
 }
