@@ -67,8 +67,12 @@ double RowsPerSecond(int expected, Read read) {
 
 void Measure(framework::ViewManager& manager, views::ViewFile& view, int sort, const char* name, int count) {
   manager.set_sort(sort);
+  auto next = [&] { return RunStatement(view, Operation::kNEXT); };
+  // A first pass brings the file's pages into the cache for both readers.
   manager.reset();
-  const double direct = RowsPerSecond(count, [&] { return RunStatement(view, Operation::kNEXT); });
+  RowsPerSecond(count, next);
+  manager.reset();
+  const double direct = RowsPerSecond(count, next);
   manager.reset();
   const double through_manager = RowsPerSecond(count, [&] { return manager.next(); });
   std::printf("%-24s view=%.0f/s  manager=%.0f/s  ratio=%.2f\n", name, direct, through_manager,
