@@ -185,40 +185,64 @@ std::optional<Item> PageStore::FindNextAbove(std::string_view key) {
 
 std::vector<Item> PageStore::ItemsAfter(std::string_view key, std::string_view prefix,
                                         std::size_t limit) {
-  return Walk(key, prefix, limit, false);
+  std::vector<Item> items;
+  Walk(key, prefix, limit, false, items);
+  return items;
 }
 
 std::vector<Item> PageStore::ItemsBefore(std::string_view key, std::string_view prefix,
                                          std::size_t limit) {
-  return Walk(key, prefix, limit, true);
+  std::vector<Item> items;
+  Walk(key, prefix, limit, true, items);
+  return items;
+}
+
+void PageStore::ItemsAfter(std::string_view key, std::string_view prefix, std::size_t limit,
+                           std::vector<Item>& into) {
+  Walk(key, prefix, limit, false, into);
+}
+
+void PageStore::ItemsBefore(std::string_view key, std::string_view prefix, std::size_t limit,
+                            std::vector<Item>& into) {
+  Walk(key, prefix, limit, true, into);
 }
 
 // Takes the items of each page in turn from where a search from the last one
-// taken lands, until the prefix ends (the empty item ends it backwards).
-std::vector<Item> PageStore::Walk(std::string_view key, std::string_view prefix,
-                                  std::size_t limit, bool backward) {
-  return Guarded([&] {
+// taken lands, until the prefix ends (the empty item ends it backwards). The
+// items already in `into` are written over, keeping their room.
+void PageStore::Walk(std::string_view key, std::string_view prefix, std::size_t limit,
+                     bool backward, std::vector<Item>& into) {
+  Guarded([&] {
     BeginForPages();
-    std::vector<Item> items;
+    std::size_t taken = 0;
+    auto take = [&](const Item& item) {
+      if (taken < into.size()) {
+        into[taken].bytes.assign(item.bytes);
+        into[taken].key_length = item.key_length;
+      } else {
+        into.push_back(item);
+      }
+      ++taken;
+    };
     std::string from(key);
     Tree::Position where;
     bool inside = true;  // not yet past the prefix
     auto next = [&] {
       return backward ? tree_.FindLastBelow(from, &where) : tree_.FindNextAbove(from, &where);
     };
-    while (inside && items.size() < limit && next()) {
+    while (inside && taken < limit && next()) {
       const std::vector<Item>& leaf = where.page->items;
       const std::size_t on_page = backward ? where.index + 1 : leaf.size() - where.index;
-      for (std::size_t n = 0; n < on_page && items.size() < limit; ++n) {
+      for (std::size_t n = 0; n < on_page && taken < limit; ++n) {
         const Item& item = leaf[backward ? where.index - n : where.index + n];
         inside = !item.key().empty() && item.key().starts_with(prefix);
         if (!inside) break;
-        items.push_back(item);
+        take(item);
       }
-      if (!items.empty()) from = items.back().key();
+      if (taken != 0) from.assign(into[taken - 1].key());
     }
+    into.resize(taken);
     AfterOperation();
-    return items;
   });
 }
 

@@ -72,6 +72,11 @@ class PageStore final : private PageSource, private BlockMover {
   std::vector<Item> ItemsAfter(std::string_view key, std::string_view prefix, std::size_t limit);
   // The same before `key`, in descending key order.
   std::vector<Item> ItemsBefore(std::string_view key, std::string_view prefix, std::size_t limit);
+  // The same into `into`, whose items are written over (their room is kept).
+  void ItemsAfter(std::string_view key, std::string_view prefix, std::size_t limit,
+                  std::vector<Item>& into);
+  void ItemsBefore(std::string_view key, std::string_view prefix, std::size_t limit,
+                   std::vector<Item>& into);
   // An existing key is an internal error 706; an item longer than
   // kMaxItemLength throws std::length_error and changes nothing.
   void Insert(Item item);
@@ -163,8 +168,8 @@ class PageStore final : private PageSource, private BlockMover {
     }
   }
   std::optional<Item> Search(Tree::Seek seek, std::string_view key);
-  std::vector<Item> Walk(std::string_view key, std::string_view prefix, std::size_t limit,
-                         bool backward);
+  void Walk(std::string_view key, std::string_view prefix, std::size_t limit, bool backward,
+            std::vector<Item>& into);
   void BeginForPages();
   void RequireWrite(int number);
   static void RequireInsertable(const Item& item);

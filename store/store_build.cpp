@@ -45,8 +45,9 @@ std::uint32_t DropEntriesFrom(StoreTable& table, const KeyDescription& key, Reco
   const Bytes prefix = KeyEntryPrefix(table.number(), key.number);
   std::uint32_t remaining = 0;
   Bytes after = prefix;
+  std::vector<Item> entries;
   for (;;) {
-    const std::vector<Item> entries = store.ItemsAfter(after, prefix, kWalkBatch);
+    store.ItemsAfter(after, prefix, kWalkBatch, entries);
     if (entries.empty()) return remaining;
     for (const Item& entry : entries) {
       if (RecordOfEntry(entry, key.unique()) >= start) {
@@ -68,8 +69,9 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
   const Bytes prefix = RecordsPrefix(table.number());
   Bytes after = RecordKey(table.number(), start - 1);
   Bytes image;
+  std::vector<Item> records;
   for (;;) {
-    const std::vector<Item> records = table.store().ItemsAfter(after, prefix, kWalkBatch);
+    table.store().ItemsAfter(after, prefix, kWalkBatch, records);
     if (records.empty()) break;
     for (const Item& stored : records) {
       if (!IsRecordKey(stored.key(), table.number())) return error_code::System(sorted.Finish());

@@ -71,7 +71,11 @@ void ReadAhead::Refill(PageStore& store, BytesView from, BytesView prefix, bool 
                        std::uint64_t stamp, bool used_up) {
   const std::size_t length = used_up ? LongerRun(items_) : kFirstRunLength;
   from_.assign(from);  // `from` may lie in the run replaced here
-  items_ = backward ? store.ItemsBefore(from_, prefix, length) : store.ItemsAfter(from_, prefix, length);
+  if (backward) {
+    store.ItemsBefore(from_, prefix, length, items_);
+  } else {
+    store.ItemsAfter(from_, prefix, length, items_);
+  }
   next_ = 0;
   complete_ = items_.size() < length;
   prefix_.assign(prefix);
