@@ -93,6 +93,12 @@ bool Overlap(std::uint64_t a, std::uint64_t a_length, std::uint64_t b, std::uint
   return a < b + b_length && b < a + a_length;
 }
 
+// Lock ranges lie below the bytes the share modes reserve.
+bool LockRangeValid(std::uint64_t offset, std::uint64_t length) {
+  return length != 0 && offset < share_modes::kReservedBase &&
+         length <= share_modes::kReservedBase - offset;
+}
+
 int LockError(int errno_value) {
   if (errno_value == EAGAIN) return kOsLockViolation;
   if (errno_value == EBADF) return kOsAccessDenied;  // exclusive lock on a file we may only read
@@ -198,10 +204,7 @@ int File::Flush() {
 int File::TryLock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
   std::lock_guard guard(locks_mutex_);
   if (stopped_) return Report(kOsGeneralFailure);
-  if (length == 0 || offset >= share_modes::kReservedBase ||
-      length > share_modes::kReservedBase - offset) {
-    return Report(kOsInvalidParameter);
-  }
+  if (!LockRangeValid(offset, length)) return Report(kOsInvalidParameter);
   for (const HeldLock& held : held_locks_) {
     bool conflicts = kind == LockKind::kExclusive || held.kind == LockKind::kExclusive;
     if (conflicts && Overlap(offset, length, held.offset, held.length)) {
@@ -213,6 +216,16 @@ int File::TryLock(std::uint64_t offset, std::uint64_t length, LockKind kind) {
   if (error != 0) return Report(LockError(error));
   held_locks_.push_back({offset, length, kind});
   return kOsOk;
+}
+
+int File::TestLock(std::uint64_t offset, std::uint64_t length) {
+  std::lock_guard guard(locks_mutex_);
+  if (stopped_) return Report(kOsGeneralFailure);
+  if (!LockRangeValid(offset, length)) return Report(kOsInvalidParameter);
+  for (const HeldLock& held : held_locks_) {
+    if (Overlap(offset, length, held.offset, held.length)) return Report(kOsLockViolation);
+  }
+  return posix_io::LockedByOthers(fd_, offset, length) ? Report(kOsLockViolation) : kOsOk;
 }
 
 int File::Unlock(std::uint64_t offset, std::uint64_t length) {

@@ -81,6 +81,10 @@ class File {
   // read (no write permission), exclusive locks give 5. Locking and
   // unlocking may be called from several threads at once.
   int TryLock(std::uint64_t offset, std::uint64_t length, LockKind kind = LockKind::kExclusive);
+  // Whether any lock holds part of the range, without taking it: 33 when
+  // another open or this open itself holds one there, else 0 (87 for a
+  // range TryLock would refuse).
+  int TestLock(std::uint64_t offset, std::uint64_t length);
   int Unlock(std::uint64_t offset, std::uint64_t length);
 
   unsigned mode() const { return mode_; }

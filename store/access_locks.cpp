@@ -161,9 +161,17 @@ void AccessLocks::ReleaseAccess() {
 }
 
 int AccessLocks::LockNumber(std::uint32_t number) {
+  return TryNumber([&] { return file_.TryLock(kFirstNumberByte + number, 1); });
+}
+
+int AccessLocks::TestNumber(std::uint32_t number) {
+  return TryNumber([&] { return file_.TestLock(kFirstNumberByte + number, 1); });
+}
+
+int AccessLocks::TryNumber(const std::function<int()>& attempt_once) {
   int rc = 0;
   for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
-    rc = file_.TryLock(kFirstNumberByte + number, 1);
+    rc = attempt_once();
     if (rc != platform::kOsLockViolation) return rc;
     Pause(attempt);
   }

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -55,6 +56,8 @@ class AccessLocks {
   // The lock byte of a record or table number: three attempts; 33 when held
   // by another.
   int LockNumber(std::uint32_t number);
+  // Whether another holds it, three attempts as LockNumber, taking nothing.
+  int TestNumber(std::uint32_t number);
   int UnlockNumber(std::uint32_t number);
 
   bool writer_held() const { return writer_held_; }
@@ -66,6 +69,7 @@ class AccessLocks {
   using Clock = std::chrono::steady_clock;
 
   int LockWaiting(std::uint64_t offset, std::uint64_t length);
+  int TryNumber(const std::function<int()>& attempt_once);
   void ReleaseReader();  // with mutex_ held
   bool LeaseExpired() const { return Clock::now() - leased_at_ >= kReaderLease; }
 

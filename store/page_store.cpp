@@ -488,6 +488,10 @@ int PageStore::UnlockNumber(std::uint32_t number) {
   return memory_only_ ? 0 : locks_->UnlockNumber(number);
 }
 
+int PageStore::TestNumber(std::uint32_t number) {
+  return memory_only_ ? 0 : locks_->TestNumber(number);
+}
+
 int PageStore::FileSize(std::uint64_t& size) {
   size = 0;
   return memory_only_ ? 0 : error_code::System(file_->Size(size));

@@ -108,6 +108,8 @@ class PageStore final : private PageSource, private BlockMover {
   int Truncate();
   int LockNumber(std::uint32_t number);
   int UnlockNumber(std::uint32_t number);
+  // 33 when another holds the number's lock (three attempts), else 0.
+  int TestNumber(std::uint32_t number);
 
   // The two phases of a commit, for commits that span several files. After
   // Phase 1 the file's header points at a complete log; DropPendingLog

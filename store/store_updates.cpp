@@ -6,7 +6,6 @@ namespace {
 
 using drivers::kWatched;
 
-
 // MEMO contents only: a BLOB is not watched.
 bool MemosChanged(const KeelbaseFileState& state, const std::vector<Bytes>& stored) {
   for (std::size_t m = 0; m < state.layout.memos.size(); ++m) {
@@ -16,23 +15,11 @@ bool MemosChanged(const KeelbaseFileState& state, const std::vector<Bytes>& stor
   return false;
 }
 
-// Locks the current record for a change unless this file holds it already.
-// Returns the lock to release afterwards, or the failure.
-struct ChangeLock {
-  bool failed = false;
-  bool taken = false;
-};
-
-ChangeLock LockForChange(KeelbaseFileState& state, RecordNumber record) {
-  if (state.held == record) return {};
-  if (state.file->LockNumber(record) != 0) return {true, false};
-  return {false, true};
-}
-
-// After a change: the operation's lock and any hold are released.
-void EndChange(KeelbaseFileState& state, RecordNumber record, const ChangeLock& lock) {
-  if (lock.taken) state.file->UnlockNumber(record);
-  ReleaseHeld(state);
+// A record this file does not hold may be changed only while no other holds
+// it. Looking is enough: the change stays this process's own until it is
+// committed, so a hold taken meanwhile reads the record as it was.
+bool HeldByAnother(KeelbaseFileState& state, RecordNumber record) {
+  return state.held != record && state.file->TestNumber(record) != 0;
 }
 
 }  // namespace
@@ -61,8 +48,7 @@ int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
   const RecordNumber record = *state.current;
   PageStore& store = *state.file;
   if (int error = store.EnterWriteAccess()) return error;
-  ChangeLock lock = LockForChange(state, record);
-  if (lock.failed) {
+  if (HeldByAnother(state, record)) {
     ReleaseHeld(state);
     return error::kAccessDenied;
   }
@@ -83,7 +69,7 @@ int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
     if (!state.memos_skipped) state.table->WriteMemos(record, MemoValues(file, state));
     state.record_copy = image;
   }
-  EndChange(state, record, lock);
+  ReleaseHeld(state);
   return error;
 }
 
@@ -101,8 +87,7 @@ int DeleteRecord(KeelbaseFileState& state) {
   if (!state.current) return error::kRecordNotAvailable;
   const RecordNumber record = *state.current;
   if (int error = state.file->EnterWriteAccess()) return error;
-  ChangeLock lock = LockForChange(state, record);
-  if (lock.failed) return error::kRecordNotAvailable;
+  if (HeldByAnother(state, record)) return error::kRecordNotAvailable;
   std::optional<Bytes> stored = state.table->ReadRecord(record);
   if (stored) {
     state.table->RemoveRecord(record);
@@ -110,7 +95,7 @@ int DeleteRecord(KeelbaseFileState& state) {
     state.table->AdjustRecordCount(-1, true);
     state.table->RemoveMemos(record);
   }
-  EndChange(state, record, lock);
+  ReleaseHeld(state);
   state.current.reset();
   return stored ? 0 : error::kRecordNotAvailable;
 }

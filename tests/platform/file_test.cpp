@@ -243,6 +243,19 @@ TEST_F(LockTest, ExclusiveLocksExcludeOtherOpensEvenInOneProcess) {
   EXPECT_EQ(size, 0u);  // locks beyond the end do not grow the file
 }
 
+// A test of a range sees the locks of other opens and the open's own, and
+// takes nothing.
+TEST_F(LockTest, TestLockSeesEveryHolderAndTakesNothing) {
+  EXPECT_EQ(second_->TestLock(kFarAway, 1), kOsOk);
+  EXPECT_EQ(first_->TryLock(kFarAway, 1), kOsOk) << "the test took nothing";
+  EXPECT_EQ(second_->TestLock(kFarAway, 1), kOsLockViolation);
+  EXPECT_EQ(first_->TestLock(kFarAway, 1), kOsLockViolation) << "its own lock is in the way";
+  EXPECT_EQ(second_->TestLock(kFarAway + 1, 1), kOsOk);
+  ASSERT_EQ(first_->Unlock(kFarAway, 1), kOsOk);
+  EXPECT_EQ(second_->TestLock(kFarAway, 1), kOsOk);
+  EXPECT_EQ(second_->TestLock(kFarAway, 0), kOsInvalidParameter);
+}
+
 TEST_F(LockTest, SharedLocksCoexist) {
   ASSERT_EQ(first_->TryLock(100, 10, LockKind::kShared), kOsOk);
   EXPECT_EQ(second_->TryLock(105, 10, LockKind::kShared), kOsOk);

@@ -86,6 +86,36 @@ TEST_F(KeelbaseTest, RecordHeldByAnotherProcessCannotBeHeldOrChanged) {
   EXPECT_EQ(Last(), "Smith");
 }
 
+// Declarations of one file in one process share its store and its locks:
+// a record one of them holds cannot be changed through another.
+TEST_F(KeelbaseTest, RecordHeldThroughAnotherDeclarationCannotBeChanged) {
+  CreateAndOpen();
+  AddPerson(1, "Smith");
+  const std::int32_t record = Run(Operation::kPOINTERfile);
+  Run(Operation::kHOLDfile);
+  Run(Operation::kGETfileptr, {record});
+  ASSERT_EQ(error(), 0);
+
+  drivers::FileDeclaration other;
+  Declare(other);
+  Run(other, Operation::kOPEN, {0x42});
+  Run(other, Operation::kGETfileptr, {record});
+  ASSERT_EQ(error(), 0);
+  Fill(1, "Changed");
+  Run(other, Operation::kPUT);
+  EXPECT_EQ(error(), 5);
+  Run(other, Operation::kGETfileptr, {record});
+  Run(other, Operation::kDELETE);
+  EXPECT_EQ(error(), 33);
+
+  Run(Operation::kRELEASE);
+  Run(other, Operation::kGETfileptr, {record});
+  Fill(1, "Changed");
+  Run(other, Operation::kPUT);
+  EXPECT_EQ(error(), 0) << "released, the record can be changed";
+  Run(other, Operation::kDESTROY);
+}
+
 TEST_F(KeelbaseTest, TableLockedByAnotherProcessTimesOut) {
   CreateAndOpen();
   Run(Operation::kCLOSE);
