@@ -43,9 +43,11 @@ inline int CompareKeys(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// How many leading bytes `a` and `b` share.
-inline std::size_t SharedLength(std::string_view a, std::string_view b) {
-  const std::size_t limit = a.size() < b.size() ? a.size() : b.size();
+// How many leading bytes `a` and `b` share, counting up to `most`.
+inline std::size_t SharedLength(std::string_view a, std::string_view b,
+                                std::size_t most = std::string_view::npos) {
+  std::size_t limit = a.size() < b.size() ? a.size() : b.size();
+  if (most < limit) limit = most;
   std::size_t n = 0;
   while (n < limit && a[n] == b[n]) ++n;
   return n;

@@ -1,6 +1,5 @@
 #include "store/item_packing.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -12,11 +11,6 @@ constexpr std::uint8_t kKeyFollows = 0x40;
 constexpr std::size_t kMaxShared = 63;
 // The largest total length a page of 15104 bytes could carry.
 constexpr std::size_t kMaxPackedLength = 15104;
-
-std::size_t SharedPrefix(const std::string& a, const std::string& b) {
-  const std::size_t limit = std::min({a.size(), b.size(), kMaxShared});
-  return static_cast<std::size_t>(std::mismatch(a.data(), a.data() + limit, b.data()).first - a.data());
-}
 
 char* PutLength(std::size_t value, char* out) {
   out[0] = static_cast<char>(value & 0xFF);
@@ -48,7 +42,7 @@ void PackItems(const std::vector<Item>& items, std::string& out) {
     if (previous == nullptr) {
       flags = kTotalFollows | kKeyFollows;
     } else {
-      shared = SharedPrefix(previous->bytes, item.bytes);
+      shared = SharedLength(previous->bytes, item.bytes, kMaxShared);
       if (item.size() != previous->size()) flags |= kTotalFollows;
       if (item.key_length != previous->key_length) flags |= kKeyFollows;
     }
