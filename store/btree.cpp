@@ -47,7 +47,7 @@ std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
 }  // namespace
 
 Page& Tree::Child(Page& parent, std::size_t index) {
-  Page& child = pages_.Fetch(parent.children[index]);
+  Page& child = pages_.FetchChild(parent, index);
   if (child.level + 1 != parent.level) Fail(internal_error::kChildNotFound);
   return child;
 }
@@ -57,7 +57,7 @@ bool Tree::Descend(std::string_view key, Bound bound, std::vector<Step>& path,
   path.clear();
   std::int32_t root = 0;
   if (!pages_.Root(root)) return false;
-  Page* page = &pages_.Fetch(root);
+  Page* page = &pages_.FetchRoot(root);
   for (;;) {
     const std::size_t index = LastAtOrBelow(*page, key, bound == Bound::kBelow);
     path.push_back({page, index});
@@ -192,6 +192,7 @@ void Tree::SplitAlongPath(std::size_t depth_count) {
 
 void Tree::InsertEntry(Page& parent, std::size_t at, const Item& smallest, std::int32_t child) {
   parent.InsertItem(at, smallest);
+  parent.ForgetChildPages();
   parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(at), child);
   parent.full_size += parent.ItemCost(smallest);
 }
@@ -199,6 +200,7 @@ void Tree::InsertEntry(Page& parent, std::size_t at, const Item& smallest, std::
 void Tree::RemoveEntry(Page& parent, std::size_t at) {
   parent.full_size -= parent.ItemCost(parent.items[at]);
   parent.EraseItem(at);
+  parent.ForgetChildPages();
   parent.children.erase(parent.children.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
@@ -208,6 +210,7 @@ Page& Tree::PushRootDown(Page& root) {
   Page& child = pages_.NewPage(root.level);
   child.items = std::move(root.items);
   root.ForgetKeyPrefixes();
+  root.ForgetChildPages();
   child.children = std::move(root.children);
   child.full_size = root.full_size;
   root.items.clear();
@@ -233,6 +236,7 @@ Page& Tree::SplitOff(Page& page) {
   page.items.resize(cut);
   page.ForgetKeyPrefixes();
   if (!page.is_leaf()) {
+    page.ForgetChildPages();
     upper.children.assign(page.children.begin() + static_cast<std::ptrdiff_t>(cut), page.children.end());
     page.children.resize(cut);
   }

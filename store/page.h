@@ -28,6 +28,11 @@ struct Page {
   std::uint8_t level = 0;            // 0 leaf; n: children are of level n - 1
   std::vector<Item> items;
   std::vector<std::int32_t> children;  // branch pages: one child per item
+  // Branch pages: the cached child pages by index (null where not yet
+  // noted), good while no page has left the cache since they were noted,
+  // that is while the cache's departure count is `child_pages_departures`.
+  std::vector<Page*> child_pages;
+  std::uint64_t child_pages_departures = 0;
   std::uint32_t full_size = kPageHeaderBytes;
   int block_class = 0;               // class of the block it occupies (0: none)
   bool dirty = false;
@@ -69,6 +74,7 @@ struct Page {
     items[at] = item;
   }
   void ForgetKeyPrefixes() { key_prefixes.clear(); }
+  void ForgetChildPages() { child_pages.clear(); }
 
   const std::vector<std::uint64_t>& KeyPrefixes() {
     if (key_prefixes.size() != items.size()) {

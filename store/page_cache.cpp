@@ -43,6 +43,7 @@ Page* PageCache::Add(std::unique_ptr<Page> owned) {
 }
 
 std::unique_ptr<Page> PageCache::Unlink(Page* page) {
+  ++departures_;
   table_.Erase(page->number);
   ListOf(page).Unlink(page);
   return std::unique_ptr<Page>(page);
@@ -87,6 +88,7 @@ void PageCache::MarkClean(Page* page) {
 
 void PageCache::Clear() {
   ++generation_;
+  ++departures_;
   table_.Clear();
   for (List* list : {&clean_, &dirty_}) {
     while (Page* page = list->head) {

@@ -40,12 +40,16 @@ class PageCache {
   void Clear();
   // Applies the eviction rule to the clean pages.
   void Evict();
+  void set_clean_budget(std::size_t bytes) { clean_budget_ = bytes; }
 
   std::vector<Page*> DirtyPages() const;
   std::size_t dirty_count() const { return dirty_.count; }
   // Changes whenever a page is marked changed, renumbered or removed, or
   // the cache is cleared.
   std::uint64_t generation() const { return generation_; }
+  // Changes whenever a page leaves the cache (removed, evicted or cleared),
+  // so that pointers to cached pages noted under the same count still hold.
+  std::uint64_t departures() const { return departures_; }
   std::size_t clean_count() const { return clean_.count; }
   std::size_t clean_bytes() const { return clean_.bytes; }
 
@@ -69,6 +73,7 @@ class PageCache {
   List dirty_;
   std::size_t clean_budget_;
   std::uint64_t generation_ = 0;
+  std::uint64_t departures_ = 0;
   std::vector<std::unique_ptr<Page>> spares_;
 };
 

@@ -13,6 +13,10 @@ class PageSource {
   virtual ~PageSource() = default;
   // The page `number`, from the cache or the file; throws ConsistencyFailure.
   virtual Page& Fetch(std::int32_t number) = 0;
+  // The root page, whose number Root gave.
+  virtual Page& FetchRoot(std::int32_t number) { return Fetch(number); }
+  // The child `index` of the branch page `parent`.
+  virtual Page& FetchChild(Page& parent, std::size_t index) { return Fetch(parent.children[index]); }
   // A new empty page of `level` with a temporary number, marked changed.
   virtual Page& NewPage(std::uint8_t level) = 0;
   // Marks `page` changed (dirty, new version).

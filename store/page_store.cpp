@@ -30,6 +30,7 @@ int PageStore::Open(const std::string& name, const OpenOptions& options,
   store->locks_ = std::make_unique<AccessLocks>(*file);
   store->file_ = std::make_unique<StoreFile>(std::move(file), options.owner);
   store->transaction_check_ = options.transaction_check;
+  store->cache_.set_clean_budget(options.cache_budget);
   const unsigned sharing = mode & platform::kShareMask;
   store->read_only_ = (mode & platform::kAccessMask) == platform::kAccessRead;
   store->shared_ = sharing == 0 || sharing == platform::kShareDenyNone;
@@ -60,6 +61,34 @@ PageStore::~PageStore() {
 // ---------------------------------------------------------------- pages
 
 Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
+
+Page& PageStore::FetchRoot(std::int32_t number) {
+  if (root_page_ && root_page_departures_ == cache_.departures() && root_page_->number == number) {
+    root_page_->used = true;
+    return *root_page_;
+  }
+  root_page_ = &Fetch(number);
+  root_page_departures_ = cache_.departures();
+  return *root_page_;
+}
+
+// Descents go through the parent's noted child pointers, which spares a
+// look-up in the page table per level while no page has left the cache
+// (pages leave only between operations, or when a page is freed).
+Page& PageStore::FetchChild(Page& parent, std::size_t index) {
+  if (parent.child_pages_departures != cache_.departures() ||
+      parent.child_pages.size() != parent.children.size()) {
+    parent.child_pages.assign(parent.children.size(), nullptr);
+    parent.child_pages_departures = cache_.departures();
+  }
+  if (Page* child = parent.child_pages[index]) {
+    child->used = true;
+    return *child;
+  }
+  Page& child = Fetch(parent.children[index]);
+  parent.child_pages[index] = &child;
+  return child;
+}
 
 // `keep_image`: the page keeps the image it was read from, to be written
 // again as it stands (a page that only moves).

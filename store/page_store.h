@@ -44,6 +44,7 @@ struct OpenOptions {
   bool create_if_missing = false;  // create the file when it does not exist
   std::string owner;               // owner text: enciphers the file when not empty
   TransactionCheck transaction_check;
+  std::size_t cache_budget = kDefaultCleanBudget;  // plain bytes of clean pages kept
 };
 
 class PageStore final : private PageSource, private BlockMover {
@@ -147,6 +148,8 @@ class PageStore final : private PageSource, private BlockMover {
 
   // PageSource
   Page& Fetch(std::int32_t number) override;
+  Page& FetchRoot(std::int32_t number) override;
+  Page& FetchChild(Page& parent, std::size_t index) override;
   Page& Fetch(std::int32_t number, bool keep_image);
   Page& NewPage(std::uint8_t level) override;
   void Changed(Page& page) override;
@@ -249,6 +252,9 @@ class PageStore final : private PageSource, private BlockMover {
   Tree::Position RememberedPlace(std::string_view key, std::size_t& slot);
 
   PageCache cache_;
+  // The root page as last fetched, good under the same departure count.
+  Page* root_page_ = nullptr;
+  std::uint64_t root_page_departures_ = 0;
   std::string read_buffer_;  // the block being fetched
   Tree tree_;
   std::int32_t next_temporary_ = -1;

@@ -1,7 +1,9 @@
 // Random inserts, replacements and deletes against an ordered map, each step
 // checking the three searches, with commits, discards and reopenings in
 // between: 200,000 steps in the optimised build, fewer
-// under the sanitizers. NORVANE_STORE_PROPERTY_STEPS sets the count.
+// under the sanitizers. NORVANE_STORE_PROPERTY_STEPS sets the count. The
+// run is made with the usual cache and with one that keeps next to no clean
+// page, so that pages leave the cache after every operation.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@ int Steps() {
   return text ? std::atoi(text) : kDefaultSteps;
 }
 
-class PropertyTest : public testing::StoreTest {
+class PropertyTest : public testing::StoreTest, public ::testing::WithParamInterface<std::size_t> {
  protected:
   void ExpectEqual(PageStore& store, const State& expected, const std::string& when) {
     const State seen = testing::ReadAll(store);
@@ -66,7 +68,8 @@ std::string RandomValue(std::mt19937& random) {
   return value;
 }
 
-TEST_F(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
+TEST_P(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
+  cache_budget_ = GetParam();
   std::mt19937 random(20261218);
   auto store = OpenStore();
   State committed;
@@ -128,6 +131,9 @@ TEST_F(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
   ASSERT_EQ(store->FileSize(size), 0);
   EXPECT_EQ(size, store->header().DataEnd());
 }
+
+INSTANTIATE_TEST_SUITE_P(CacheBudgets, PropertyTest, ::testing::Values(kDefaultCleanBudget, 0),
+                         [](const auto& info) { return info.param == 0 ? "EveryPageLeaves" : "Usual"; });
 
 }  // namespace
 }  // namespace norvane::store

@@ -73,6 +73,7 @@ class StoreTest : public ::testing::Test {
     options.mode = mode;
     options.create_if_missing = create;
     options.owner = owner;
+    options.cache_budget = cache_budget_;
     std::unique_ptr<PageStore> store;
     const int rc = PageStore::Open(path_, options, store);
     if (rc_out) *rc_out = rc;
@@ -91,6 +92,7 @@ class StoreTest : public ::testing::Test {
 
   std::string dir_;
   std::string path_;
+  std::size_t cache_budget_ = kDefaultCleanBudget;  // for the stores OpenStore opens
 };
 
 }  // namespace norvane::store::testing
