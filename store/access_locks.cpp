@@ -58,6 +58,7 @@ int AccessLocks::LockReader() {
         reader_held_ = true;
         reading_ = true;
         leased_at_ = Clock::now();
+        lease_over_ = true;
         return 0;
       }
       file_.Unlock(kLockBase + slot_, 1);
@@ -106,7 +107,7 @@ int AccessLocks::LockCommit() {
 bool AccessLocks::ResumeReader() {
   std::lock_guard guard(reader_mutex_);
   if (!reader_held_) return false;
-  if (LeaseExpired()) {
+  if (lease_over_) {
     ReleaseReader();
     return false;
   }
@@ -127,7 +128,13 @@ void AccessLocks::EndRead() {
 
 bool AccessLocks::ExpireLease() {
   std::lock_guard guard(reader_mutex_);
-  if (reader_held_ && !reading_ && LeaseExpired()) ReleaseReader();
+  if (reader_held_ && LeaseExpired()) {
+    if (reading_) {
+      lease_over_ = true;
+    } else {
+      ReleaseReader();
+    }
+  }
   watched_ = reader_held_;
   return watched_;
 }

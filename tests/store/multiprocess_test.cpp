@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -152,6 +153,33 @@ TEST_F(MultiProcessTest, AnIdleReaderDoesNotHoldACommitOff) {
   ASSERT_EQ(write(committed[1], "c", 1), 1);
   EXPECT_EQ(Wait(reader), 0);
   for (int fd : {to_parent[0], to_parent[1], committed[0], committed[1]}) close(fd);
+}
+
+// A reader that reads without pause still lets a commit through: its lease
+// runs out and it takes its slot afresh behind the committer. (Should it
+// keep the slot for good, it gives up after ten seconds and fails.)
+TEST_F(MultiProcessTest, AReaderThatNeverPausesDoesNotHoldACommitOff) {
+  auto writer = OpenStore();
+  Fill(*writer, 0, 10);
+  int to_parent[2];
+  ASSERT_EQ(pipe(to_parent), 0);
+  const pid_t reader = Spawn([&] {
+    auto store = OpenQuiet(0x40);
+    if (!store) return 3;
+    if (write(to_parent[1], "r", 1) != 1) return 4;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < give_up) {
+      const bool seen = store->Find(Key(50)).has_value();
+      store->EndAccess();
+      if (seen) return 0;
+    }
+    return 5;
+  });
+  char byte = 0;
+  ASSERT_EQ(read(to_parent[0], &byte, 1), 1);
+  Fill(*writer, 50, 51);
+  EXPECT_EQ(Wait(reader), 0);
+  for (int fd : to_parent) close(fd);
 }
 
 TEST_F(MultiProcessTest, WritersTakeTurnsOnTheWriterByte) {
