@@ -3,6 +3,7 @@
 // ordered by their keys as unsigned bytes; a key that is a prefix of another
 // sorts first. The value takes no part in ordering.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -43,14 +44,38 @@ inline int CompareKeys(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// How many leading bytes `a` and `b` share, counting up to `most`.
+// How many leading bytes `a` and `b` share, counting up to `most`. Compares
+// eight bytes at a time; the last word overlaps bytes already found equal, so
+// no byte-by-byte tail remains.
 inline std::size_t SharedLength(std::string_view a, std::string_view b,
                                 std::size_t most = std::string_view::npos) {
   std::size_t limit = a.size() < b.size() ? a.size() : b.size();
   if (most < limit) limit = most;
+  if (limit < 8) {
+    std::size_t n = 0;
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+  }
+  // Bytes in memory order: the first differing byte is the lowest set byte of
+  // the XOR on a little-endian machine and the highest on a big-endian one.
+  const auto first_difference = [&](std::size_t at) -> std::size_t {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a.data() + at, 8);
+    std::memcpy(&y, b.data() + at, 8);
+    const std::uint64_t diff = x ^ y;
+    if (diff == 0) return 8;
+    const int bits = std::endian::native == std::endian::little ? std::countr_zero(diff)
+                                                               : std::countl_zero(diff);
+    return static_cast<std::size_t>(bits) / 8;
+  };
   std::size_t n = 0;
-  while (n < limit && a[n] == b[n]) ++n;
-  return n;
+  for (; n + 8 <= limit; n += 8) {
+    const std::size_t same = first_difference(n);
+    if (same != 8) return n + same;
+  }
+  if (n == limit) return n;
+  return limit - 8 + first_difference(limit - 8);
 }
 
 // The first eight key bytes as a big-endian number, short keys padded with

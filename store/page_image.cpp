@@ -28,13 +28,15 @@ void EncodePage(const Page& page, std::string& out) {
   const std::size_t plain_size = out.size();
   if (plain_size > page.full_size) Fail(internal_error::kPlainAboveFull);
 
-  std::string compressed;
-  compressed.reserve(plain_size - fixed);
+  // The compressed image is built beside the plain one (its fixed part is
+  // still zeros) and swapped in when it saves a unit; the buffer left over
+  // serves the next page, so compressing allocates nothing once warm.
+  thread_local std::string compressed;
+  compressed.assign(fixed, '\0');
   std::size_t stored_size = plain_size;
   if (CompressRuns(std::string_view(out).substr(fixed), compressed) &&
-      RoundUp(fixed + compressed.size()) < RoundUp(plain_size)) {
-    out.resize(fixed);
-    out += compressed;
+      RoundUp(compressed.size()) < RoundUp(plain_size)) {
+    out.swap(compressed);
     stored_size = out.size();
   }
   if (RoundUp(stored_size) > kMaxPageBytes) Fail(internal_error::kPageTooLarge);

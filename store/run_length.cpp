@@ -3,17 +3,59 @@
 #include <cstdint>
 #include <cstring>
 
+#include "store/item.h"
+
 namespace norvane::store {
 namespace {
 
 constexpr std::size_t kMinRun = 4;
 
-void PutCount(std::size_t value, std::string& out) {
+char* PutCount(std::size_t value, char* out) {
   while (value >= 0x80) {
-    out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+    *out++ = static_cast<char>((value & 0x7F) | 0x80);
     value >>= 7;
   }
-  out.push_back(static_cast<char>(value));
+  *out++ = static_cast<char>(value);
+  return out;
+}
+
+char* PutLiterals(std::string_view literals, char* out) {
+  out = PutCount(literals.size(), out);
+  std::memcpy(out, literals.data(), literals.size());
+  return out + literals.size();
+}
+
+// The longest stream `plain_size` bytes can give. A group other than the last
+// covers L + R - 1 plain bytes (L literals, the last of them starting a run of
+// R >= 4 bytes) with L literals and two counts, and a count of v takes at most
+// 1 + v / 128 bytes; so no group outgrows what it covers by more than 1/128 of
+// it, and the last group adds at most one byte more.
+std::size_t MaxStreamSize(std::size_t plain_size) { return plain_size + plain_size / 128 + 2; }
+
+// The first position at or after `from` where kMinRun equal bytes start, or
+// plain.size() when there is none. Each test of a neighbouring pair rules out
+// every start whose run would need that pair, so literal bytes are mostly
+// passed over three at a time. `from` must not continue a stretch of equal
+// bytes begun before it, so that the position found starts its stretch.
+std::size_t FindRun(std::string_view plain, std::size_t from) {
+  std::size_t at = from;
+  while (at + kMinRun <= plain.size()) {
+    if (plain[at + 2] != plain[at + 3]) {
+      at += 3;
+    } else if (plain[at + 1] != plain[at + 2]) {
+      at += 2;
+    } else if (plain[at] != plain[at + 1]) {
+      at += 1;
+    } else {
+      return at;
+    }
+  }
+  return plain.size();
+}
+
+// Where the stretch of bytes equal to plain[start] ends.
+std::size_t RunEnd(std::string_view plain, std::size_t start) {
+  return start + 1 + SharedLength(plain.substr(start), plain.substr(start + 1));
 }
 
 // Reads one LEB128 count; false when the stream ends inside it or the value
@@ -32,28 +74,23 @@ bool GetCount(std::string_view stream, std::size_t& pos, std::size_t& value) {
 }  // namespace
 
 bool CompressRuns(std::string_view plain, std::string& out) {
-  const std::size_t restore = out.size();
+  std::size_t run = FindRun(plain, 0);
+  if (run == plain.size()) return false;
+  // Room for the longest stream, written through a pointer and cut to size.
+  const std::size_t start = out.size();
+  out.resize(start + MaxStreamSize(plain.size()));
+  char* at = out.data() + start;
   std::size_t literal_start = 0;
-  std::size_t i = 0;
-  bool has_run = false;
-  while (i < plain.size()) {
-    std::size_t j = i + 1;
-    while (j < plain.size() && plain[j] == plain[i]) ++j;
-    if (j - i >= kMinRun) {
-      PutCount(i - literal_start + 1, out);
-      out.append(plain.substr(literal_start, i - literal_start + 1));
-      PutCount(j - i - 1, out);
-      literal_start = j;
-      has_run = true;
-    }
-    i = j;
+  while (run != plain.size()) {
+    const std::size_t end = RunEnd(plain, run);
+    // The run's first byte closes the literals; the rest are its repeats.
+    at = PutLiterals(plain.substr(literal_start, run + 1 - literal_start), at);
+    at = PutCount(end - run - 1, at);
+    literal_start = end;
+    run = FindRun(plain, end);
   }
-  if (!has_run) {
-    out.resize(restore);
-    return false;
-  }
-  PutCount(plain.size() - literal_start, out);
-  out.append(plain.substr(literal_start));
+  at = PutLiterals(plain.substr(literal_start), at);
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return true;
 }
 

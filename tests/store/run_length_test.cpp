@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "store/run_length.h"
 
@@ -10,6 +13,13 @@ namespace {
 std::string Bytes(std::initializer_list<int> values) {
   std::string s;
   for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+// Bytes without four equal in a row.
+std::string Pattern(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s.push_back(static_cast<char>('a' + i % 26));
   return s;
 }
 
@@ -42,6 +52,61 @@ TEST(RunLength, EncodesGroupsAsDescribed) {
   stream.clear();
   ASSERT_TRUE(CompressRuns(std::string(201, 'r'), stream));
   EXPECT_EQ(stream, Bytes({1, 'r', 0xC8, 0x01, 0}));
+}
+
+// The stream written the plain way: every stretch of four or more equal bytes
+// is a run, everything else literals. Nothing when there is no run.
+std::optional<std::string> ByteByByteStream(const std::string& plain) {
+  const auto put_count = [](std::size_t value, std::string& out) {
+    for (; value >= 0x80; value >>= 7) out.push_back(static_cast<char>((value & 0x7F) | 0x80));
+    out.push_back(static_cast<char>(value));
+  };
+  std::string out;
+  std::size_t literal_start = 0;
+  for (std::size_t i = 0; i < plain.size();) {
+    std::size_t j = i + 1;
+    while (j < plain.size() && plain[j] == plain[i]) ++j;
+    if (j - i >= 4) {
+      put_count(i + 1 - literal_start, out);
+      out.append(plain, literal_start, i + 1 - literal_start);
+      put_count(j - i - 1, out);
+      literal_start = j;
+    }
+    i = j;
+  }
+  if (literal_start == 0) return std::nullopt;
+  put_count(plain.size() - literal_start, out);
+  out.append(plain, literal_start);
+  return out;
+}
+
+TEST(RunLength, FindsEveryRunWhereverItStarts) {
+  // Stretches of one to seven equal bytes from a two-letter alphabet put runs
+  // and near-runs (three equal bytes) at every offset; long literal stretches
+  // and long runs need two- and three-byte counts.
+  std::mt19937 random(7);
+  std::vector<std::string> cases = {
+      "aabbbb", "abbbcccc", "aaabaaaab", "abcabcddddx",
+      Pattern(200) + std::string(3, 'q') + std::string(130, 'r'),
+      Pattern(16400) + std::string(20000, 's'),
+  };
+  for (int n = 0; n < 300; ++n) {
+    std::string plain;
+    const std::size_t length = random() % 120;
+    while (plain.size() < length) plain.append(1 + random() % 7, static_cast<char>('a' + random() % 2));
+    cases.push_back(plain);
+  }
+  for (const std::string& plain : cases) {
+    const std::optional<std::string> expected = ByteByByteStream(plain);
+    std::string stream = "kept";
+    ASSERT_EQ(CompressRuns(plain, stream), expected.has_value()) << plain.substr(0, 100);
+    EXPECT_EQ(stream, "kept" + expected.value_or("")) << plain.substr(0, 100);
+    if (expected) {
+      std::string back;
+      ASSERT_TRUE(DecompressRuns(std::string_view(stream).substr(4), plain.size(), back));
+      EXPECT_EQ(back, plain);
+    }
+  }
 }
 
 TEST(RunLength, RefusesDataWithoutARun) {
