@@ -58,7 +58,7 @@ int AccessLocks::LockReader() {
         reader_held_ = true;
         reading_ = true;
         leased_at_ = Clock::now();
-        lease_over_ = true;
+        lease_over_ = false;
         return 0;
       }
       file_.Unlock(kLockBase + slot_, 1);
