@@ -42,6 +42,14 @@ Item MakeKeyEntry(TableNumber table, std::uint8_t key_number, bool unique,
   return entry;
 }
 
+Item KeyEntryOfRow(BytesView prefix, bool unique, BytesView row) {
+  Item entry;
+  entry.bytes.reserve(prefix.size() + row.size());
+  entry.bytes.append(prefix).append(row);
+  entry.key_length = static_cast<std::uint16_t>(entry.bytes.size() - (unique ? kRecordNumberSize : 0));
+  return entry;
+}
+
 RecordNumber RecordOfEntry(const Item& entry, bool unique) {
   if (unique) {
     if (entry.value().size() != kRecordNumberSize) {

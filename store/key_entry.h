@@ -23,6 +23,11 @@ bool IsKeyEntryKey(BytesView key, TableNumber table, std::uint8_t key_number);
 
 Item MakeKeyEntry(TableNumber table, std::uint8_t key_number, bool unique,
                       BytesView encoded, RecordNumber record);
+// The same entry from `row`, E followed by the record number (most
+// significant byte first), after the key's KeyEntryPrefix: the entry's bytes
+// are the two joined, the record number closing a DUP entry's item key and
+// forming a unique entry's value.
+Item KeyEntryOfRow(BytesView prefix, bool unique, BytesView row);
 
 // The item key to search for an entry: the exact entry of a unique key; for
 // a DUP key the given record number bounds the equal values (kLowestRecord

@@ -40,6 +40,9 @@ class BuildProgress {
 };
 
 // Deletes the entries of records from `start` on and counts those left.
+// Each batch goes from its last entry to its first: a leaf then loses its
+// last item each time, so that neither its other items nor its parent's
+// entry for it have to move.
 std::uint32_t DropEntriesFrom(StoreTable& table, const KeyDescription& key, RecordNumber start) {
   PageStore& store = table.store();
   const Bytes prefix = KeyEntryPrefix(table.number(), key.number);
@@ -49,9 +52,9 @@ std::uint32_t DropEntriesFrom(StoreTable& table, const KeyDescription& key, Reco
   for (;;) {
     store.ItemsAfter(after, prefix, kWalkBatch, entries);
     if (entries.empty()) return remaining;
-    for (const Item& entry : entries) {
-      if (RecordOfEntry(entry, key.unique()) >= start) {
-        store.Delete(entry.key());
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+      if (RecordOfEntry(*entry, key.unique()) >= start) {
+        store.Delete(entry->key());
       } else {
         ++remaining;
       }
@@ -72,9 +75,9 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
   std::vector<Item> records;
   for (;;) {
     table.store().ItemsAfter(after, prefix, kWalkBatch, records);
-    if (records.empty()) break;
+    if (records.empty()) return 0;
     for (const Item& stored : records) {
-      if (!IsRecordKey(stored.key(), table.number())) return error_code::System(sorted.Finish());
+      if (!IsRecordKey(stored.key(), table.number())) return 0;
       if (!progress.RecordHandled()) return error::kBuildCancelled;
       table.DecodeRecord(stored, image);
       std::optional<Bytes> value = keys.EntryValue(key, image);
@@ -84,7 +87,33 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
     }
     after = Bytes(records.back().key());
   }
-  return error_code::System(sorted.Finish());
+}
+
+// Inserts the sorted rows of CollectEntries as the key's entries, counting
+// them in `statistics` and committing whenever enough pages have changed.
+// A row whose E another record's entry already holds is left out; the
+// lowest such record lands in `lowest_duplicate`. Returns 0 or an error.
+int InsertEntries(StoreTable& table, const KeyDescription& key, views::SortStore& sorted,
+                  Statistics& statistics, std::optional<RecordNumber>& lowest_duplicate) {
+  PageStore& store = table.store();
+  const Bytes prefix = KeyEntryPrefix(table.number(), key.number);
+  int error = 0;
+  const int os_error = sorted.Drain([&](std::string_view row) {
+    const RecordNumber record = Big32(row, row.size() - 4);
+    if (std::optional<Item> existing = store.InsertUnlessPresent(KeyEntryOfRow(prefix, key.unique(), row))) {
+      if (RecordOfEntry(*existing, key.unique()) != record) {
+        lowest_duplicate = std::min(lowest_duplicate.value_or(record), record);
+      }
+      return true;
+    }
+    ++statistics.count;
+    if (store.changed_pages() >= kBuildCommitPages) {
+      table.SetKeyStatistics(key.number, statistics);
+      error = store.Commit();
+    }
+    return error == 0;
+  });
+  return os_error ? error_code::System(os_error) : error;
 }
 
 // Builds one key from its start: 0, 40 when records were left out as
@@ -92,36 +121,18 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
 // program cancelled the build, or a system error.
 int BuildOneKey(FileDeclaration& file, KeelbaseFileState& state, const KeyDescription& key) {
   StoreTable& table = *state.table;
-  PageStore& store = *state.file;
   Statistics statistics = table.KeyStatistics(key.number);
   const RecordNumber start = state.full_build ? 1 : statistics.second;
   if (start == 0) return 0;
   if (key.is_index() || state.full_build) statistics.count = DropEntriesFrom(table, key, start);
   BuildProgress progress(file, state);
-  views::SortStore sorted([](std::string_view a, std::string_view b) { return CompareKeys(a, b); });
+  views::SortStore sorted;  // in byte order, which is the entries' order
   if (int error = CollectEntries(table, *state.keys, key, start, progress, sorted)) return error;
   std::optional<RecordNumber> lowest_duplicate;
-  std::string row;
-  for (std::uint32_t i = 0; i < sorted.size(); ++i) {
-    if (int os_error = sorted.Row(i, row)) return error_code::System(os_error);
-    const RecordNumber record = Big32(row, row.size() - 4);
-    Item entry = MakeKeyEntry(table.number(), key.number, key.unique(),
-                              BytesView(row).substr(0, row.size() - 4), record);
-    if (std::optional<Item> existing = store.InsertUnlessPresent(std::move(entry))) {
-      if (RecordOfEntry(*existing, key.unique()) != record) {
-        lowest_duplicate = std::min(lowest_duplicate.value_or(record), record);
-      }
-      continue;
-    }
-    ++statistics.count;
-    if (store.changed_pages() >= kBuildCommitPages) {
-      table.SetKeyStatistics(key.number, statistics);
-      if (int error = store.Commit()) return error;
-    }
-  }
+  if (int error = InsertEntries(table, key, sorted, statistics, lowest_duplicate)) return error;
   statistics.second = lowest_duplicate.value_or(0);
   table.SetKeyStatistics(key.number, statistics);
-  if (int error = store.Commit()) return error;
+  if (int error = table.store().Commit()) return error;
   return lowest_duplicate ? error::kDuplicateKey : 0;
 }
 

@@ -6,6 +6,20 @@
 #include "views/view_bytes.h"
 
 namespace norvane::views {
+namespace {
+
+// The first eight bytes of a record as a big-endian number, a short record
+// padded with zeros: where two records' numbers differ, they order the
+// records as their bytes do.
+std::uint64_t LeadingBytes(std::string_view record) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    prefix = prefix << 8 | (i < record.size() ? static_cast<unsigned char>(record[i]) : 0u);
+  }
+  return prefix;
+}
+
+}  // namespace
 
 // Reads the records of one run in order through a buffer of one block.
 class SortStore::RunReader {
@@ -38,38 +52,49 @@ class SortStore::RunReader {
 
 SortStore::SortStore(Compare compare) : compare_(std::move(compare)) {}
 
-std::string_view SortStore::RecordOf(Entry entry) const {
+std::string_view SortStore::RecordOf(const Entry& entry) const {
   return std::string_view(bytes_.data() + entry.start, entry.length);
 }
 
+// std::string_view compares its characters as unsigned bytes.
+int SortStore::Order(std::string_view a, std::string_view b) const {
+  return compare_ ? compare_(a, b) : a.compare(b);
+}
+
 int SortStore::Add(std::string_view record) {
-  entries_.push_back({static_cast<std::uint32_t>(bytes_.size()),
+  entries_.push_back({LeadingBytes(record), static_cast<std::uint32_t>(bytes_.size()),
                       static_cast<std::uint32_t>(record.size())});
   bytes_ += record;
   if (entries_.size() >= kSortEntryLimit || bytes_.size() > kSortMemoryLimit) return SpillRun();
   return 0;
 }
 
-// Stable, so that equal records keep the order they were added in.
 void SortStore::SortEntries() {
-  std::stable_sort(entries_.begin(), entries_.end(), [this](Entry a, Entry b) {
-    return compare_(RecordOf(a), RecordOf(b)) < 0;
+  if (compare_) {
+    // Stable, so that equal records keep the order they were added in.
+    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+      return compare_(RecordOf(a), RecordOf(b)) < 0;
+    });
+    return;
+  }
+  // Records equal in byte order are equal bytes, so their order cannot show.
+  std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return RecordOf(a).compare(RecordOf(b)) < 0;
   });
 }
 
 // The run's length, then each record in order with its own length, in one write.
 int SortStore::SpillRun() {
   SortEntries();
-  const std::size_t length = 4 * entries_.size() + bytes_.size();
-  std::string run;
-  run.reserve(4 + length);
-  AppendU32(run, static_cast<std::uint32_t>(length));
-  for (Entry entry : entries_) {
-    AppendU32(run, entry.length);
-    run += RecordOf(entry);
+  run_.clear();
+  AppendU32(run_, static_cast<std::uint32_t>(4 * entries_.size() + bytes_.size()));
+  for (const Entry& entry : entries_) {
+    AppendU32(run_, entry.length);
+    run_ += RecordOf(entry);
   }
   run_starts_.push_back(spill_.size());
-  if (int error = spill_.Append(run)) return error;
+  if (int error = spill_.Append(run_)) return error;
   bytes_.clear();
   entries_.clear();
   return 0;
@@ -84,7 +109,7 @@ int SortStore::AppendRow(std::string_view record) {
   return 0;
 }
 
-int SortStore::Merge() {
+int SortStore::Merge(const Take& take) {
   std::vector<std::unique_ptr<RunReader>> readers;
   for (std::uint64_t start : run_starts_) {
     char length[4];
@@ -96,14 +121,14 @@ int SortStore::Merge() {
   }
   // The heap keeps the reader with the first record on top.
   auto later = [this](const std::unique_ptr<RunReader>& a, const std::unique_ptr<RunReader>& b) {
-    const int order = compare_(a->current, b->current);
+    const int order = Order(a->current, b->current);
     return order != 0 ? order > 0 : a->run > b->run;
   };
   std::make_heap(readers.begin(), readers.end(), later);
   while (!readers.empty()) {
     std::pop_heap(readers.begin(), readers.end(), later);
     RunReader& reader = *readers.back();
-    if (int error = AppendRow(reader.current)) return error;
+    if (!take(reader.current)) break;
     bool more = false;
     if (int error = reader.Advance(more)) return error;
     if (more)
@@ -121,13 +146,28 @@ int SortStore::Finish() {
     rows_ = static_cast<std::uint32_t>(entries_.size());
     return 0;
   }
-  if (!entries_.empty()) {
+  int error = 0;
+  const int drained = Drain([&](std::string_view record) {
+    error = AppendRow(record);
+    return error == 0;
+  });
+  return drained ? drained : error;
+}
+
+int SortStore::Drain(const Take& take) {
+  if (run_starts_.empty()) {
+    SortEntries();
+    for (const Entry& entry : entries_) {
+      if (!take(RecordOf(entry))) break;
+    }
+  } else if (!entries_.empty()) {
     if (int error = SpillRun()) return error;
   }
-  // The rows now come from the row store.
-  bytes_.shrink_to_fit();
-  entries_.shrink_to_fit();
-  return Merge();
+  // From here the records come from the runs, or have all been taken.
+  bytes_ = std::string();
+  entries_ = std::vector<Entry>();
+  run_ = std::string();
+  return run_starts_.empty() ? 0 : Merge(take);
 }
 
 int SortStore::Row(std::uint32_t index, std::string& out) {

@@ -1,7 +1,8 @@
 #pragma once
 // The sort store: records (byte strings whose order a comparison function
-// gives) go in one by one, come out sorted and can then be read by index.
-// Records that compare equal come out in the order they were added.
+// gives, or plain byte order) go in one by one, come out sorted and can then
+// be read by index. Records that compare equal come out in the order they
+// were added.
 //
 // Incoming records are gathered one after another in a buffer. When it
 // holds kSortEntryLimit records or more than kSortMemoryLimit bytes of them,
@@ -14,7 +15,9 @@
 // through a block buffer, since rows are mostly read in order. Streams move
 // to temporary files when they grow large (view_stream.h), so the store's
 // memory stays bounded whatever the number of records. When no run was
-// written, the sorted records are served from the buffer itself.
+// written, the sorted records are served from the buffer itself. A reader
+// that needs the sorted records only once, in order, can drain them
+// instead: the merge then hands them over without building the row store.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,13 +38,21 @@ class SortStore {
  public:
   // Negative, zero or positive as `a` sorts before, with or after `b`.
   using Compare = std::function<int(std::string_view a, std::string_view b)>;
+  // Takes the next sorted record; false stops the drain.
+  using Take = std::function<bool(std::string_view record)>;
 
+  // Sorts in plain byte order: unsigned bytes, the first difference
+  // decides, and a record that is a prefix of another sorts first.
+  SortStore() = default;
   explicit SortStore(Compare compare);
 
-  // Both return 0 or an operating-system error.
+  // All return 0 or an operating-system error.
   int Add(std::string_view record);
   // Ends the input: merges the runs (or sorts the gathered records) into rows.
   int Finish();
+  // Ends the input instead of Finish and hands the sorted records to `take`
+  // in order, keeping no rows: size() is 0 afterwards.
+  int Drain(const Take& take);
 
   std::uint32_t size() const { return rows_; }
   // Row `index` (from 0) of the sorted records; only after Finish.
@@ -51,21 +62,27 @@ class SortStore {
 
  private:
   class RunReader;
-  // A gathered record: where it lies in `bytes_`.
+  // A gathered record: where it lies in `bytes_`, and its first bytes as a
+  // number, which decides most comparisons in byte order.
   struct Entry {
+    std::uint64_t prefix;
     std::uint32_t start;
     std::uint32_t length;
   };
 
-  std::string_view RecordOf(Entry entry) const;
+  std::string_view RecordOf(const Entry& entry) const;
+  int Order(std::string_view a, std::string_view b) const;
   void SortEntries();
   int SpillRun();
-  int Merge();
+  // Ends the input and hands every sorted record to `take`.
+  int Sorted(const Take& take);
+  int Merge(const Take& take);
   int AppendRow(std::string_view record);
 
-  Compare compare_;
+  Compare compare_;             // empty for byte order
   std::string bytes_;           // the records gathered since the last run
   std::vector<Entry> entries_;  // in the order added, sorted before they are used
+  std::string run_;             // a run as it is written, its room kept for the next
   Stream spill_;
   std::vector<std::uint64_t> run_starts_;  // offset of each run's length
   Stream offsets_;

@@ -77,5 +77,18 @@ TEST(KeyEntryTest, UniqueAndDupEntries) {
   EXPECT_THROW(RecordOfEntry(Item::Make(Bytes("\0\0\0\x03\x01", 5)), false), drivers::ConsistencyFailure);
 }
 
+// A key build makes its entries from sorted rows of E and record number.
+TEST(KeyEntryTest, EntryOfARowIsTheEntryOfItsValueAndRecord) {
+  for (bool unique : {true, false}) {
+    for (const Bytes& encoded : {Bytes("abc"), Bytes(), Bytes(40, '\xFF')}) {
+      Bytes row = encoded;
+      PutBig32(row, 0x01020304);
+      EXPECT_EQ(KeyEntryOfRow(KeyEntryPrefix(3, 1), unique, row),
+                MakeKeyEntry(3, 1, unique, encoded, 0x01020304))
+          << unique << " " << encoded.size();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace norvane::store

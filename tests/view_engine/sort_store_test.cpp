@@ -165,6 +165,67 @@ TEST_F(SortStoreTest, EqualRecordsKeepTheOrderTheyWereAddedIn) {
   }
 }
 
+// Records of few distinct bytes, zero bytes and short records among them,
+// so that many share their leading bytes or are prefixes of one another.
+std::vector<std::string> CrowdedRecords(int count, unsigned seed) {
+  std::mt19937 random(seed);
+  const char bytes[] = {'\0', '\x01', '\xFF'};
+  std::vector<std::string> records;
+  for (int i = 0; i < count; ++i) {
+    std::string record(random() % 13, '\0');
+    for (char& c : record) c = bytes[random() % 3];
+    records.push_back(record + std::string(random() % 3 == 0 ? 90 : 0, 'z'));
+  }
+  return records;
+}
+
+std::vector<std::string> DrainThrough(SortStore& store, const std::vector<std::string>& records) {
+  for (const std::string& record : records) EXPECT_EQ(store.Add(record), 0);
+  std::vector<std::string> sorted;
+  EXPECT_EQ(store.Drain([&](std::string_view record) {
+    sorted.emplace_back(record);
+    return true;
+  }), 0);
+  EXPECT_EQ(store.size(), 0u);
+  return sorted;
+}
+
+// The byte-order store and one given a comparison agree, kept as rows or
+// drained, in memory and across spilled runs (the larger count).
+TEST_F(SortStoreTest, ByteOrderAndDrainingGiveTheSameOrder) {
+  for (int count : {3000, 30000}) {
+    const std::vector<std::string> records = CrowdedRecords(count, 7);
+    std::vector<std::string> expected = records;
+    std::sort(expected.begin(), expected.end());
+    SortStore by_bytes, compared(CompareBytes), drained, drained_compared(CompareBytes);
+    EXPECT_EQ(SortThrough(by_bytes, records), expected) << count;
+    EXPECT_EQ(SortThrough(compared, records), expected) << count;
+    EXPECT_EQ(DrainThrough(drained, records), expected) << count;
+    EXPECT_EQ(DrainThrough(drained_compared, records), expected) << count;
+    EXPECT_EQ(by_bytes.runs() > 0, count > 3000);
+    EXPECT_EQ(drained.runs(), by_bytes.runs());
+  }
+  EXPECT_EQ(EntriesIn(scratch_), 0u);
+}
+
+TEST_F(SortStoreTest, DrainStopsWhenTheReaderSaysSo) {
+  for (int count : {100, 30000}) {
+    const std::vector<std::string> records = RandomRecords(count, 9);
+    std::vector<std::string> expected = records;
+    std::sort(expected.begin(), expected.end());
+    expected.resize(10);
+    SortStore store;
+    for (const std::string& record : records) ASSERT_EQ(store.Add(record), 0);
+    std::vector<std::string> taken;
+    EXPECT_EQ(store.Drain([&](std::string_view record) {
+      taken.emplace_back(record);
+      return taken.size() < 10;
+    }), 0);
+    EXPECT_EQ(taken, expected) << count;
+    EXPECT_EQ(store.runs() > 0, count > 100);
+  }
+}
+
 TEST_F(SortStoreTest, EmptyAndSingleInputs) {
   SortStore empty(CompareBytes);
   EXPECT_TRUE(SortThrough(empty, {}).empty());
