@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/item_bytes.h"
+
 namespace norvane::store {
 
 // The longest item the tree takes. Branch entries are full copies of items,
@@ -18,7 +20,7 @@ namespace norvane::store {
 inline constexpr std::size_t kMaxItemLength = 7531;
 
 struct Item {
-  std::string bytes;             // key followed by value
+  ItemBytes bytes;               // key followed by value
   std::uint16_t key_length = 0;
 
   static Item Make(std::string_view key, std::string_view value = {}) {

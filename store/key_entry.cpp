@@ -35,10 +35,11 @@ Bytes KeyEntrySearchKey(TableNumber table, std::uint8_t key_number, bool unique,
 
 Item MakeKeyEntry(TableNumber table, std::uint8_t key_number, bool unique,
                   BytesView encoded, RecordNumber record) {
+  Bytes bytes = KeyEntrySearchKey(table, key_number, unique, encoded, record);
   Item entry;
-  entry.bytes = KeyEntrySearchKey(table, key_number, unique, encoded, record);
-  entry.key_length = static_cast<std::uint16_t>(entry.bytes.size());
-  if (unique) PutBig32(entry.bytes, record);  // the value, in the room the key left
+  entry.key_length = static_cast<std::uint16_t>(bytes.size());
+  if (unique) PutBig32(bytes, record);  // the value, in the room the key left
+  entry.bytes = bytes;
   return entry;
 }
 

@@ -246,7 +246,7 @@ void PageStore::Walk(std::string_view key, std::string_view prefix, std::size_t 
     std::size_t taken = 0;
     auto take = [&](const Item& item) {
       if (taken < into.size()) {
-        into[taken].bytes.assign(item.bytes);
+        into[taken].bytes = item.bytes;
         into[taken].key_length = item.key_length;
       } else {
         into.push_back(item);
@@ -344,7 +344,7 @@ bool PageStore::UpdateValue(std::string_view key, const ValueChange& change) {
     if (where.index == 0 || value.size() != stored.value().size()) {
       tree_.Put(Item::Make(key, value));
     } else {
-      stored.bytes.replace(stored.key_length, value.size(), value);
+      stored.bytes.Overwrite(stored.key_length, value);
       cache_.MarkDirty(where.page);
       where.page->image_current = false;
       dirty_ = true;

@@ -24,12 +24,7 @@ std::size_t LongerRun(const std::vector<Item>& run) {
   return std::clamp(std::min(run.size() * 2, affordable), kFirstRunLength, kLongestRunLength);
 }
 
-// The key of an item, taking over its bytes.
-Bytes KeyOf(Item&& item) {
-  Bytes key = std::move(item.bytes);
-  key.resize(item.key_length);
-  return key;
-}
+Bytes KeyOf(const Item& item) { return Bytes(item.key()); }
 
 }  // namespace
 
@@ -208,7 +203,7 @@ std::optional<SequenceStep> Sequence::Locate(const TableKeys& keys, StoreTable& 
   while (item) {
     const RecordNumber record = RecordOfEntry(*item, key_->unique());
     if (std::optional<Item> stored = table.FindRecord(record)) {
-      return SequenceStep{record, std::move(*stored), KeyOf(std::move(*item))};
+      return SequenceStep{record, std::move(*stored), KeyOf(*item)};
     }
     item = Neighbour(table, item->key(), backward);
   }

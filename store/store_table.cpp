@@ -103,8 +103,7 @@ std::optional<TableNumber> StoreTable::Find(PageStore& store, std::string_view n
 std::optional<Bytes> StoreTable::ReadRecord(RecordNumber record) const {
   std::optional<Item> item = FindRecord(record);
   if (!item) return std::nullopt;
-  Bytes image = std::move(item->bytes);
-  image.erase(0, item->key_length);  // the value, where it already lies
+  Bytes image(item->value());
   if (oem_) ImageFromOem(layout_, image);
   return image;
 }

@@ -33,7 +33,7 @@ TEST(RecordItemsTest, TableItemsSortByKind) {
   const TableNumber t = 0x12;
   std::vector<Bytes> in_order = {
       KeyEntryPrefix(t, 0) + "zzz",
-      MakeKeyEntry(t, 239, true, "\xFF\xFF", 1).bytes.substr(0, 8),
+      Bytes(MakeKeyEntry(t, 239, true, "\xFF\xFF", 1).bytes.substr(0, 8)),
       RecordKey(t, 1),
       RecordKey(t, 0x100),
       KeyStatisticsKey(t, 0),
