@@ -39,29 +39,82 @@ class BuildProgress {
   std::uint64_t handled_ = 0;
 };
 
-// Deletes the entries of records from `start` on and counts those left.
-// Each batch goes from its last entry to its first: a leaf then loses its
-// last item each time, so that neither its other items nor its parent's
-// entry for it have to move.
-std::uint32_t DropEntriesFrom(StoreTable& table, const KeyDescription& key, RecordNumber start) {
-  PageStore& store = table.store();
-  const Bytes prefix = KeyEntryPrefix(table.number(), key.number);
-  std::uint32_t remaining = 0;
-  Bytes after = prefix;
-  std::vector<Item> entries;
-  for (;;) {
-    store.ItemsAfter(after, prefix, kWalkBatch, entries);
-    if (entries.empty()) return remaining;
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-      if (RecordOfEntry(*entry, key.unique()) >= start) {
-        store.Delete(entry->key());
-      } else {
-        ++remaining;
-      }
+// The entries a key held before a build that renews those of records from
+// `start` on, read in order beside the sorted new entries, so that an old
+// entry equal to a new one can stay as it is. Old entries passed without a
+// new twin are deleted when their record is the start or above (each batch
+// from its last entry to its first: a leaf then loses its last item each
+// time, so that neither its other items nor its parent's entry move) and
+// counted into `count` otherwise, as the entries kept are.
+class OldEntries {
+ public:
+  OldEntries(PageStore& store, Bytes prefix, bool unique, RecordNumber start, std::uint32_t& count)
+      : store_(store), prefix_(std::move(prefix)), after_(prefix_), unique_(unique), start_(start),
+        count_(count) {}
+
+  // Lines the walk up with `entry`, the new entry of `record`: true when an
+  // old entry equal to it stays. An old entry of a record from the start on
+  // that holds the same unique E is deleted to make way for it.
+  bool Keeps(const Item& entry, RecordNumber record) {
+    while (Current() && CompareKeys(Current()->key(), entry.key()) < 0) Pass();
+    const Item* old = Current();
+    if (!old || old->key() != entry.key()) return false;
+    const RecordNumber holder = RecordOfEntry(*old, unique_);
+    if (holder < start_) return false;  // an entry that stays holds E: a duplicate
+    const bool same = holder == record;
+    if (same) {
+      ++count_;
+    } else {
+      store_.Delete(old->key());
     }
-    after = Bytes(entries.back().key());
+    ++next_;
+    return same;
   }
-}
+  // Passes every old entry left.
+  void PassRest() {
+    while (Current()) Pass();
+  }
+
+ private:
+  // The next old entry, reading the next batch when one is used up; none
+  // at the end, after which the walk stops, for the entries behind it are
+  // new ones.
+  const Item* Current() {
+    if (next_ == batch_.size() && !ended_) {
+      DeletePassed();
+      if (!batch_.empty()) after_ = Bytes(batch_.back().key());
+      store_.ItemsAfter(after_, prefix_, kWalkBatch, batch_);
+      next_ = 0;
+      ended_ = batch_.empty();
+    }
+    return next_ < batch_.size() ? &batch_[next_] : nullptr;
+  }
+  void Pass() {
+    if (RecordOfEntry(batch_[next_], unique_) >= start_) {
+      passed_.push_back(next_);
+    } else {
+      ++count_;
+    }
+    ++next_;
+  }
+  void DeletePassed() {
+    for (auto index = passed_.rbegin(); index != passed_.rend(); ++index) {
+      store_.Delete(batch_[*index].key());
+    }
+    passed_.clear();
+  }
+
+  PageStore& store_;
+  const Bytes prefix_;
+  Bytes after_;
+  const bool unique_;
+  const RecordNumber start_;
+  std::uint32_t& count_;
+  std::vector<Item> batch_;
+  std::size_t next_ = 0;
+  bool ended_ = false;
+  std::vector<std::size_t> passed_;  // entries of the batch to delete
+};
 
 // Hands (E, record) of every record from `start` on that has an entry to
 // the sort store, as E followed by the record number (most significant
@@ -89,31 +142,39 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
   }
 }
 
-// Inserts the sorted rows of CollectEntries as the key's entries, counting
-// them in `statistics` and committing whenever enough pages have changed.
-// A row whose E another record's entry already holds is left out; the
-// lowest such record lands in `lowest_duplicate`. Returns 0 or an error.
-int InsertEntries(StoreTable& table, const KeyDescription& key, views::SortStore& sorted,
-                  Statistics& statistics, std::optional<RecordNumber>& lowest_duplicate) {
+// Makes the sorted rows of CollectEntries the key's entries, counting them
+// in `statistics` and committing whenever enough pages have changed. With
+// `old`, the old entries of records from the start on give way to them;
+// without, the old entries all stay and are counted already. A row whose E
+// another record's entry already holds is left out; the lowest such record
+// lands in `lowest_duplicate`. Returns 0 or an error.
+int RenewEntries(StoreTable& table, const KeyDescription& key, views::SortStore& sorted,
+                 OldEntries* old, Statistics& statistics,
+                 std::optional<RecordNumber>& lowest_duplicate) {
   PageStore& store = table.store();
   const Bytes prefix = KeyEntryPrefix(table.number(), key.number);
   int error = 0;
   const int os_error = sorted.Drain([&](std::string_view row) {
     const RecordNumber record = Big32(row, row.size() - 4);
-    if (std::optional<Item> existing = store.InsertUnlessPresent(KeyEntryOfRow(prefix, key.unique(), row))) {
-      if (RecordOfEntry(*existing, key.unique()) != record) {
-        lowest_duplicate = std::min(lowest_duplicate.value_or(record), record);
+    Item entry = KeyEntryOfRow(prefix, key.unique(), row);
+    if (!old || !old->Keeps(entry, record)) {
+      if (std::optional<Item> existing = store.InsertUnlessPresent(std::move(entry))) {
+        if (RecordOfEntry(*existing, key.unique()) != record) {
+          lowest_duplicate = std::min(lowest_duplicate.value_or(record), record);
+        }
+        return true;
       }
-      return true;
+      ++statistics.count;
     }
-    ++statistics.count;
     if (store.changed_pages() >= kBuildCommitPages) {
       table.SetKeyStatistics(key.number, statistics);
       error = store.Commit();
     }
     return error == 0;
   });
-  return os_error ? error_code::System(os_error) : error;
+  if (os_error) return error_code::System(os_error);
+  if (error == 0 && old) old->PassRest();
+  return error;
 }
 
 // Builds one key from its start: 0, 40 when records were left out as
@@ -124,12 +185,20 @@ int BuildOneKey(FileDeclaration& file, KeelbaseFileState& state, const KeyDescri
   Statistics statistics = table.KeyStatistics(key.number);
   const RecordNumber start = state.full_build ? 1 : statistics.second;
   if (start == 0) return 0;
-  if (key.is_index() || state.full_build) statistics.count = DropEntriesFrom(table, key, start);
   BuildProgress progress(file, state);
   views::SortStore sorted;  // in byte order, which is the entries' order
   if (int error = CollectEntries(table, *state.keys, key, start, progress, sorted)) return error;
+  // An INDEX key and a full build renew the entries of records from the
+  // start on; other keys keep theirs and gain the missing ones.
+  std::optional<OldEntries> old;
+  if (key.is_index() || state.full_build) {
+    statistics.count = 0;
+    old.emplace(table.store(), KeyEntryPrefix(table.number(), key.number), key.unique(), start,
+                statistics.count);
+  }
   std::optional<RecordNumber> lowest_duplicate;
-  if (int error = InsertEntries(table, key, sorted, statistics, lowest_duplicate)) return error;
+  if (int error = RenewEntries(table, key, sorted, old ? &*old : nullptr, statistics, lowest_duplicate))
+    return error;
   statistics.second = lowest_duplicate.value_or(0);
   table.SetKeyStatistics(key.number, statistics);
   if (int error = table.store().Commit()) return error;

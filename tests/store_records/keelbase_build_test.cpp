@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "store/key_entry.h"
 #include "tests/store_records/keelbase_fixture.h"
 
 namespace norvane::store {
@@ -24,6 +25,30 @@ class KeelbaseBuildTest : public KeelbaseTest {
     Fill(id, "");
     RunKey(Operation::kGETfilekey, kKeyId);
     return error() == 0;
+  }
+
+  // The closed file's page store, with write access when asked.
+  std::unique_ptr<PageStore> OpenStore(bool write) {
+    std::unique_ptr<PageStore> store;
+    OpenOptions options;
+    options.mode = write ? 0x42 : 0x40;
+    EXPECT_EQ(PageStore::Open(name_ + ".KBF", options, store), 0);
+    if (write) EXPECT_EQ(store->EnterWriteAccess(), 0);
+    return store;
+  }
+
+  // The entries and statistics of the keys with components, read from the
+  // closed file.
+  std::vector<Item> KeyItems() {
+    std::unique_ptr<PageStore> store = OpenStore(false);
+    std::vector<Item> items;
+    for (std::uint8_t key : {kKeyId, kKeyLast, kKeyFirst}) {
+      const Bytes prefix = KeyEntryPrefix(1, key);
+      for (Item& entry : store->ItemsAfter(prefix, prefix, 100000)) items.push_back(std::move(entry));
+      items.push_back(store->Find(KeyStatisticsKey(1, key)).value_or(Item{}));
+    }
+    EXPECT_EQ(store->EndAccess(), 0);
+    return items;
   }
 };
 
@@ -80,6 +105,59 @@ TEST_F(KeelbaseBuildTest, DuplicatesFoundByABuildStayOutAndMarkTheKey) {
   EXPECT_EQ(RunKey(Operation::kRECORDSkey, kKeyId), 2);
   Run(Operation::kSEND, {}, {"FULLBUILD"});
   EXPECT_EQ(text(), "OFF");  // a build turns it off
+}
+
+// Whatever entries a key holds, right, missing, stray or pointing at the
+// wrong record, a full build leaves exactly those of a build into an empty
+// key, with the same count, mark and duplicates reported.
+TEST_F(KeelbaseBuildTest, FullBuildGivesTheEntriesOfABuildFromNothing) {
+  CreateAndOpen();
+  Run(Operation::kCLOSE);
+  Run(Operation::kOPEN, {0x12});
+  const char* lasts[] = {"Ames", "baker", "Baker", "Cole", "Diaz"};
+  for (std::int32_t id = 1; id <= 1100; ++id) {
+    // Every 50th person has no first name; two share one (a duplicate).
+    const std::string first = id % 50 == 0 ? "" : id == 301 ? "F120" : "F" + std::to_string(id);
+    Append(id, lasts[id * 7 % 5], first.c_str());
+  }
+  const int expected_errors[] = {0, 0, 40};
+  for (int key : {kKeyId, kKeyLast, kKeyFirst}) {
+    EXPECT_EQ((RunKey(Operation::kBUILDkey, key), error()), expected_errors[key]) << key;
+  }
+  Run(Operation::kCLOSE);
+  const std::vector<Item> built = KeyItems();
+  ASSERT_GT(built.size(), 3000u);  // more than one walk batch per key
+
+  {
+    std::unique_ptr<PageStore> store = OpenStore(true);
+    for (std::uint8_t key : {kKeyId, kKeyLast, kKeyFirst}) {
+      const Bytes prefix = KeyEntryPrefix(1, key);
+      const bool unique = key != kKeyLast;
+      const std::vector<Item> entries = store->ItemsAfter(prefix, prefix, 100000);
+      int n = 0;
+      for (const Item& entry : entries) {
+        // The last ones go too, so that the new entries outlast the old.
+        if (++n % 5 == 0 || n > static_cast<int>(entries.size()) - 30) {
+          store->Delete(entry.key());
+        } else if (n % 7 == 0 && unique) {
+          store->Put(MakeKeyEntry(1, key, true, EncodedValueOfEntry(entry, true), n + 1));
+        } else if (n % 11 == 0 && !unique) {
+          store->Insert(MakeKeyEntry(1, key, false, "stray", RecordOfEntry(entry, false)));
+        }
+      }
+      store->Insert(MakeKeyEntry(1, key, unique, Bytes(2, '\x01'), 999));
+      store->Insert(MakeKeyEntry(1, key, unique, Bytes(1, '\0'), 3));
+    }
+    ASSERT_EQ(store->Commit(), 0);
+    ASSERT_EQ(store->LeaveWriteAccess(), 0);
+  }
+  Run(Operation::kOPEN, {0x12});
+  for (int key : {kKeyId, kKeyLast, kKeyFirst}) {
+    Run(Operation::kSEND, {}, {"FULLBUILD=on"});
+    EXPECT_EQ((RunKey(Operation::kBUILDkey, key), error()), expected_errors[key]) << key;
+  }
+  Run(Operation::kCLOSE);
+  EXPECT_EQ(KeyItems(), built);
 }
 
 TEST_F(KeelbaseBuildTest, BuildNeedsExclusiveWriteAccess) {
