@@ -1,6 +1,7 @@
 #include "store/btree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "store/internal_errors.h"
@@ -14,11 +15,26 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Far above any real tree: two entries a page give 2^40 items at this height.
 constexpr std::uint8_t kMaxLevel = 40;
 
+// The first of `count` ascending numbers from `first` that is not below
+// `value` (`count` when all are). Written so that the compiler chooses
+// between the halves with a conditional move: a search within a page then
+// costs no mispredicted branches.
+std::size_t FirstNotBelow(const std::uint64_t* first, std::size_t count, std::uint64_t value) {
+  if (count == 0) return 0;
+  const std::uint64_t* base = first;
+  while (count > 1) {
+    const std::size_t half = count / 2;
+    base = base[half] < value ? base + half : base;
+    count -= half;
+  }
+  return static_cast<std::size_t>(base - first) + (*base < value);
+}
+
 // The index of the last item of `page` at or below `key` (strictly below for
 // `below`); kNone when there is none. A key that does not begin with what all
-// the page's keys share lies before or after all of them; otherwise the binary
-// search compares the prefixes after the shared bytes, and the items' keys
-// only where prefixes tie.
+// the page's keys share lies before or after all of them; otherwise the search
+// compares the prefixes after the shared bytes, and the items' keys only among
+// those whose prefix ties with the key's.
 std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
   const std::vector<std::uint64_t>& prefixes = page.KeyPrefixes();
   const std::string_view shared = page.key_shared;
@@ -28,13 +44,17 @@ std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
     if (head != shared) return CompareKeys(head, shared) < 0 ? kNone : prefixes.size() - 1;
   }
   const std::uint64_t prefix = KeyPrefix(key.substr(skip));
-  // The first index whose key is above `key` (at or above for `below`).
-  std::size_t low = 0;
-  std::size_t high = prefixes.size();
+  // The first index whose key is above `key` (at or above for `below`):
+  // past the smaller prefixes, then through the tying ones by their keys.
+  std::size_t low = FirstNotBelow(prefixes.data(), prefixes.size(), prefix);
+  std::size_t high = low;
+  if (low < prefixes.size() && prefixes[low] == prefix) {
+    high = prefix == UINT64_MAX ? prefixes.size()
+                                : low + FirstNotBelow(prefixes.data() + low, prefixes.size() - low, prefix + 1);
+  }
   while (low < high) {
     const std::size_t middle = low + (high - low) / 2;
-    int order = prefixes[middle] < prefix ? -1 : prefixes[middle] > prefix ? 1 : 0;
-    if (order == 0) order = CompareKeys(page.items[middle].key(), key);
+    const int order = CompareKeys(page.items[middle].key(), key);
     if (order < 0 || (order == 0 && !below)) {
       low = middle + 1;
     } else {
