@@ -47,8 +47,12 @@ Item KeyEntryOfRow(BytesView prefix, bool unique, BytesView row) {
   Item entry;
   entry.bytes.reserve(prefix.size() + row.size());
   entry.bytes.append(prefix).append(row);
-  entry.key_length = static_cast<std::uint16_t>(entry.bytes.size() - (unique ? kRecordNumberSize : 0));
+  entry.key_length = static_cast<std::uint16_t>(prefix.size() + EntryKeyAfterPrefix(unique, row).size());
   return entry;
+}
+
+BytesView EntryKeyAfterPrefix(bool unique, BytesView row) {
+  return unique ? row.substr(0, row.size() - kRecordNumberSize) : row;
 }
 
 RecordNumber RecordOfEntry(const Item& entry, bool unique) {

@@ -28,6 +28,9 @@ Item MakeKeyEntry(TableNumber table, std::uint8_t key_number, bool unique,
 // are the two joined, the record number closing a DUP entry's item key and
 // forming a unique entry's value.
 Item KeyEntryOfRow(BytesView prefix, bool unique, BytesView row);
+// What follows the prefix in the item key of that entry: all of `row` for a
+// DUP key, E alone for a unique one.
+BytesView EntryKeyAfterPrefix(bool unique, BytesView row);
 
 // The item key to search for an entry: the exact entry of a unique key; for
 // a DUP key the given record number bounds the equal values (kLowestRecord

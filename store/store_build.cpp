@@ -52,13 +52,14 @@ class OldEntries {
       : store_(store), prefix_(std::move(prefix)), after_(prefix_), unique_(unique), start_(start),
         count_(count) {}
 
-  // Lines the walk up with `entry`, the new entry of `record`: true when an
-  // old entry equal to it stays. An old entry of a record from the start on
-  // that holds the same unique E is deleted to make way for it.
-  bool Keeps(const Item& entry, RecordNumber record) {
-    while (Current() && CompareKeys(Current()->key(), entry.key()) < 0) Pass();
+  // Lines the walk up with the new entry of `row` (as KeyEntryOfRow takes
+  // it): true when an old entry equal to it stays. An old entry of a record
+  // from the start on that holds the same unique E is deleted to make way.
+  bool Keeps(BytesView row, RecordNumber record) {
+    const BytesView key = EntryKeyAfterPrefix(unique_, row);
+    while (Current() && CompareKeys(KeyAfterPrefix(*Current()), key) < 0) Pass();
     const Item* old = Current();
-    if (!old || old->key() != entry.key()) return false;
+    if (!old || KeyAfterPrefix(*old) != key) return false;
     const RecordNumber holder = RecordOfEntry(*old, unique_);
     if (holder < start_) return false;  // an entry that stays holds E: a duplicate
     const bool same = holder == record;
@@ -89,6 +90,7 @@ class OldEntries {
     }
     return next_ < batch_.size() ? &batch_[next_] : nullptr;
   }
+  BytesView KeyAfterPrefix(const Item& entry) const { return entry.key().substr(prefix_.size()); }
   void Pass() {
     if (RecordOfEntry(batch_[next_], unique_) >= start_) {
       passed_.push_back(next_);
@@ -156,8 +158,8 @@ int RenewEntries(StoreTable& table, const KeyDescription& key, views::SortStore&
   int error = 0;
   const int os_error = sorted.Drain([&](std::string_view row) {
     const RecordNumber record = Big32(row, row.size() - 4);
-    Item entry = KeyEntryOfRow(prefix, key.unique(), row);
-    if (!old || !old->Keeps(entry, record)) {
+    if (!old || !old->Keeps(row, record)) {
+      Item entry = KeyEntryOfRow(prefix, key.unique(), row);
       if (std::optional<Item> existing = store.InsertUnlessPresent(std::move(entry))) {
         if (RecordOfEntry(*existing, key.unique()) != record) {
           lowest_duplicate = std::min(lowest_duplicate.value_or(record), record);

@@ -37,12 +37,14 @@ class SortStore::RunReader {
     if (int error = reader_.Read(next_ + sizeof length, current.data(), current.size()))
       return error;
     next_ += sizeof length + current.size();
+    prefix = LeadingBytes(current);
     more = true;
     return 0;
   }
 
   const std::size_t run;  // the run's number: of equal records, the earlier run's go first
   std::string current;
+  std::uint64_t prefix = 0;  // LeadingBytes of `current`
 
  private:
   StreamReader reader_;
@@ -109,32 +111,51 @@ int SortStore::AppendRow(std::string_view record) {
   return 0;
 }
 
+bool SortStore::Later(const RunReader& a, const RunReader& b) const {
+  if (!compare_ && a.prefix != b.prefix) return a.prefix > b.prefix;
+  const int order = Order(a.current, b.current);
+  return order != 0 ? order > 0 : a.run > b.run;
+}
+
+// Moves the top reader of `heap` (a heap as std::make_heap keeps it, the
+// reader with the first record on top) down to its place.
+void SortStore::SiftDown(std::vector<RunReader*>& heap) const {
+  for (std::size_t at = 0;;) {
+    std::size_t first = at;
+    for (std::size_t child = 2 * at + 1; child <= 2 * at + 2 && child < heap.size(); ++child) {
+      if (Later(*heap[first], *heap[child])) first = child;
+    }
+    if (first == at) return;
+    std::swap(heap[at], heap[first]);
+    at = first;
+  }
+}
+
 int SortStore::Merge(const Take& take) {
   std::vector<std::unique_ptr<RunReader>> readers;
+  std::vector<RunReader*> heap;
   for (std::uint64_t start : run_starts_) {
     char length[4];
     if (int error = spill_.Read(start, length, 4)) return error;
     auto reader = std::make_unique<RunReader>(spill_, start + 4, ReadU32({length, 4}), readers.size());
     bool more = false;
     if (int error = reader->Advance(more)) return error;
-    if (more) readers.push_back(std::move(reader));
+    if (more) heap.push_back(reader.get());
+    readers.push_back(std::move(reader));
   }
-  // The heap keeps the reader with the first record on top.
-  auto later = [this](const std::unique_ptr<RunReader>& a, const std::unique_ptr<RunReader>& b) {
-    const int order = Order(a->current, b->current);
-    return order != 0 ? order > 0 : a->run > b->run;
-  };
-  std::make_heap(readers.begin(), readers.end(), later);
-  while (!readers.empty()) {
-    std::pop_heap(readers.begin(), readers.end(), later);
-    RunReader& reader = *readers.back();
-    if (!take(reader.current)) break;
+  auto later = [this](const RunReader* a, const RunReader* b) { return Later(*a, *b); };
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    RunReader& first = *heap.front();
+    if (!take(first.current)) break;
     bool more = false;
-    if (int error = reader.Advance(more)) return error;
-    if (more)
-      std::push_heap(readers.begin(), readers.end(), later);
-    else
-      readers.pop_back();
+    if (int error = first.Advance(more)) return error;
+    if (more) {
+      SiftDown(heap);
+    } else {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      heap.pop_back();
+    }
   }
   spill_.Close();
   return 0;

@@ -76,6 +76,10 @@ class SortStore {
   int SpillRun();
   // Ends the input and hands every sorted record to `take`.
   int Sorted(const Take& take);
+  // True when `a`'s record goes after `b`'s; of equal records, the earlier
+  // run's go first.
+  bool Later(const RunReader& a, const RunReader& b) const;
+  void SiftDown(std::vector<RunReader*>& heap) const;
   int Merge(const Take& take);
   int AppendRow(std::string_view record);
 
