@@ -127,6 +127,7 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
   const Bytes prefix = RecordsPrefix(table.number());
   Bytes after = RecordKey(table.number(), start - 1);
   Bytes image;
+  Bytes row;
   std::vector<Item> records;
   for (;;) {
     table.store().ItemsAfter(after, prefix, kWalkBatch, records);
@@ -135,10 +136,11 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
       if (!IsRecordKey(stored.key(), table.number())) return 0;
       if (!progress.RecordHandled()) return error::kBuildCancelled;
       table.DecodeRecord(stored, image);
-      std::optional<Bytes> value = keys.EntryValue(key, image);
+      const std::optional<Bytes> value = keys.EntryValue(key, image);
       if (!value) continue;
-      PutBig32(*value, RecordNumberOfKey(stored.key()));
-      if (int os_error = sorted.Add(*value)) return error_code::System(os_error);
+      row.assign(*value);  // in room kept from row to row
+      PutBig32(row, RecordNumberOfKey(stored.key()));
+      if (int os_error = sorted.Add(row)) return error_code::System(os_error);
     }
     after = Bytes(records.back().key());
   }
