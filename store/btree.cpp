@@ -98,6 +98,14 @@ const Item* Tree::Find(std::string_view key, Position* where) {
   return &item;
 }
 
+bool Tree::FindInLeaf(Page& leaf, std::string_view key, std::size_t& index) {
+  if (!leaf.is_leaf()) return false;
+  const std::size_t at = LastAtOrBelow(leaf, key, false);
+  if (at == kNone || leaf.items[at].key() != key) return false;
+  index = at;
+  return true;
+}
+
 const Item* Tree::FindLastBelow(std::string_view key, Position* where) {
   if (key.empty() || !Descend(key, Bound::kBelow, path_)) return nullptr;
   const Step& leaf = path_.back();

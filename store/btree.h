@@ -24,6 +24,9 @@ class Tree {
 
   // The item with `key`; the returned pointer lives until the next change.
   const Item* Find(std::string_view key, Position* where = nullptr);
+  // The index of the item with `key` in the leaf `page`, without a descent;
+  // false when the page does not hold it.
+  static bool FindInLeaf(Page& leaf, std::string_view key, std::size_t& index);
   // The last item whose key is below `key`; null when that is the empty item.
   const Item* FindLastBelow(std::string_view key, Position* where = nullptr);
   // The first item whose key is above `key`.

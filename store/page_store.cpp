@@ -315,10 +315,15 @@ Tree::Position PageStore::RememberedPlace(std::string_view key, std::size_t& slo
     const UpdatePlace& place = update_places_[i];
     if (place.key != key) continue;
     slot = i;
+    // A cached leaf holding the key holds the item itself (branch pages hold
+    // copies); other items may have come or gone before it since.
     Page* page = cache_.Find(place.page);
-    const bool stands = page && page->version == place.version &&
-                        place.index < page->items.size() && page->items[place.index].key() == key;
-    return stands ? Tree::Position{page, place.index} : Tree::Position{};
+    if (!page || !page->is_leaf()) return {};
+    if (place.index < page->items.size() && page->items[place.index].key() == key) {
+      return {page, place.index};
+    }
+    std::size_t index = 0;
+    return Tree::FindInLeaf(*page, key, index) ? Tree::Position{page, index} : Tree::Position{};
   }
   slot = next_update_place_;
   next_update_place_ = (next_update_place_ + 1) % update_places_.size();
@@ -348,7 +353,7 @@ bool PageStore::UpdateValue(std::string_view key, const ValueChange& change) {
       cache_.MarkDirty(where.page);
       where.page->image_current = false;
       dirty_ = true;
-      update_places_[slot] = {std::string(key), where.page->number, where.page->version, where.index};
+      update_places_[slot] = {std::string(key), where.page->number, where.index};
     }
     AfterOperation();
     return true;

@@ -240,11 +240,10 @@ class PageStore final : private PageSource, private BlockMover {
   bool phase1_done_ = false;
 
   // Where UpdateValue last changed items in place: the next update of the
-  // same item needs no search while its page stands as it was.
+  // same item needs no descent while the item stays in that page.
   struct UpdatePlace {
     std::string key;
     std::int32_t page = 0;
-    std::uint64_t version = 0;
     std::size_t index = 0;
   };
   std::array<UpdatePlace, 4> update_places_;

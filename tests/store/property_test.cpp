@@ -1,4 +1,4 @@
-// Random inserts, replacements and deletes against an ordered map, each step
+// Random inserts, replacements, updates and deletes against an ordered map, each step
 // checking the three searches, with commits, discards and reopenings in
 // between: 200,000 steps in the optimised build, fewer
 // under the sanitizers. NORVANE_STORE_PROPERTY_STEPS sets the count. The
@@ -100,6 +100,19 @@ TEST_P(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
     } else {
       ASSERT_TRUE(store->Delete(key));
       current.erase(it);
+    }
+    // Updates in place of a few keys again and again (their remembered
+    // places meet every change to the pages around them).
+    if (random() % 3 == 0) {
+      const std::string hot = Key(static_cast<int>(random() % 3) * 1999);
+      auto found = current.find(hot);
+      std::string value = RandomValue(random);
+      if (found != current.end() && random() % 4 != 0) {
+        value.assign(found->second.size(), static_cast<char>('A' + random() % 26));
+      }
+      const bool updated = store->UpdateValue(hot, [&](std::string_view) { return value; });
+      ASSERT_EQ(updated, found != current.end()) << step;
+      if (updated) found->second = value;
     }
     // Just beside an item, on it, and anywhere.
     const std::string probe = Key(static_cast<int>(random() % 4001));
