@@ -11,8 +11,6 @@ constexpr std::uint8_t kKeyFollows = 0x40;
 constexpr std::size_t kMaxShared = 63;
 // The largest total length a page of 15104 bytes could carry.
 constexpr std::size_t kMaxPackedLength = 15104;
-// How many items ahead packing asks for item bytes.
-constexpr std::size_t kFetchAhead = 4;
 
 char* PutLength(std::size_t value, char* out) {
   out[0] = static_cast<char>(value & 0xFF);
@@ -38,12 +36,7 @@ void PackItems(const std::vector<Item>& items, std::string& out) {
   out.resize(start + room);
   char* at = out.data() + start;
   const Item* previous = nullptr;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    // Each item's bytes live in an allocation of their own, mostly out of the
-    // cache by the time a commit packs the page; asking for a few items ahead
-    // overlaps those memory reads instead of waiting for each in turn.
-    if (i + kFetchAhead < items.size()) __builtin_prefetch(items[i + kFetchAhead].bytes.data());
-    const Item& item = items[i];
+  for (const Item& item : items) {
     std::uint8_t flags = 0;
     std::size_t shared = 0;
     if (previous == nullptr) {
