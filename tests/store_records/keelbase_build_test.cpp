@@ -160,6 +160,45 @@ TEST_F(KeelbaseBuildTest, FullBuildGivesTheEntriesOfABuildFromNothing) {
   EXPECT_EQ(KeyItems(), built);
 }
 
+// An INDEX lags behind record changes from its mark on; a build from the
+// mark renews the entries from there and keeps those below it, which a
+// unique INDEX's new entries then cannot take over (the check at the end of
+// the test finds every entry right up to the marks).
+TEST_F(KeelbaseBuildTest, IndexBuildRenewsTheEntriesFromItsMark) {
+  enum { kIndexLast = 3, kIndexFirst = 4 };
+  people_.keys[kIndexLast] = drivers::KeyDeclaration{
+      "PEO:IndexLast", "", drivers::kKeyDeclIndex | drivers::kKeyDeclDup, {3}};
+  people_.keys.push_back(drivers::KeyDeclaration{"PEO:IndexFirst", "", drivers::kKeyDeclIndex, {4}});
+  // Equal first names may come with changes; only the INDEX objects.
+  people_.keys[kKeyFirst].attributes |= drivers::kKeyDeclDup;
+  CreateAndOpen();
+  Run(Operation::kCLOSE);
+  Run(Operation::kOPEN, {0x12});
+  const char* lasts[] = {"Ames", "Baker", "Cole", "Diaz", "Eddy"};
+  auto first = [](std::int32_t id) { return "F" + std::to_string(id); };
+  for (std::int32_t id = 1; id <= 700; ++id) Append(id, lasts[id % 5], first(id).c_str());
+  Run(Operation::kBUILDfile);  // the other keys, which the changes then keep up to date
+  for (int index : {kIndexLast, kIndexFirst}) {
+    EXPECT_EQ((RunKey(Operation::kBUILDkey, index), error()), 0) << index;
+  }
+  // From record 400 on every third changes its names; record 403 takes the
+  // first name of record 7, below the marks.
+  for (std::int32_t id = 400; id <= 700; id += 3) {
+    ASSERT_TRUE(Found(id));
+    Fill(id, lasts[(id + 1) % 5], first(id == 403 ? 7 : id + 1000).c_str());
+    Run(Operation::kPUT);
+    ASSERT_EQ(error(), 0);
+  }
+  struct Case {
+    int index, error, entries;
+  };
+  for (const Case& c : {Case{kIndexLast, 0, 700}, Case{kIndexFirst, 40, 699}}) {
+    EXPECT_EQ((RunKey(Operation::kBUILDkey, c.index), error()), c.error) << c.index;
+    EXPECT_EQ(RunKey(Operation::kRECORDSkey, c.index), c.entries) << c.index;
+  }
+  Run(Operation::kCLOSE);
+}
+
 TEST_F(KeelbaseBuildTest, BuildNeedsExclusiveWriteAccess) {
   CreateAndOpen();  // shared
   RunKey(Operation::kBUILDkey, kKeyId);
