@@ -75,5 +75,24 @@ TEST_F(KeelbaseDeferredBuildTest, CancelledBuildReports93) {
   EXPECT_EQ(RunKey(Operation::kRECORDSkey, kKeyId), 0);
 }
 
+// The old entries go only as the new ones are put in, so a full build
+// cancelled while it reads the records leaves the key as it was.
+TEST_F(KeelbaseDeferredBuildTest, CancelledFullBuildLeavesTheKeyAsItWas) {
+  RunKey(Operation::kBUILDkey, kKeyId);
+  Run(Operation::kBUILDevent);
+  ASSERT_EQ(error(), 0);
+  Run(Operation::kSET_PROPERTY, {}, {"29446", "1"});
+  Run(Operation::kSEND, {}, {"FULLBUILD=on"});
+  cancel_at_ = 50;
+  RunKey(Operation::kBUILDkey, kKeyId);
+  Run(Operation::kBUILDevent);
+  EXPECT_EQ(error(), 93);
+  EXPECT_EQ(RunKey(Operation::kRECORDSkey, kKeyId), 20);
+  Fill(7, "");
+  RunKey(Operation::kGETfilekey, kKeyId);
+  EXPECT_EQ(error(), 0);
+  Run(Operation::kCLOSE);
+}
+
 }  // namespace
 }  // namespace norvane::store
