@@ -96,14 +96,12 @@ class ItemBytes {
     if (on_heap()) delete[] heap_;
     capacity_ = 0;
   }
+  // Takes the whole inline room (or the heap pointer within it) in one
+  // fixed-size copy: items move often, when a page's items shift.
   void TakeFrom(ItemBytes& other) {
     size_ = other.size_;
     capacity_ = other.capacity_;
-    if (other.on_heap()) {
-      heap_ = other.heap_;
-    } else {
-      std::memcpy(inline_, other.inline_, size_);
-    }
+    std::memcpy(inline_, other.inline_, kInline);
     other.size_ = 0;
     other.capacity_ = 0;
   }
