@@ -169,12 +169,26 @@ Tally KeelPeopleStore::FilteredRows(const ViewFilter& filter) {
   return tally;
 }
 
-void KeelPeopleStore::RebuildLastNameKey() {
-  // A key build needs the file to itself.
+// The records again in a new file through APPEND, which maintains no key;
+// then the id key is built, so that only the last-name key is left to build.
+void KeelPeopleStore::DropLastNameEntries(const std::vector<people::Person>& stored) {
+  Recreate();
+  Require(Operation::kLOGOUT);
+  for (const people::Person& person : stored) {
+    people::StorePerson(person, file_.record());
+    if (Statement(Operation::kAPPEND) != 0) throw BenchFailure(Failure(Operation::kAPPEND));
+  }
+  Require(Operation::kCOMMIT);
+  BuildKeyAlone(file_.key_id());
+}
+
+void KeelPeopleStore::BuildLastNameKey() { BuildKeyAlone(file_.key_last_name()); }
+
+// A key build needs the file to itself.
+void KeelPeopleStore::BuildKeyAlone(const drivers::KeyDeclaration& key) {
   Close();
   Open(kReadWriteDenyAll);
-  Require(Operation::kSEND, nullptr, {}, {"FULLBUILD=on"});
-  Require(Operation::kBUILDkey, &file_.key_last_name());
+  Require(Operation::kBUILDkey, &key);
   Close();
   Open(kReadWriteDenyNone);
 }

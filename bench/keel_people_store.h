@@ -25,7 +25,8 @@ class KeelPeopleStore final : public PeopleStore {
   Tally LookUp(const std::vector<std::int32_t>& ids) override;
   Tally ScanByLastName(Direction direction) override;
   Tally FilteredRows(const ViewFilter& filter) override;
-  void RebuildLastNameKey() override;
+  void DropLastNameEntries(const std::vector<people::Person>& stored) override;
+  void BuildLastNameKey() override;
   void ChangeLastNames(const std::vector<NameChange>& changes) override;
   void Close() override;
 
@@ -37,6 +38,7 @@ class KeelPeopleStore final : public PeopleStore {
                std::initializer_list<std::int64_t> numbers = {},
                std::initializer_list<std::string> texts = {});
   void Open(std::int64_t mode);
+  void BuildKeyAlone(const drivers::KeyDeclaration& key);
   void AddAll(const std::vector<people::Person>& people);
   // Adds the last name and id of the person in the record buffer.
   void AddRow(Tally& tally);

@@ -38,8 +38,11 @@ class PeopleStore {
   virtual Tally ScanByLastName(Direction direction) = 0;
   // The people the filter lets through, in last-name order: as for the scan.
   virtual Tally FilteredRows(const ViewFilter& filter) = 0;
-  // Builds the last-name key again from the records.
-  virtual void RebuildLastNameKey() = 0;
+  // Leaves the people table holding `stored` (what it holds already) without
+  // the last-name key's entries, so that the next build starts from nothing.
+  virtual void DropLastNameEntries(const std::vector<people::Person>& stored) = 0;
+  // Builds the last-name key from the records.
+  virtual void BuildLastNameKey() = 0;
   // Gives each person their new last name, all in one transaction.
   virtual void ChangeLastNames(const std::vector<NameChange>& changes) = 0;
   // Closes the table; the files stay for measuring.

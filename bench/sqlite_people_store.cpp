@@ -150,10 +150,11 @@ Tally SqlitePeopleStore::FilteredRows(const ViewFilter& filter) {
   return ReadRows(select);
 }
 
-void SqlitePeopleStore::RebuildLastNameKey() {
+void SqlitePeopleStore::DropLastNameEntries(const std::vector<people::Person>&) {
   Execute("DROP INDEX people_last_name");
-  Execute(kCreateLastNameIndex);
 }
+
+void SqlitePeopleStore::BuildLastNameKey() { Execute(kCreateLastNameIndex); }
 
 void SqlitePeopleStore::ChangeLastNames(const std::vector<NameChange>& changes) {
   Execute("BEGIN");

@@ -24,7 +24,8 @@ class SqlitePeopleStore final : public PeopleStore {
   Tally LookUp(const std::vector<std::int32_t>& ids) override;
   Tally ScanByLastName(Direction direction) override;
   Tally FilteredRows(const ViewFilter& filter) override;
-  void RebuildLastNameKey() override;
+  void DropLastNameEntries(const std::vector<people::Person>& stored) override;
+  void BuildLastNameKey() override;
   void ChangeLastNames(const std::vector<NameChange>& changes) override;
   void Close() override;
 

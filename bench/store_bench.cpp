@@ -63,6 +63,13 @@ struct StoreRun {
   std::uintmax_t file_bytes = 0;
 };
 
+// The people the stores hold once the inserts are in, in the order they came.
+std::vector<people::Person> StoredPeople(const BenchData& data) {
+  std::vector<people::Person> stored = data.people;
+  stored.insert(stored.end(), data.inserts.begin(), data.inserts.end());
+  return stored;
+}
+
 std::vector<Workload> Workloads(const BenchData& data) {
   const std::uint64_t stored = data.people.size() + data.inserts.size();
   auto recreate = [](PeopleStore& store) { store.Recreate(); };
@@ -97,9 +104,10 @@ std::vector<Workload> Workloads(const BenchData& data) {
          Tally tally = store.FilteredRows(data.filter);
          return Outcome{tally.rows, tally};
        }},
-      {"build-lastname-key", {},
+      {"build-lastname-key",
+       [&data](PeopleStore& store) { store.DropLastNameEntries(StoredPeople(data)); },
        [stored](PeopleStore& store) {
-         store.RebuildLastNameKey();
+         store.BuildLastNameKey();
          return Outcome{stored, {}};
        }},
       {"change-lastname", {},
