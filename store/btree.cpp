@@ -160,13 +160,65 @@ void Tree::Insert(Item item) {
   if (InsertUnlessPresent(std::move(item))) Fail(internal_error::kDuplicateKey);
 }
 
-// The leaf where an item with `key` is or would go (a new tree gets its root).
-Tree::Step& Tree::LeafForInsert(std::string_view key) {
+// The leaf where `item` is or would go (a new tree gets its root). From a
+// hint the path holds the leaf alone, which serves as long as the item
+// needs no split.
+Tree::Step& Tree::LeafForInsert(const Item& item) {
+  const std::string_view key = item.key();
+  if (LeafHint* hint = HintFor(item)) {
+    path_.assign(1, {hint->leaf, LastAtOrBelow(*hint->leaf, key, false)});
+    insert_hint_ = hint;
+    return path_.back();
+  }
   if (!Descend(key, Bound::kAtOrBelow, path_)) {
     CreateRoot();
     Descend(key, Bound::kAtOrBelow, path_);
   }
+  NoteHint();
   return path_.back();
+}
+
+// A current hint whose leaf takes `item` without splitting: the item's key
+// lies from the leaf's first item to below the hint's bound.
+Tree::LeafHint* Tree::HintFor(const Item& item) {
+  const std::string_view key = item.key();
+  const std::uint64_t departures = pages_.Departures();
+  for (LeafHint& hint : hints_) {
+    if (hint.leaf == nullptr || hint.departures != departures || hint.leaf->version != hint.version) continue;
+    const Page& leaf = *hint.leaf;
+    if (leaf.items.empty() || CompareKeys(key, leaf.items.front().key()) < 0) continue;
+    if (hint.bounded && CompareKeys(key, hint.upper) >= 0) continue;
+    if (leaf.NeedsSplitWith(item)) continue;
+    return &hint;
+  }
+  return nullptr;
+}
+
+// Notes the leaf of the path just descended with its bound: the entry after
+// the one followed in the deepest branch that has one.
+void Tree::NoteHint() {
+  Page* leaf = path_.back().page;
+  LeafHint* hint = nullptr;
+  for (LeafHint& held : hints_) {
+    if (held.leaf == leaf) hint = &held;
+  }
+  if (hint == nullptr) {
+    hint = &hints_[next_hint_];
+    next_hint_ = (next_hint_ + 1) % hints_.size();
+  }
+  hint->leaf = leaf;
+  hint->version = leaf->version;
+  hint->departures = pages_.Departures();
+  hint->bounded = false;
+  for (std::size_t depth = path_.size() - 1; depth-- > 0;) {
+    const Step& step = path_[depth];
+    if (step.index + 1 < step.page->items.size()) {
+      hint->upper.assign(step.page->items[step.index + 1].key());
+      hint->bounded = true;
+      break;
+    }
+  }
+  insert_hint_ = hint;
 }
 
 bool Tree::Holds(const Step& leaf, std::string_view key) {
@@ -180,11 +232,13 @@ void Tree::InsertAtLeaf(Step& leaf, Item item) {
   page.full_size += page.ItemCost(item);
   page.InsertItem(at, std::move(item));
   pages_.Changed(page);
+  // The leaf keeps its hint; a split below changes its version again.
+  if (insert_hint_ && insert_hint_->leaf == &page) insert_hint_->version = page.version;
   SplitAlongPath(path_.size());
 }
 
 const Item* Tree::InsertUnlessPresent(Item item) {
-  Step& leaf = LeafForInsert(item.key());
+  Step& leaf = LeafForInsert(item);
   if (Holds(leaf, item.key())) return &leaf.page->items[leaf.index];
   InsertAtLeaf(leaf, std::move(item));
   return nullptr;
@@ -193,7 +247,7 @@ const Item* Tree::InsertUnlessPresent(Item item) {
 // An item of the same length takes the new bytes where it stands, unless it
 // is the first of its page (its parent entry is a copy of it).
 void Tree::Put(Item item) {
-  Step& leaf = LeafForInsert(item.key());
+  Step& leaf = LeafForInsert(item);
   if (!Holds(leaf, item.key())) {
     InsertAtLeaf(leaf, std::move(item));
     return;

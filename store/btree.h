@@ -4,6 +4,7 @@
 // number. The empty item (no key, no value) is the first item of the leftmost
 // page at every level and is never found, inserted or deleted.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -67,7 +68,21 @@ class Tree {
   bool Descend(std::string_view key, Bound bound, std::vector<Step>& path,
                std::uint8_t stop_level = 0);
   Page& Child(Page& parent, std::size_t index);
-  Step& LeafForInsert(std::string_view key);
+  // Leaves where items went in lately, with the least key known to lie
+  // beyond each: a run of inserts into one leaf (items arriving in order)
+  // finds it without a descent. A hint holds while its leaf keeps the
+  // version it had after the last insert and no page has left since.
+  struct LeafHint {
+    Page* leaf = nullptr;
+    std::uint64_t version = 0;
+    std::uint64_t departures = 0;
+    bool bounded = false;  // false: nothing lies beyond the leaf
+    std::string upper;
+  };
+
+  Step& LeafForInsert(const Item& item);
+  LeafHint* HintFor(const Item& item);
+  void NoteHint();
   static bool Holds(const Step& leaf, std::string_view key);
   void InsertAtLeaf(Step& leaf, Item item);
   void SplitAlongPath(std::size_t depth_count);
@@ -79,6 +94,9 @@ class Tree {
 
   PageSource& pages_;
   std::vector<Step> path_;
+  std::array<LeafHint, 4> hints_;
+  std::size_t next_hint_ = 0;
+  LeafHint* insert_hint_ = nullptr;  // the hint of the leaf LeafForInsert gave
 };
 
 }  // namespace norvane::store

@@ -97,8 +97,13 @@ struct Page {
   std::uint64_t PrefixAfterShared(const Item& item) const {
     return KeyPrefix(item.key().substr(key_shared.size()));
   }
-  bool NeedsSplit() const {
-    return full_size > kSplitSize || (full_size > kSplitSizeManyItems && items.size() > kManyItems);
+  bool NeedsSplit() const { return NeedsSplitAt(full_size, items.size()); }
+  // Whether adding `item` would make the page need a split.
+  bool NeedsSplitWith(const Item& item) const {
+    return NeedsSplitAt(full_size + ItemCost(item), items.size() + 1);
+  }
+  static bool NeedsSplitAt(std::uint32_t size, std::size_t count) {
+    return size > kSplitSize || (size > kSplitSizeManyItems && count > kManyItems);
   }
 };
 

@@ -25,6 +25,9 @@ class PageSource {
   virtual void ChildChanged(Page& page, std::size_t /*index*/) { Changed(page); }
   // Frees the block of an emptied page and drops the page.
   virtual void FreePage(Page& page) = 0;
+  // A count that changes whenever a page stops being held (freed, or let go
+  // by a cache): pointers to pages noted under the same count still hold.
+  virtual std::uint64_t Departures() const = 0;
   // The root page number; false when the file has no tree yet.
   virtual bool Root(std::int32_t& number) = 0;
   virtual void SetRoot(std::int32_t number) = 0;

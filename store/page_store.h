@@ -155,6 +155,7 @@ class PageStore final : private PageSource, private BlockMover {
   void Changed(Page& page) override;
   void ChildChanged(Page& page, std::size_t index) override;
   void FreePage(Page& page) override;
+  std::uint64_t Departures() const override { return cache_.departures(); }
   bool Root(std::int32_t& number) override;
   void SetRoot(std::int32_t number) override;
   // BlockMover

@@ -101,6 +101,19 @@ TEST_P(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
       ASSERT_TRUE(store->Delete(key));
       current.erase(it);
     }
+    // Now and then a run of keys in ascending order, as key builds and
+    // appended records bring them (they go in through leaf hints).
+    if (random() % 64 == 0) {
+      const int first = static_cast<int>(random() % 4000);
+      for (int n = first; n < first + 40 && n < 4000; ++n) {
+        const std::string run_key = Key(n);
+        if (current.count(run_key)) continue;
+        const std::string value = RandomValue(random);
+        store->Insert(Item::Make(run_key, value));
+        current[run_key] = value;
+      }
+      ExpectSearchesAgree(*store, current, Key(first + 20), step);
+    }
     // Updates in place of a few keys again and again (their remembered
     // places meet every change to the pages around them).
     if (random() % 3 == 0) {

@@ -65,8 +65,12 @@ class MemoryPages : public PageSource {
     page->level = level;
     return *(pages_[page->number] = std::move(page));
   }
-  void Changed(Page&) override {}
-  void FreePage(Page& page) override { pages_.erase(page.number); }
+  void Changed(Page& page) override { page.version = next_version_++; }
+  void FreePage(Page& page) override {
+    ++departures_;
+    pages_.erase(page.number);
+  }
+  std::uint64_t Departures() const override { return departures_; }
   bool Root(std::int32_t& number) override {
     number = root_;
     return root_ != 0;
@@ -77,6 +81,8 @@ class MemoryPages : public PageSource {
   std::map<std::int32_t, std::unique_ptr<Page>> pages_;
   std::int32_t next_ = -1;
   std::int32_t root_ = 0;
+  std::uint64_t next_version_ = 1;
+  std::uint64_t departures_ = 0;
 };
 
 TEST(Tree, ItemsTooLongForTheTreeFailInsteadOfGrowingIt) {
