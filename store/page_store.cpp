@@ -1,5 +1,6 @@
 #include "store/page_store.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/os_error.h"
@@ -30,7 +31,8 @@ int PageStore::Open(const std::string& name, const OpenOptions& options,
   store->locks_ = std::make_unique<AccessLocks>(*file);
   store->file_ = std::make_unique<StoreFile>(std::move(file), options.owner);
   store->transaction_check_ = options.transaction_check;
-  store->cache_.set_clean_budget(options.cache_budget);
+  store->cache_budget_ = options.cache_budget;
+  store->cache_budget_largest_ = std::max(options.cache_budget, options.cache_budget_largest);
   const unsigned sharing = mode & platform::kShareMask;
   store->read_only_ = (mode & platform::kAccessMask) == platform::kAccessRead;
   store->shared_ = sharing == 0 || sharing == platform::kShareDenyNone;
@@ -61,6 +63,11 @@ PageStore::~PageStore() {
 // ---------------------------------------------------------------- pages
 
 Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
+
+void PageStore::AfterOperation() {
+  cache_.set_clean_budget(std::clamp<std::size_t>(header_.DataEnd(), cache_budget_, cache_budget_largest_));
+  cache_.Evict();
+}
 
 Page& PageStore::FetchRoot(std::int32_t number) {
   if (root_page_ && root_page_departures_ == cache_.departures() && root_page_->number == number) {

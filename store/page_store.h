@@ -44,7 +44,10 @@ struct OpenOptions {
   bool create_if_missing = false;  // create the file when it does not exist
   std::string owner;               // owner text: enciphers the file when not empty
   TransactionCheck transaction_check;
-  std::size_t cache_budget = kDefaultCleanBudget;  // plain bytes of clean pages kept
+  // Plain bytes of clean pages kept: the file's size, but at least the first
+  // and at most the second.
+  std::size_t cache_budget = kDefaultCleanBudget;
+  std::size_t cache_budget_largest = kLargestCleanBudget;
 };
 
 class PageStore final : private PageSource, private BlockMover {
@@ -179,7 +182,7 @@ class PageStore final : private PageSource, private BlockMover {
   void BeginForPages();
   void RequireWrite(int number);
   static void RequireInsertable(const Item& item);
-  void AfterOperation() { cache_.Evict(); }
+  void AfterOperation();
 
   // Header and recovery.
   int LoadHeader();
@@ -252,6 +255,8 @@ class PageStore final : private PageSource, private BlockMover {
   Tree::Position RememberedPlace(std::string_view key, std::size_t& slot);
 
   PageCache cache_;
+  std::size_t cache_budget_ = kDefaultCleanBudget;
+  std::size_t cache_budget_largest_ = kLargestCleanBudget;
   // The root page as last fetched, good under the same departure count.
   Page* root_page_ = nullptr;
   std::uint64_t root_page_departures_ = 0;
