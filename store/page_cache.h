@@ -17,8 +17,8 @@ namespace norvane::store {
 // The plain bytes of clean pages a cache keeps by default: enough for the
 // working set of a file of a few hundred thousand records.
 inline constexpr std::size_t kDefaultCleanBudget = 32u << 20;
-// For a larger file the budget grows with the file's size, up to this: the
-// records and keys a scan of the whole file meets then stay in memory.
+// For a larger file the budget grows with the file, up to this: the records
+// and keys a scan of the whole file meets then stay in memory.
 inline constexpr std::size_t kLargestCleanBudget = 256u << 20;
 
 class PageCache {

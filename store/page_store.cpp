@@ -65,7 +65,9 @@ PageStore::~PageStore() {
 Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
 
 void PageStore::AfterOperation() {
-  cache_.set_clean_budget(std::clamp<std::size_t>(header_.DataEnd(), cache_budget_, cache_budget_largest_));
+  // Pages take more room unpacked than stored: twice the file holds all of it.
+  const std::size_t whole_file = 2 * std::size_t{header_.DataEnd()};
+  cache_.set_clean_budget(std::clamp(whole_file, cache_budget_, cache_budget_largest_));
   cache_.Evict();
 }
 

@@ -44,8 +44,8 @@ struct OpenOptions {
   bool create_if_missing = false;  // create the file when it does not exist
   std::string owner;               // owner text: enciphers the file when not empty
   TransactionCheck transaction_check;
-  // Plain bytes of clean pages kept: the file's size, but at least the first
-  // and at most the second.
+  // Plain bytes of clean pages kept: enough for the whole file, but at least
+  // the first and at most the second.
   std::size_t cache_budget = kDefaultCleanBudget;
   std::size_t cache_budget_largest = kLargestCleanBudget;
 };
