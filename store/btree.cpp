@@ -179,16 +179,17 @@ Tree::Step& Tree::LeafForInsert(const Item& item) {
 }
 
 // A current hint whose leaf takes `item` without splitting: the item's key
-// lies from the leaf's first item to below the hint's bound.
+// lies from the leaf's first item to below the hint's bound. (A leaf's first
+// item changes only with its version.)
 Tree::LeafHint* Tree::HintFor(const Item& item) {
   const std::string_view key = item.key();
   const std::uint64_t departures = pages_.Departures();
+  // The bounds first: they are the hint's own and spare a look at the leaf.
   for (LeafHint& hint : hints_) {
-    if (hint.leaf == nullptr || hint.departures != departures || hint.leaf->version != hint.version) continue;
-    const Page& leaf = *hint.leaf;
-    if (leaf.items.empty() || CompareKeys(key, leaf.items.front().key()) < 0) continue;
+    if (hint.leaf == nullptr || CompareKeys(key, hint.lower) < 0) continue;
     if (hint.bounded && CompareKeys(key, hint.upper) >= 0) continue;
-    if (leaf.NeedsSplitWith(item)) continue;
+    if (hint.departures != departures || hint.leaf->version != hint.version) continue;
+    if (hint.leaf->NeedsSplitWith(item)) continue;
     return &hint;
   }
   return nullptr;
@@ -208,6 +209,7 @@ void Tree::NoteHint() {
   }
   hint->leaf = leaf;
   hint->version = leaf->version;
+  hint->lower.assign(leaf->items.empty() ? std::string_view() : leaf->items.front().key());
   hint->departures = pages_.Departures();
   hint->bounded = false;
   for (std::size_t depth = path_.size() - 1; depth-- > 0;) {

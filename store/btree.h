@@ -76,6 +76,7 @@ class Tree {
     Page* leaf = nullptr;
     std::uint64_t version = 0;
     std::uint64_t departures = 0;
+    std::string lower;     // the key of the leaf's first item
     bool bounded = false;  // false: nothing lies beyond the leaf
     std::string upper;
   };
