@@ -318,6 +318,7 @@ Page& Tree::SplitOff(Page& page) {
   upper.items.assign(std::make_move_iterator(page.items.begin() + static_cast<std::ptrdiff_t>(cut)),
                      std::make_move_iterator(page.items.end()));
   page.items.resize(cut);
+  page.items.shrink_to_fit();  // the room of the half that left would stay unused a long while
   page.ForgetKeyPrefixes();
   if (!page.is_leaf()) {
     page.ForgetChildPages();
