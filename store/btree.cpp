@@ -389,7 +389,9 @@ void Tree::Renumber(Page& page, std::int32_t number) {
     pages_.SetRoot(number);
     return;
   }
-  if (page.items.empty()) Fail(internal_error::kParentNotFound);
+  // A page that a delete has just emptied is on its way out: its parent's
+  // entry for it is gone, or goes next, once the delete reaches that level.
+  if (page.items.empty()) return;
   const std::uint8_t parent_level = static_cast<std::uint8_t>(page.level + 1);
   std::vector<Step> path;
   if (!Descend(page.items.front().key(), Bound::kAtOrBelow, path, parent_level)) {

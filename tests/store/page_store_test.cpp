@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 
 #include "drivers/consistency.h"
@@ -313,6 +315,29 @@ TEST_F(PageStoreTest, OwnerTextEnciphersEverything) {
   EXPECT_EQ(rc, 36);
   OpenStore(0x42, "", false, &rc);
   EXPECT_EQ(rc, 36);
+}
+
+// Replacing every item in one transaction deletes and inserts again the
+// first item of each page (its parent entry is a copy of it): pages empty
+// on the way, together with their parents, and freeing one may move the
+// block of another page that is just as empty.
+TEST_F(PageStoreTest, ReplacingEveryItemInOneTransaction) {
+  const struct {
+    int count;
+    std::size_t size;
+  } cases[] = {{100, 2500}, {400, 1500}, {800, 2500}};
+  for (const auto& c : cases) {
+    std::filesystem::remove(path_);
+    auto store = OpenStore();
+    Fill(*store, 0, c.count, c.size);
+    ASSERT_EQ(store->EnterWriteAccess(), 0);
+    for (int i = 0; i < c.count; ++i) store->Put(Item::Make(Key(i), std::string(c.size, 'A' + i % 7)));
+    ASSERT_EQ(store->LeaveWriteAccess(), 0) << c.count;
+    const auto items = testing::ReadAll(*store);
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(c.count));
+    for (int i = 0; i < c.count; ++i) ASSERT_EQ(items.at(Key(i)), std::string(c.size, 'A' + i % 7)) << i;
+    EXPECT_TRUE(store->CheckConsistency().empty()) << c.count;
+  }
 }
 
 // A commit that stopped after its commit point, in an enciphered file: the
