@@ -57,18 +57,22 @@ int PageStore::LockForCommit() {
   return shared_ || deny_write_owner_ ? locks_->LockCommit() : 0;
 }
 
-// Writes each run of adjacent images with one write.
+// Writes runs of adjacent images together, a write per run or per
+// kWriteChunk bytes of it, so that a large commit needs no copy of all it
+// writes.
 int PageStore::WriteRuns(std::vector<Placed>& writes) {
+  constexpr std::size_t kWriteChunk = 1u << 20;
   std::sort(writes.begin(), writes.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string run;
-  for (std::size_t i = 0; i < writes.size();) {
-    const std::uint64_t start = writes[i].first;
-    run = writes[i].second;
-    std::size_t j = i + 1;
-    for (; j < writes.size() && writes[j].first == start + run.size(); ++j) run += writes[j].second;
+  std::uint64_t start = 0;
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    if (run.empty()) start = writes[i].first;
+    run += writes[i].second;
+    const bool run_ends = i + 1 == writes.size() || writes[i + 1].first != start + run.size();
+    if (!run_ends && run.size() < kWriteChunk) continue;
     if (const int rc = file_->Write(start, run); rc != 0) return rc;
-    i = j;
+    run.clear();
   }
   return 0;
 }
@@ -110,26 +114,28 @@ int PageStore::CommitPhase1() {
 
     // The images stay with their pages until Phase 2 has written them home.
     std::vector<Placed> direct;
-    std::string log;
+    std::vector<Placed> logged;
+    std::uint64_t log_at = header_.log_start;
     pending_home_.clear();
     for (Page* page : cache_.DirtyPages()) {
       ImageOf(*page);
       SetImageNumber(page->image, page->number);
       const std::uint64_t home = PageOffset(page->number);
       if (home < old_end) {
-        log += page->image;
+        logged.emplace_back(log_at, page->image);
+        log_at += page->image.size();
         pending_home_.emplace_back(home, page->image);
       } else {
         direct.emplace_back(home, page->image);
       }
     }
-    header_.log_end = header_.log_start + static_cast<std::uint32_t>(log.size() + kHeaderBytes);
+    header_.log_end = static_cast<std::uint32_t>(log_at + kHeaderBytes);
     pending_header_ = header_.Encode();
-    log += pending_header_;
+    logged.emplace_back(log_at, pending_header_);
     pending_home_.emplace_back(0, pending_header_);
 
     if (const int rc = WriteRuns(direct); rc != 0) return FailPhase1(rc, false);
-    if (const int rc = file_->Write(header_.log_start, log); rc != 0) return FailPhase1(rc, false);
+    if (const int rc = WriteRuns(logged); rc != 0) return FailPhase1(rc, false);
     if (const int rc = file_->Flush(); rc != 0) return FailPhase1(rc, false);
     FileHeader pointer = disk_header_;
     pointer.log_start = header_.log_start;

@@ -340,6 +340,27 @@ TEST_F(PageStoreTest, ReplacingEveryItemInOneTransaction) {
   }
 }
 
+// Commits of several megabytes, written in pieces: new pages beyond the old
+// end, then every page changed through the log, plain and enciphered.
+TEST_F(PageStoreTest, LargeCommitsAreWrittenWhole) {
+  for (const std::string owner : {"", "owner"}) {
+    std::filesystem::remove(path_);
+    auto store = OpenStore(0x42, owner);
+    Fill(*store, 0, 1500, 2500);  // about 4 MB in one commit
+    ASSERT_EQ(store->EnterWriteAccess(), 0);
+    for (int i = 0; i < 1500; ++i) store->Put(Item::Make(Key(i), std::string(2500, 'A' + i % 7)));
+    ASSERT_EQ(store->LeaveWriteAccess(), 0);
+    store.reset();
+    store = OpenStore(0x42, owner, false);
+    const auto items = testing::ReadAll(*store);
+    ASSERT_EQ(items.size(), 1500u) << owner;
+    for (int i = 0; i < 1500; i += 7) {
+      EXPECT_EQ(items.at(Key(i)), std::string(2500, 'A' + i % 7)) << owner << " " << i;
+    }
+    EXPECT_TRUE(store->CheckConsistency().empty()) << owner;
+  }
+}
+
 // A commit that stopped after its commit point, in an enciphered file: the
 // log is read through the map and copied home, each image enciphered for
 // its own place.
