@@ -297,6 +297,7 @@ Page& Tree::PushRootDown(Page& root) {
   root.ForgetChildPages();
   child.children = std::move(root.children);
   child.full_size = root.full_size;
+  child.last_insert = root.last_insert;
   root.items.clear();
   root.children.clear();
   root.level = static_cast<std::uint8_t>(root.level + 1);
@@ -307,13 +308,18 @@ Page& Tree::PushRootDown(Page& root) {
 }
 
 // Splits `page` at its middle; the middle item joins the half with fewer
-// items (the new page when they tie). Returns the new upper half.
+// items. When they tie it joins the half away from the page's latest
+// insertion, so that the half that grows keeps room: otherwise items
+// arriving in order into pages of two (items of several kilobytes) would
+// split every page on their path each time, and the tree would grow a level
+// per item.
 Page& Tree::SplitOff(Page& page) {
   const std::size_t n = page.items.size();
   const std::size_t middle = n / 2;
   const std::size_t below = middle;
   const std::size_t above = n - middle - 1;
-  const std::size_t cut = below < above ? middle + 1 : middle;
+  const bool middle_stays = below < above || (below == above && page.last_insert > middle);
+  const std::size_t cut = middle_stays ? middle + 1 : middle;
   Page& upper = pages_.NewPage(page.level);
   upper.items.assign(std::make_move_iterator(page.items.begin() + static_cast<std::ptrdiff_t>(cut)),
                      std::make_move_iterator(page.items.end()));

@@ -52,8 +52,11 @@ struct Page {
   Page* list_prev = nullptr;
   Page* list_next = nullptr;
 
+  std::size_t last_insert = 0;       // where InsertItem last put an item
+
   bool is_leaf() const { return level == 0; }
   void InsertItem(std::size_t at, Item item) {
+    last_insert = at;
     if (KeyPrefixesCurrent() && item.key().starts_with(key_shared)) {
       key_prefixes.insert(key_prefixes.begin() + static_cast<std::ptrdiff_t>(at), PrefixAfterShared(item));
     } else {

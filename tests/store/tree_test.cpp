@@ -90,10 +90,32 @@ TEST(Tree, ItemsTooLongForTheTreeFailInsteadOfGrowingIt) {
   MemoryPages pages;
   Tree tree(pages);
   int failure = 0;
-  for (int i = 0; i < 3 && failure == 0; ++i) {
+  for (int i = 0; i < 100 && failure == 0; ++i) {
     failure = FailureOf([&] { tree.Insert(Item::Make(Key(i), std::string(9000, 'x'))); });
   }
   EXPECT_EQ(failure, 1364);
+}
+
+// Items of several kilobytes leave room for two a page. Arriving in order,
+// either way, they must still give a tree of logarithmic height: a split
+// that left the growing half full would add a level per item and fail at
+// the level limit after some eighty items.
+TEST(Tree, LongItemsInOrderKeepTheTreeShallow) {
+  for (const bool ascending : {true, false}) {
+    for (const std::size_t size : {std::size_t{5500}, std::size_t{7000}}) {
+      auto store = PageStore::CreateInMemory();
+      constexpr int kCount = 400;
+      for (int n = 0; n < kCount; ++n) {
+        const int i = ascending ? n : kCount - 1 - n;
+        ASSERT_EQ(FailureOf([&] { store->Insert(Item::Make(Key(i), std::string(size, 'a' + i % 26))); }), 0)
+            << ascending << " " << size << " at " << n;
+      }
+      ASSERT_EQ(store->CheckConsistency(), std::vector<std::string>{}) << ascending << " " << size;
+      for (int i = 0; i < kCount; i += 37) {
+        EXPECT_EQ(store->Find(Key(i))->value(), std::string(size, 'a' + i % 26)) << i;
+      }
+    }
+  }
 }
 
 TEST(Tree, DeletingTheSmallestItemOfALeafUpdatesItsParentEntry) {
