@@ -317,25 +317,33 @@ TEST_F(PageStoreTest, OwnerTextEnciphersEverything) {
   EXPECT_EQ(rc, 36);
 }
 
-// Replacing every item in one transaction deletes and inserts again the
-// first item of each page (its parent entry is a copy of it): pages empty
-// on the way, together with their parents, and freeing one may move the
-// block of another page that is just as empty.
-TEST_F(PageStoreTest, ReplacingEveryItemInOneTransaction) {
+// Replacing or deleting every item in one transaction empties pages on the
+// way (a replacement deletes and inserts again the first item of a page,
+// whose parent entry is a copy of it), often a page together with its
+// parent, and freeing one may move the block of another just as empty.
+TEST_F(PageStoreTest, ReplacingOrDeletingEveryItemInOneTransaction) {
   const struct {
+    bool replace;
     int count;
     std::size_t size;
-  } cases[] = {{100, 2500}, {400, 1500}, {800, 2500}};
+  } cases[] = {{true, 100, 2500}, {true, 400, 1500}, {true, 800, 2500},
+               {false, 30, 2500}, {false, 300, 1500}, {false, 1000, 100}};
   for (const auto& c : cases) {
     std::filesystem::remove(path_);
     auto store = OpenStore();
     Fill(*store, 0, c.count, c.size);
     ASSERT_EQ(store->EnterWriteAccess(), 0);
-    for (int i = 0; i < c.count; ++i) store->Put(Item::Make(Key(i), std::string(c.size, 'A' + i % 7)));
+    for (int i = 0; i < c.count; ++i) {
+      if (c.replace) {
+        store->Put(Item::Make(Key(i), std::string(c.size, 'A' + i % 7)));
+      } else {
+        ASSERT_TRUE(store->Delete(Key(i)));
+      }
+    }
     ASSERT_EQ(store->LeaveWriteAccess(), 0) << c.count;
     const auto items = testing::ReadAll(*store);
-    ASSERT_EQ(items.size(), static_cast<std::size_t>(c.count));
-    for (int i = 0; i < c.count; ++i) ASSERT_EQ(items.at(Key(i)), std::string(c.size, 'A' + i % 7)) << i;
+    ASSERT_EQ(items.size(), c.replace ? static_cast<std::size_t>(c.count) : 0u) << c.count;
+    for (const auto& [key, value] : items) EXPECT_EQ(value, std::string(c.size, value[0])) << key;
     EXPECT_TRUE(store->CheckConsistency().empty()) << c.count;
   }
 }
