@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
+#include <string>
 
 #include "tests/store/store_fixture.h"
 
@@ -29,6 +31,8 @@ int Steps() {
   const char* text = std::getenv("NORVANE_STORE_PROPERTY_STEPS");
   return text ? std::atoi(text) : kDefaultSteps;
 }
+
+using LongTransactionTest = testing::StoreTest;
 
 class PropertyTest : public testing::StoreTest, public ::testing::WithParamInterface<std::size_t> {
  protected:
@@ -156,6 +160,54 @@ TEST_P(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
   std::uint64_t size = 0;
   ASSERT_EQ(store->FileSize(size), 0);
   EXPECT_EQ(size, store->header().DataEnd());
+}
+
+// Long transactions: 2,000 random puts and deletes between commits (or a
+// discard), over few or many keys with small or large values, plain and
+// enciphered. Pages empty and blocks move many times within one commit.
+TEST_F(LongTransactionTest, MatchesAnOrderedMap) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr unsigned kSeeds = 3;
+#else
+  constexpr unsigned kSeeds = 12;
+#endif
+  for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::filesystem::remove(path_);
+    std::mt19937 random(seed);
+    const std::string owner = seed % 3 == 0 ? "owner" : "";
+    const int keys = seed % 2 ? 1500 : 300;
+    const std::size_t longest = seed % 4 < 2 ? 6000 : 400;
+    auto store = OpenStore(0x42, owner);
+    State state;
+    for (int round = 0; round < 15; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      ASSERT_EQ(store->EnterWriteAccess(), 0);
+      for (int change = 0; change < 2000; ++change) {
+        const std::string key = Key(static_cast<int>(random() % keys));
+        if (random() % 3 == 0) {
+          store->Delete(key);
+          state.erase(key);
+        } else {
+          std::string value(1 + random() % longest, static_cast<char>('a' + random() % 26));
+          store->Put(Item::Make(key, value));
+          state[key] = std::move(value);
+        }
+      }
+      if (random() % 5 == 0) {
+        store->Discard();
+        state = testing::ReadAll(*store);
+        continue;
+      }
+      ASSERT_EQ(store->LeaveWriteAccess(), 0);
+      ASSERT_EQ(store->CheckConsistency(), std::vector<std::string>{});
+      if (round % 5 == 4) {
+        store.reset();
+        store = OpenStore(0x42, owner, false);
+      }
+      ASSERT_TRUE(testing::ReadAll(*store) == state);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(CacheBudgets, PropertyTest, ::testing::Values(kDefaultCleanBudget, 0),
