@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "drivers/record_fields.h"
+#include "store/item.h"
+#include "store/record_items.h"
 #include "store/store_errors.h"
 #include "views/locale.h"
 
@@ -150,6 +152,8 @@ void BindMemos(const drivers::FileDeclaration& file, std::vector<MemoDescription
 }
 
 }  // namespace
+
+static_assert(kMaxRecordLength + kRecordKeySize == kMaxItemLength);
 
 int BindLayout(const drivers::FileDeclaration& file, TableLayout& layout) {
   layout = TableLayout();

@@ -93,8 +93,9 @@ struct TableLayout {
   bool has_blob() const;
 };
 
-// Declaration limits of the store.
-inline constexpr std::uint32_t kMaxRecordLength = 15000;
+// Declaration limits of the store. A record is one item of the tree, after
+// its 9-byte key: no longer than the longest item.
+inline constexpr std::uint32_t kMaxRecordLength = 7522;
 inline constexpr std::size_t kMaxKeys = 240;
 inline constexpr std::uint32_t kMaxMemoSize = 64000;
 

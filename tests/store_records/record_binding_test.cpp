@@ -66,7 +66,7 @@ TEST(RecordBindingTest, DeclarationErrors) {
       {"key on no field", [](drivers::FileDeclaration& f) { f.keys[0].components = {9}; }, 75},
       {"field beyond the record", [](drivers::FileDeclaration& f) { f.fields[3].dimensions = {5}; }, 75},
       {"too many keys", [](drivers::FileDeclaration& f) { f.keys.resize(241, f.keys[0]); }, 47},
-      {"record too long", [](drivers::FileDeclaration& f) { f.record_length = 15001; }, 47},
+      {"record too long for an item", [](drivers::FileDeclaration& f) { f.record_length = 7523; }, 47},
       {"memo too large", [](drivers::FileDeclaration& f) { f.memos[0].size = 64001; }, 47},
       {"unsupported type", [](drivers::FileDeclaration& f) { f.fields[1].type = FieldType::kBFloat4; }, 79},
   };

@@ -41,8 +41,8 @@ TEST(RecordLayoutTest, BindingErrors) {
     int error;
   } cases[] = {
       {"valid", [](TableLayout&) {}, 0},
-      {"record too long",
-       [](TableLayout& l) { l.record_length = 15001; l.fields[0].total_size = 15001; }, 47},
+      {"record too long for an item",
+       [](TableLayout& l) { l.record_length = 7523; l.fields[0].total_size = 7523; }, 47},
       {"too many keys", [](TableLayout& l) { l.keys.resize(241, l.keys[0]); }, 47},
       {"memo too large", [](TableLayout& l) { l.memos[0].size = 64001; }, 47},
       {"no record group", [](TableLayout& l) { l.fields[0].type = FieldType::kString; }, 75},
