@@ -71,14 +71,19 @@ int MarkOverlays(TableLayout& layout) {
   return 0;
 }
 
+// A key entry is one item too: its encoded components (each as long as its
+// field) after the same 9 bytes a record key takes.
 int CheckKeys(const TableLayout& layout) {
   for (const KeyDescription& key : layout.keys) {
+    std::size_t encoded_length = 0;
     for (const KeyComponent& component : key.components) {
       if (component.field >= layout.fields.size() ||
           layout.fields[component.field].element_count != 1) {
         return error::kInvalidDescriptor;
       }
+      encoded_length += layout.fields[component.field].total_size;
     }
+    if (encoded_length > kMaxRecordLength) return error::kInvalidDeclaration;
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "store/record_layout.h"
 #include "tests/store_records/layout_builder.h"
@@ -32,6 +33,27 @@ TEST(RecordLayoutTest, OverlaysAreMarkedWithTheFieldTheyLieOver) {
   }
   EXPECT_EQ(overlays, (std::vector<std::uint16_t>{0, 0, 0, 3, 3, 3, 0}));
   EXPECT_EQ(ordinals, (std::vector<std::uint16_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+// Records and key entries are items of the tree: a record up to 7,522
+// bytes, and a key whose components together are no longer.
+TEST(RecordLayoutTest, RecordsAndKeysFitAnItem) {
+  const struct {
+    const char* what;
+    std::uint16_t field_size;
+    std::vector<int> key;
+    int error;
+  } cases[] = {
+      {"longest record, key on all of it", 7522, {0}, 0},
+      {"record one byte longer", 7523, {1}, 47},
+      {"key on the record group and its field", 4000, {0, 1}, 47},
+      {"key on one field twice, at the limit", 3761, {1, 1}, 0},
+      {"key on one field twice, beyond it", 3762, {1, 1}, 47},
+  };
+  for (const auto& c : cases) {
+    TableLayout layout = LayoutBuilder().Add(FieldType::kString, c.field_size, "A").Key(c.key).Build();
+    EXPECT_EQ(CheckLayout(layout), c.error) << c.what;
+  }
 }
 
 TEST(RecordLayoutTest, BindingErrors) {
