@@ -58,7 +58,6 @@ int AccessLocks::LockReader() {
         reader_held_ = true;
         reading_ = true;
         leased_at_ = Clock::now();
-        lease_over_ = false;
         return 0;
       }
       file_.Unlock(kLockBase + slot_, 1);
@@ -107,7 +106,7 @@ int AccessLocks::LockCommit() {
 bool AccessLocks::ResumeReader() {
   std::lock_guard guard(reader_mutex_);
   if (!reader_held_) return false;
-  if (lease_over_) {
+  if (LeaseExpired()) {
     ReleaseReader();
     return false;
   }
@@ -128,13 +127,7 @@ void AccessLocks::EndRead() {
 
 bool AccessLocks::ExpireLease() {
   std::lock_guard guard(reader_mutex_);
-  if (reader_held_ && LeaseExpired()) {
-    if (reading_) {
-      lease_over_ = true;
-    } else {
-      ReleaseReader();
-    }
-  }
+  if (reader_held_ && !reading_ && LeaseExpired()) ReleaseReader();
   watched_ = reader_held_;
   return watched_;
 }

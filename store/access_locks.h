@@ -8,12 +8,10 @@
 // A reader keeps its slot for a short lease after a read ends, so that a run
 // of reads (a scan, a burst of lookups) takes and checks the lock once rather
 // than once per read: while the slot is held no commit can happen, so the
-// header and the cached pages stay current. The lease keeper (a background
-// thread) looks at the leases every half lease: one older than kReaderLease
-// it gives back when idle, or else marks as over, so that the next read
-// takes the slot afresh through the gate. A waiting committer therefore
-// waits at most about one and a half leases for a reader, and reads never
-// need to look at the clock.
+// header and the cached pages stay current. A lease ends when the next read
+// finds it older than kReaderLease, or when the lease keeper (a background
+// thread) finds it idle and that old; a waiting committer therefore waits at
+// most about that long for an idle reader.
 
 #include <chrono>
 #include <cstdint>
@@ -40,14 +38,12 @@ class AccessLocks {
   int LockReader();   // a free reader slot, starting from the last one used
   // Begins a read on the slot still held from an earlier read, when its
   // lease is current: true then (nothing can have been committed since the
-  // slot was taken). Otherwise gives a slot whose lease is over back and
-  // returns false.
+  // slot was taken). Otherwise gives an expired slot back and returns false.
   bool ResumeReader();
   // Ends a read: the slot stays held for the rest of its lease.
   void EndRead();
-  // For the lease keeper: once the lease has run out, gives the slot back
-  // when it is idle and marks the lease over otherwise. Returns true while a
-  // lease is still held.
+  // For the lease keeper: gives the slot back when it is idle and its lease
+  // has run out. Returns true while a lease is still held.
   bool ExpireLease();
   int LockWriter();
   int LockCommit();   // every reader slot
@@ -85,7 +81,6 @@ class AccessLocks {
   bool reading_ = false;          // a read is using the slot
   bool watched_ = false;          // the lease keeper watches this slot
   Clock::time_point leased_at_;   // when the slot was taken
-  bool lease_over_ = false;       // the keeper found the lease run out during a read
   bool writer_held_ = false;
   bool commit_held_ = false;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> commit_ranges_;  // offset, length
