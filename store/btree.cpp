@@ -18,12 +18,15 @@ constexpr std::uint8_t kMaxLevel = 40;
 // The first of `count` ascending numbers from `first` that is not below
 // `value` (`count` when all are). Written so that the compiler chooses
 // between the halves with a conditional move: a search within a page then
-// costs no mispredicted branches.
+// costs no mispredicted branches. Both places the next step may look at are
+// fetched ahead, so that the memory waits of the steps overlap.
 std::size_t FirstNotBelow(const std::uint64_t* first, std::size_t count, std::uint64_t value) {
   if (count == 0) return 0;
   const std::uint64_t* base = first;
   while (count > 1) {
     const std::size_t half = count / 2;
+    __builtin_prefetch(base + half / 2);
+    __builtin_prefetch(base + half + half / 2);
     base = base[half] < value ? base + half : base;
     count -= half;
   }
@@ -298,6 +301,7 @@ Page& Tree::PushRootDown(Page& root) {
   child.children = std::move(root.children);
   child.full_size = root.full_size;
   child.last_insert = root.last_insert;
+  child.run_inserts = root.run_inserts;
   root.items.clear();
   root.children.clear();
   root.level = static_cast<std::uint8_t>(root.level + 1);
@@ -307,24 +311,49 @@ Page& Tree::PushRootDown(Page& root) {
   return child;
 }
 
-// Splits `page` at its middle; the middle item joins the half with fewer
-// items. When they tie it joins the half away from the page's latest
-// insertion, so that the half that grows keeps room: otherwise items
-// arriving in order into pages of two (items of several kilobytes) would
-// split every page on their path each time, and the tree would grow a level
-// per item.
-Page& Tree::SplitOff(Page& page) {
+// Whether items [from, to) of `page` would make a page within the split rule.
+bool Tree::RangeFits(const Page& page, std::size_t from, std::size_t to) {
+  std::uint32_t size = kPageHeaderBytes;
+  for (std::size_t i = from; i < to; ++i) size += page.ItemCost(page.items[i]);
+  return !Page::NeedsSplitAt(size, to - from);
+}
+
+// Where SplitOff cuts `page`. A page taking a run of items in order (records
+// appended, a key built from sorted entries) is cut just after the newest
+// item, or just before it when the items up to it are too many: the items
+// ahead of the run stay full and the run goes on into room of its own,
+// instead of leaving every page it passes half empty. Any other page is cut
+// at its middle; the middle item joins the half with fewer items, and when
+// they tie the half away from the page's latest insertion, so that the half
+// that grows keeps room: otherwise items arriving in order into pages of two
+// (items of several kilobytes) would split every page on their path each
+// time, and the tree would grow a level per item.
+std::size_t Tree::SplitPoint(const Page& page) {
   const std::size_t n = page.items.size();
+  if (page.run_inserts >= 2) {
+    for (const std::size_t cut : {page.last_insert + 1, page.last_insert}) {
+      if (cut > 0 && cut < n && RangeFits(page, 0, cut) && RangeFits(page, cut, n)) return cut;
+    }
+  }
   const std::size_t middle = n / 2;
   const std::size_t below = middle;
   const std::size_t above = n - middle - 1;
   const bool middle_stays = below < above || (below == above && page.last_insert > middle);
-  const std::size_t cut = middle_stays ? middle + 1 : middle;
+  return middle_stays ? middle + 1 : middle;
+}
+
+Page& Tree::SplitOff(Page& page) {
+  const std::size_t cut = SplitPoint(page);
   Page& upper = pages_.NewPage(page.level);
+  if (page.last_insert >= cut) {  // the run goes on in the upper half
+    upper.last_insert = page.last_insert - cut;
+    upper.run_inserts = std::exchange(page.run_inserts, 0);
+  }
   upper.items.assign(std::make_move_iterator(page.items.begin() + static_cast<std::ptrdiff_t>(cut)),
                      std::make_move_iterator(page.items.end()));
   page.items.resize(cut);
-  page.items.shrink_to_fit();  // the room of the half that left would stay unused a long while
+  // The room of a half that left would stay unused a long while.
+  if (cut <= page.items.capacity() / 2) page.items.shrink_to_fit();
   page.ForgetKeyPrefixes();
   if (!page.is_leaf()) {
     page.ForgetChildPages();

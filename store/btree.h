@@ -89,6 +89,8 @@ class Tree {
   void InsertAtLeaf(Step& leaf, Item item);
   void SplitAlongPath(std::size_t depth_count);
   void SplitIfNeeded(Page& page, Page* parent, std::size_t index);
+  static bool RangeFits(const Page& page, std::size_t from, std::size_t to);
+  static std::size_t SplitPoint(const Page& page);
   Page& SplitOff(Page& page);
   Page& PushRootDown(Page& root);
   static void InsertEntry(Page& parent, std::size_t at, const Item& smallest, std::int32_t child);

@@ -23,39 +23,44 @@ inline std::uint64_t PageOffset(std::int32_t number) {
   return kUnit * static_cast<std::uint64_t>(static_cast<std::uint32_t>(number)) + kHeaderBytes;
 }
 
-struct Page {
+// The fields a descent reads come first and share two cache lines: level,
+// the cache's used mark and the search prefixes in the first, the child
+// pointers in the second; items start the third.
+struct alignas(64) Page {
   std::int32_t number = 0;           // negative until the page has a block
   std::uint8_t level = 0;            // 0 leaf; n: children are of level n - 1
-  std::vector<Item> items;
-  std::vector<std::int32_t> children;  // branch pages: one child per item
-  // Branch pages: the cached child pages by index (null where not yet
-  // noted), good while no page has left the cache since they were noted,
-  // that is while the cache's departure count is `child_pages_departures`.
-  std::vector<Page*> child_pages;
-  std::uint64_t child_pages_departures = 0;
-  std::uint32_t full_size = kPageHeaderBytes;
-  int block_class = 0;               // class of the block it occupies (0: none)
+  bool used = false;                 // found in the cache since eviction last looked at it
   bool dirty = false;
-  std::uint64_t version = 0;         // changes whenever items come, go or move
-  std::string image;                 // the encoded image while `image_current`
   bool image_current = false;
   // For searches that touch the items themselves only when prefixes tie:
   // key bytes all items share, and the KeyPrefix of each item's key after
   // them. Kept in step by the item changes below; built again at the next
   // search when its count differs from the items'.
-  std::string key_shared;
   std::vector<std::uint64_t> key_prefixes;
+  std::string key_shared;
+  // Branch pages: the cached child pages by index (null where not yet
+  // noted), good while no page has left the cache since they were noted,
+  // that is while the cache's departure count is `child_pages_departures`.
+  std::vector<Page*> child_pages;
+  std::vector<std::int32_t> children;  // branch pages: one child per item
+  std::uint64_t child_pages_departures = 0;
+  std::uint32_t full_size = kPageHeaderBytes;
+  int block_class = 0;               // class of the block it occupies (0: none)
+  std::vector<Item> items;
+  std::uint64_t version = 0;         // changes whenever items come, go or move
+  std::string image;                 // the encoded image while `image_current`
 
   // Page cache bookkeeping.
   std::uint32_t listed_bytes = 0;    // the full size counted for its list
-  bool used = false;                 // found in the cache since eviction last looked at it
   Page* list_prev = nullptr;
   Page* list_next = nullptr;
 
   std::size_t last_insert = 0;       // where InsertItem last put an item
+  std::uint32_t run_inserts = 0;     // inserts in a row, each just after the one before
 
   bool is_leaf() const { return level == 0; }
   void InsertItem(std::size_t at, Item item) {
+    run_inserts = at == last_insert + 1 ? run_inserts + 1 : 0;
     last_insert = at;
     if (KeyPrefixesCurrent() && item.key().starts_with(key_shared)) {
       key_prefixes.insert(key_prefixes.begin() + static_cast<std::ptrdiff_t>(at), PrefixAfterShared(item));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "tests/keel/keel_fixture.h"
@@ -40,7 +41,7 @@ TEST_F(KeelPeopleTest, InfoShowsCountsAndCompleteKeys) {
             std::string::npos) << run.out;
   EXPECT_NE(run.out.find("size: " + std::to_string(std::filesystem::file_size(Path("PEOPLE.KBF")))),
             std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("class 1 (256 bytes): "), std::string::npos) << run.out;
+  EXPECT_TRUE(std::regex_search(run.out, std::regex(R"(\n  class \d+ \(\d+ bytes\): \d+ pages\n)"))) << run.out;
 }
 
 TEST_F(KeelPeopleTest, CheckFindsNoFault) {
