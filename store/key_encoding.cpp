@@ -5,56 +5,52 @@
 namespace norvane::store {
 namespace {
 
-void InvertAll(Bytes& bytes) {
-  for (char& c : bytes) c = static_cast<char>(~c);
+// The bytes of `out` from `start` on, each inverted.
+void InvertFrom(Bytes& out, std::size_t start) {
+  for (std::size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(~out[i]);
 }
 
 // Little-endian integers stored most significant byte first.
-Bytes Unsigned(BytesView value) { return Bytes(value.rbegin(), value.rend()); }
+void AppendUnsigned(BytesView value, Bytes& out) { out.append(value.rbegin(), value.rend()); }
 
 // Two's complement with the sign bit flipped: negative numbers below positive ones.
-Bytes Signed(BytesView value) {
-  Bytes out = Unsigned(value);
-  if (!out.empty()) out[0] = static_cast<char>(out[0] ^ 0x80);
-  return out;
+void AppendSigned(BytesView value, Bytes& out) {
+  const std::size_t start = out.size();
+  AppendUnsigned(value, out);
+  if (!value.empty()) out[start] = static_cast<char>(out[start] ^ 0x80);
 }
 
 // IEEE values: positive ones above every negative one, negative ones in
 // reverse order of their magnitude.
-Bytes Real(BytesView value) {
-  Bytes out = Unsigned(value);
-  if (out.empty()) return out;
-  if ((ByteAt(out, 0) & 0x80) == 0) {
-    out[0] = static_cast<char>(out[0] | 0x80);
+void AppendReal(BytesView value, Bytes& out) {
+  const std::size_t start = out.size();
+  AppendUnsigned(value, out);
+  if (value.empty()) return;
+  if ((static_cast<std::uint8_t>(out[start]) & 0x80) == 0) {
+    out[start] = static_cast<char>(out[start] | 0x80);
   } else {
-    InvertAll(out);
+    InvertFrom(out, start);
   }
-  return out;
 }
 
 // Packed decimal: the sign nibble removed, positive values raised above
 // negative ones, negative ones in reverse order of their magnitude.
-Bytes Decimal(BytesView value) {
-  Bytes out(value);
-  if (out.empty()) return out;
-  std::uint8_t first = ByteAt(out, 0);
-  bool negative = (first >> 4) != 0;
-  first = static_cast<std::uint8_t>((first & 0x0F) - 0x80);
-  out[0] = static_cast<char>(first);
-  if (negative) InvertAll(out);
-  return out;
+void AppendDecimal(BytesView value, Bytes& out) {
+  const std::size_t start = out.size();
+  out.append(value);
+  if (value.empty()) return;
+  const std::uint8_t first = ByteAt(value, 0);
+  out[start] = static_cast<char>(static_cast<std::uint8_t>((first & 0x0F) - 0x80));
+  if ((first >> 4) != 0) InvertFrom(out, start);
 }
 
-// The characters of a CSTRING or PSTRING, zero-filled to the field's size.
-Bytes ZeroFilled(BytesView characters, std::size_t size) {
-  Bytes out(characters.substr(0, size));
-  out.resize(size, '\0');
-  return out;
-}
-
-Bytes Text(Bytes text, const TextOrder& order) {
-  TransformKeyText(order, reinterpret_cast<std::uint8_t*>(text.data()), text.size());
-  return text;
+// Text in collating order: `characters` zero-filled to `size` bytes, then
+// transformed where it stands.
+void AppendText(BytesView characters, std::size_t size, const TextOrder& order, Bytes& out) {
+  const std::size_t start = out.size();
+  out.append(characters.substr(0, size));
+  out.resize(start + size, '\0');
+  TransformKeyText(order, reinterpret_cast<std::uint8_t*>(out.data() + start), size);
 }
 
 BytesView CStringCharacters(BytesView value) { return value.substr(0, value.find('\0')); }
@@ -80,36 +76,46 @@ bool IsBlankValue(FieldType type, BytesView value) {
 
 }  // namespace
 
-Bytes EncodeKeyField(FieldType type, BytesView value, bool descending, const TextOrder& text) {
-  Bytes out;
+void AppendKeyField(FieldType type, BytesView value, bool descending, const TextOrder& text, Bytes& out) {
+  const std::size_t start = out.size();
   switch (type) {
     case FieldType::kShort:
-    case FieldType::kLong: out = Signed(value); break;
+    case FieldType::kLong: AppendSigned(value, out); break;
     case FieldType::kUShort:
     case FieldType::kDate:
     case FieldType::kTime:
-    case FieldType::kULong: out = Unsigned(value); break;
+    case FieldType::kULong: AppendUnsigned(value, out); break;
     case FieldType::kSReal:
-    case FieldType::kReal: out = Real(value); break;
-    case FieldType::kDecimal: out = Decimal(value); break;
+    case FieldType::kReal: AppendReal(value, out); break;
+    case FieldType::kDecimal: AppendDecimal(value, out); break;
     case FieldType::kString:
-    case FieldType::kGroup: out = Text(Bytes(value), text); break;
-    case FieldType::kCString: out = Text(ZeroFilled(CStringCharacters(value), value.size()), text); break;
-    case FieldType::kPString: out = Text(ZeroFilled(PStringCharacters(value), value.size()), text); break;
-    default: out = Bytes(value); break;
+    case FieldType::kGroup: AppendText(value, value.size(), text, out); break;
+    case FieldType::kCString: AppendText(CStringCharacters(value), value.size(), text, out); break;
+    case FieldType::kPString: AppendText(PStringCharacters(value), value.size(), text, out); break;
+    default: out.append(value); break;
   }
-  if (descending) InvertAll(out);
+  if (descending) InvertFrom(out, start);
+}
+
+Bytes EncodeKeyField(FieldType type, BytesView value, bool descending, const TextOrder& text) {
+  Bytes out;
+  AppendKeyField(type, value, descending, text, out);
   return out;
 }
 
 Bytes KeyEncoder::Encode(const KeyDescription& key, BytesView image) const {
-  TextOrder text{&tables_, oem_, key.nocase()};
   Bytes encoded;
-  for (const KeyComponent& component : key.components) {
-    encoded += EncodeKeyField(layout_.fields[component.field].type, FieldValue(component, image),
-                              component.descending, text);
-  }
+  AppendEncoded(key, image, encoded);
   return encoded;
+}
+
+void KeyEncoder::AppendEncoded(const KeyDescription& key, BytesView image, Bytes& out) const {
+  const TextOrder text{&tables_, oem_, key.nocase()};
+  out.reserve(out.size() + EncodedLength(key));
+  for (const KeyComponent& component : key.components) {
+    AppendKeyField(layout_.fields[component.field].type, FieldValue(component, image),
+                   component.descending, text, out);
+  }
 }
 
 std::size_t KeyEncoder::EncodedLength(const KeyDescription& key) const {

@@ -15,6 +15,8 @@ namespace norvane::store {
 // One field value of `value.size()` bytes encoded in key order. `text` gives
 // the collation for the text types (its NOCASE flag included).
 Bytes EncodeKeyField(FieldType type, BytesView value, bool descending, const TextOrder& text);
+// The same, appended to `out`.
+void AppendKeyField(FieldType type, BytesView value, bool descending, const TextOrder& text, Bytes& out);
 
 class KeyEncoder {
  public:
@@ -24,6 +26,8 @@ class KeyEncoder {
 
   // E: the components' encodings in declaration order.
   Bytes Encode(const KeyDescription& key, BytesView image) const;
+  // E appended to `out`.
+  void AppendEncoded(const KeyDescription& key, BytesView image, Bytes& out) const;
   // The length of E for this key.
   std::size_t EncodedLength(const KeyDescription& key) const;
   // An OPT key whose every component is empty (strings and groups all

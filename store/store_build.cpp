@@ -136,9 +136,8 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
       if (!IsRecordKey(stored.key(), table.number())) return 0;
       if (!progress.RecordHandled()) return error::kBuildCancelled;
       table.DecodeRecord(stored, image);
-      const std::optional<Bytes> value = keys.EntryValue(key, image);
-      if (!value) continue;
-      row.assign(*value);  // in room kept from row to row
+      row.clear();  // its room is kept from row to row
+      if (!keys.AppendEntryValue(key, image, row)) continue;
       PutBig32(row, RecordNumberOfKey(stored.key()));
       if (int os_error = sorted.Add(row)) return error_code::System(os_error);
     }

@@ -33,8 +33,15 @@ bool SameKeyFields(const TableLayout& layout, const KeyDescription& key, BytesVi
 }  // namespace
 
 std::optional<Bytes> TableKeys::EntryValue(const KeyDescription& key, BytesView image) const {
-  if (encoder_.IsBlankForKey(key, image)) return std::nullopt;
-  return encoder_.Encode(key, image);
+  Bytes value;
+  if (!AppendEntryValue(key, image, value)) return std::nullopt;
+  return value;
+}
+
+bool TableKeys::AppendEntryValue(const KeyDescription& key, BytesView image, Bytes& out) const {
+  if (encoder_.IsBlankForKey(key, image)) return false;
+  encoder_.AppendEncoded(key, image, out);
+  return true;
 }
 
 std::optional<Bytes> TableKeys::EntryOf(const KeyDescription& key,

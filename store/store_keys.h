@@ -21,6 +21,9 @@ class TableKeys {
   // E of `image` for `key`; none when the record has no entry (a blank value
   // of an OPT key).
   std::optional<Bytes> EntryValue(const KeyDescription& key, BytesView image) const;
+  // E appended to `out`; false, with nothing appended, when the record has
+  // no entry.
+  bool AppendEntryValue(const KeyDescription& key, BytesView image, Bytes& out) const;
 
   // Brings every key in line with a record change: a new image (ADD,
   // APPEND), both (PUT) or only the old one (DELETE). INDEX keys, and every
