@@ -33,6 +33,26 @@ std::size_t FirstNotBelow(const std::uint64_t* first, std::size_t count, std::ui
   return static_cast<std::size_t>(base - first) + (*base < value);
 }
 
+// FirstNotBelow for the search of a page: numbers that rise evenly (record
+// numbers above all) give away where `value` lies, so the first look goes
+// where the value would stand between the first and last numbers. When the
+// answer is there, the search has read three places instead of one per
+// halving; otherwise the halves continue on the side the look left.
+std::size_t FirstNotBelowGuessing(const std::uint64_t* first, std::size_t count, std::uint64_t value) {
+  if (count < 8) return FirstNotBelow(first, count, value);
+  const std::uint64_t low = first[0];
+  const std::uint64_t high = first[count - 1];
+  if (value <= low) return 0;
+  if (value > high) return count;
+  // The answer lies in [1, count - 1].
+  const double share = static_cast<double>(value - low) / static_cast<double>(high - low);
+  const std::size_t guess =
+      std::clamp<std::size_t>(static_cast<std::size_t>(share * static_cast<double>(count - 1) + 0.5), 1, count - 1);
+  if (first[guess] < value) return guess + 1 + FirstNotBelow(first + guess + 1, count - guess - 1, value);
+  if (first[guess - 1] < value) return guess;
+  return 1 + FirstNotBelow(first + 1, guess - 1, value);
+}
+
 // The index of the last item of `page` at or below `key` (strictly below for
 // `below`); kNone when there is none. A key that does not begin with what all
 // the page's keys share lies before or after all of them; otherwise the search
@@ -49,9 +69,13 @@ std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
   const std::uint64_t prefix = KeyPrefix(key.substr(skip));
   // The first index whose key is above `key` (at or above for `below`):
   // past the smaller prefixes, then through the tying ones by their keys.
-  std::size_t low = FirstNotBelow(prefixes.data(), prefixes.size(), prefix);
+  std::size_t low = FirstNotBelowGuessing(prefixes.data(), prefixes.size(), prefix);
   std::size_t high = low;
-  if (low < prefixes.size() && prefixes[low] == prefix) {
+  if (page.prefix_exact_tail == key.size() - skip) {
+    // Prefixes as exact as keys: an equal one is the key's own item.
+    high = low < prefixes.size() && prefixes[low] == prefix && !below ? low + 1 : low;
+    low = high;
+  } else if (low < prefixes.size() && prefixes[low] == prefix) {
     high = prefix == UINT64_MAX ? prefixes.size()
                                 : low + FirstNotBelow(prefixes.data() + low, prefixes.size() - low, prefix + 1);
   }

@@ -23,6 +23,8 @@ inline std::uint64_t PageOffset(std::int32_t number) {
   return kUnit * static_cast<std::uint64_t>(static_cast<std::uint32_t>(number)) + kHeaderBytes;
 }
 
+inline constexpr std::uint8_t kPrefixesInexact = 0xFF;
+
 // The fields a descent reads come first and share two cache lines: level,
 // the cache's used mark and the search prefixes in the first, the child
 // pointers in the second; items start the third.
@@ -30,12 +32,14 @@ struct alignas(64) Page {
   std::int32_t number = 0;           // negative until the page has a block
   std::uint8_t level = 0;            // 0 leaf; n: children are of level n - 1
   bool used = false;                 // found in the cache since eviction last looked at it
-  bool dirty = false;
-  bool image_current = false;
   // For searches that touch the items themselves only when prefixes tie:
   // key bytes all items share, and the KeyPrefix of each item's key after
   // them. Kept in step by the item changes below; built again at the next
-  // search when its count differs from the items'.
+  // search when its count differs from the items'. When every key has the
+  // same number of bytes after the shared ones, at most eight, the prefixes
+  // tell the keys apart by themselves: `prefix_exact_tail` is that number
+  // (kPrefixesInexact otherwise).
+  std::uint8_t prefix_exact_tail = kPrefixesInexact;
   std::vector<std::uint64_t> key_prefixes;
   std::string key_shared;
   // Branch pages: the cached child pages by index (null where not yet
@@ -48,6 +52,8 @@ struct alignas(64) Page {
   int block_class = 0;               // class of the block it occupies (0: none)
   std::vector<Item> items;
   std::uint64_t version = 0;         // changes whenever items come, go or move
+  bool dirty = false;
+  bool image_current = false;
   std::string image;                 // the encoded image while `image_current`
 
   // Page cache bookkeeping.
@@ -64,6 +70,7 @@ struct alignas(64) Page {
     last_insert = at;
     if (KeyPrefixesCurrent() && item.key().starts_with(key_shared)) {
       key_prefixes.insert(key_prefixes.begin() + static_cast<std::ptrdiff_t>(at), PrefixAfterShared(item));
+      KeepExactness(item);
     } else {
       ForgetKeyPrefixes();
     }
@@ -76,6 +83,7 @@ struct alignas(64) Page {
   void ReplaceItem(std::size_t at, const Item& item) {
     if (KeyPrefixesCurrent() && item.key().starts_with(key_shared)) {
       key_prefixes[at] = PrefixAfterShared(item);
+      KeepExactness(item);
     } else {
       ForgetKeyPrefixes();
     }
@@ -90,9 +98,17 @@ struct alignas(64) Page {
       // Items are in key order: what the first and last share, all share.
       const std::string_view first = items.empty() ? std::string_view() : items.front().key();
       key_shared = first.substr(0, items.empty() ? 0 : SharedLength(first, items.back().key()));
-      for (const Item& item : items) key_prefixes.push_back(PrefixAfterShared(item));
+      const std::size_t tail = first.size() - key_shared.size();
+      prefix_exact_tail = items.empty() || tail > 8 ? kPrefixesInexact : static_cast<std::uint8_t>(tail);
+      for (const Item& item : items) {
+        key_prefixes.push_back(PrefixAfterShared(item));
+        KeepExactness(item);
+      }
     }
     return key_prefixes;
+  }
+  void KeepExactness(const Item& item) {
+    if (item.key().size() != key_shared.size() + prefix_exact_tail) prefix_exact_tail = kPrefixesInexact;
   }
   std::uint32_t ItemCost(const Item& item) const {
     return static_cast<std::uint32_t>(item.size()) + (is_leaf() ? 5 : 9);
