@@ -291,6 +291,20 @@ void Tree::Put(Item item) {
   Insert(std::move(item));
 }
 
+bool Tree::OverwriteValue(std::string_view key, std::string_view value) {
+  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_)) return false;
+  if (!Holds(path_.back(), key)) return false;
+  for (std::size_t depth = path_.size(); depth-- > 0;) {
+    const Step& step = path_[depth];
+    Item& copy = step.page->items[step.index];
+    if (copy.size() != key.size() + value.size() || copy.key() != key) Fail(internal_error::kParentEntryMissing);
+    copy.bytes.Overwrite(copy.key_length, value);
+    pages_.Changed(*step.page);
+    if (step.index != 0) break;  // the parent's entry copies only a first item
+  }
+  return true;
+}
+
 // Splits, from the deepest up, the first `depth_count` pages of the path
 // that have grown beyond the split rule.
 void Tree::SplitAlongPath(std::size_t depth_count) {

@@ -47,6 +47,11 @@ class Tree {
   // stands as deleting and inserting would have left it).
   void Put(Item item);
 
+  // Gives the item with `key` the value `value`, of the length its value
+  // has, where it stands, and so the parent entries that copy it; false
+  // when there is no such item.
+  bool OverwriteValue(std::string_view key, std::string_view value);
+
   // Removes the item with `key`; false when there is none.
   bool Delete(std::string_view key);
 

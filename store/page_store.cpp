@@ -340,9 +340,9 @@ Tree::Position PageStore::RememberedPlace(std::string_view key, std::size_t& slo
   return {};
 }
 
-// A value of the same length is written over the old one where it stands,
-// unless the item is the first of its page (its parent entry is a copy of
-// it). That moves no item, so the page keeps its version.
+// A value of the same length is written over the old one where it stands.
+// That moves no item, so the page keeps its version; the first item of a
+// page has its copies in the parent entries written over too.
 bool PageStore::UpdateValue(std::string_view key, const ValueChange& change) {
   return Guarded([&] {
     BeginForPages();
@@ -356,8 +356,10 @@ bool PageStore::UpdateValue(std::string_view key, const ValueChange& change) {
     Item& stored = where.page->items[where.index];
     std::string value = change(stored.value());
     if (key.size() + value.size() > kMaxItemLength) throw std::length_error("item too long for a page");
-    if (where.index == 0 || value.size() != stored.value().size()) {
+    if (value.size() != stored.value().size()) {
       tree_.Put(Item::Make(key, value));
+    } else if (where.index == 0) {
+      tree_.OverwriteValue(key, value);
     } else {
       stored.bytes.Overwrite(stored.key_length, value);
       cache_.MarkDirty(where.page);

@@ -135,6 +135,19 @@ TEST(Tree, ItemsInOrderFillTheirPages) {
   }
 }
 
+// An update in place of a page's first item must reach the parent entries
+// that copy it, at every level where it is the first.
+TEST(Tree, UpdatingFirstItemsInPlaceKeepsTheirParentEntriesCopies) {
+  auto store = PageStore::CreateInMemory();
+  constexpr int kCount = 3000;  // three levels of pages
+  for (int i = 0; i < kCount; ++i) store->Insert(ItemOfCost(i, 300));
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_TRUE(store->UpdateValue(Key(i), [](std::string_view old) { return std::string(old.size(), 'u'); }));
+  }
+  ASSERT_EQ(store->CheckConsistency(), std::vector<std::string>{});
+  for (int i = 0; i < kCount; i += 97) EXPECT_EQ(store->Find(Key(i))->value().find_first_not_of('u'), std::string::npos);
+}
+
 TEST(Tree, DeletingTheSmallestItemOfALeafUpdatesItsParentEntry) {
   auto store = PageStore::CreateInMemory();
   for (int i = 0; i < 100; ++i) store->Insert(ItemOfCost(i, 300));
