@@ -291,15 +291,14 @@ void Tree::Put(Item item) {
   Insert(std::move(item));
 }
 
-bool Tree::OverwriteValue(std::string_view key, std::string_view value) {
-  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_)) return false;
-  if (!Holds(path_.back(), key)) return false;
+bool Tree::FindCopies(std::string_view key, std::vector<Position>& copies) {
+  copies.clear();
+  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_) || !Holds(path_.back(), key)) return false;
+  const Item& item = path_.back().page->items[path_.back().index];
   for (std::size_t depth = path_.size(); depth-- > 0;) {
     const Step& step = path_[depth];
-    Item& copy = step.page->items[step.index];
-    if (copy.size() != key.size() + value.size() || copy.key() != key) Fail(internal_error::kParentEntryMissing);
-    copy.bytes.Overwrite(copy.key_length, value);
-    pages_.Changed(*step.page);
+    if (!(step.page->items[step.index] == item)) Fail(internal_error::kParentEntryMissing);
+    copies.push_back({step.page, step.index});
     if (step.index != 0) break;  // the parent's entry copies only a first item
   }
   return true;

@@ -47,10 +47,10 @@ class Tree {
   // stands as deleting and inserting would have left it).
   void Put(Item item);
 
-  // Gives the item with `key` the value `value`, of the length its value
-  // has, where it stands, and so the parent entries that copy it; false
-  // when there is no such item.
-  bool OverwriteValue(std::string_view key, std::string_view value);
+  // The place of the item with `key`, followed, when it is the first of its
+  // page, by the parent entries that copy it, up to the first entry that is
+  // not the first of its page; false when there is no such item.
+  bool FindCopies(std::string_view key, std::vector<Position>& copies);
 
   // Removes the item with `key`; false when there is none.
   bool Delete(std::string_view key);

@@ -317,55 +317,70 @@ void PageStore::Put(Item item) {
   });
 }
 
-// Where an earlier update left the item with `key`, when its page is cached
-// and its items stand where they stood (page null otherwise); `slot` is the
-// remembered place to use for it.
-Tree::Position PageStore::RememberedPlace(std::string_view key, std::size_t& slot) {
+// The places an earlier update left the item with `key` and its copies in,
+// when they still hold them; `slot` is the remembered place to use for it.
+bool PageStore::RememberedPlace(std::string_view key, std::size_t& slot,
+                                std::vector<Tree::Position>& copies) {
+  copies.clear();
   for (std::size_t i = 0; i < update_places_.size(); ++i) {
-    const UpdatePlace& place = update_places_[i];
-    if (place.key != key) continue;
+    if (update_places_[i].key != key) continue;
     slot = i;
-    // A cached leaf holding the key holds the item itself (branch pages hold
-    // copies); other items may have come or gone before it since.
-    Page* page = cache_.Find(place.page);
-    if (!page || !page->is_leaf()) return {};
-    if (place.index < page->items.size() && page->items[place.index].key() == key) {
-      return {page, place.index};
-    }
-    std::size_t index = 0;
-    return Tree::FindInLeaf(*page, key, index) ? Tree::Position{page, index} : Tree::Position{};
+    return StillInPlace(update_places_[i], copies);
   }
   slot = next_update_place_;
   next_update_place_ = (next_update_place_ + 1) % update_places_.size();
-  return {};
+  return false;
 }
 
-// A value of the same length is written over the old one where it stands.
-// That moves no item, so the page keeps its version; the first item of a
-// page has its copies in the parent entries written over too.
+// A cached leaf holding the key holds the item itself (branch pages hold
+// copies); other items may have come or gone before it since, as long as it
+// has not become the first of its page. The copies must stand where they
+// stood, the last of them ending the copies by not being a first item (the
+// first entry of the root copies the empty item, which no update reaches).
+bool PageStore::StillInPlace(const UpdatePlace& place, std::vector<Tree::Position>& copies) {
+  for (const PlaceOnPage& remembered : place.copies) {
+    Page* page = cache_.Find(remembered.page);
+    const bool leaf = copies.empty();
+    if (!page || page->is_leaf() != leaf) return false;
+    std::size_t index = remembered.index;
+    if (index >= page->items.size() || page->items[index].key() != place.key) {
+      if (!leaf || !Tree::FindInLeaf(*page, place.key, index)) return false;
+    }
+    copies.push_back({page, index});
+  }
+  return !copies.empty() && copies.back().index != 0;
+}
+
+// A value of the same length is written over the old one where it stands,
+// and over the parent entries that copy it. That moves no item, so the pages
+// keep their versions.
 bool PageStore::UpdateValue(std::string_view key, const ValueChange& change) {
   return Guarded([&] {
     BeginForPages();
     RequireWrite(internal_error::kInsertInReadAccess);
     std::size_t slot = 0;
-    Tree::Position where = RememberedPlace(key, slot);
-    if (!where.page && !tree_.Find(key, &where)) {
+    std::vector<Tree::Position>& copies = update_copies_;
+    if (!RememberedPlace(key, slot, copies) && !tree_.FindCopies(key, copies)) {
       AfterOperation();
       return false;
     }
-    Item& stored = where.page->items[where.index];
+    const Item& stored = copies.front().page->items[copies.front().index];
     std::string value = change(stored.value());
     if (key.size() + value.size() > kMaxItemLength) throw std::length_error("item too long for a page");
     if (value.size() != stored.value().size()) {
       tree_.Put(Item::Make(key, value));
-    } else if (where.index == 0) {
-      tree_.OverwriteValue(key, value);
     } else {
-      stored.bytes.Overwrite(stored.key_length, value);
-      cache_.MarkDirty(where.page);
-      where.page->image_current = false;
+      UpdatePlace& place = update_places_[slot];
+      place.key.assign(key);
+      place.copies.clear();
+      for (const Tree::Position& copy : copies) {
+        Item& item = copy.page->items[copy.index];
+        item.bytes.Overwrite(item.key_length, value);
+        cache_.MarkDirty(copy.page);
+        copy.page->image_current = false;
+        place.copies.push_back({copy.page->number, copy.index});
+      }
       dirty_ = true;
-      update_places_[slot] = {std::string(key), where.page->number, where.index};
     }
     AfterOperation();
     return true;

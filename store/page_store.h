@@ -243,16 +243,22 @@ class PageStore final : private PageSource, private BlockMover {
   std::string pending_header_;
   bool phase1_done_ = false;
 
-  // Where UpdateValue last changed items in place: the next update of the
-  // same item needs no descent while the item stays in that page.
-  struct UpdatePlace {
-    std::string key;
+  // Where UpdateValue last changed items in place, with the parent entries
+  // that copy them (Tree::FindCopies): the next update of the same item
+  // needs no descent while they all stay where they were.
+  struct PlaceOnPage {
     std::int32_t page = 0;
     std::size_t index = 0;
   };
+  struct UpdatePlace {
+    std::string key;
+    std::vector<PlaceOnPage> copies;
+  };
   std::array<UpdatePlace, 4> update_places_;
   std::size_t next_update_place_ = 0;
-  Tree::Position RememberedPlace(std::string_view key, std::size_t& slot);
+  std::vector<Tree::Position> update_copies_;  // room for the copies of one update
+  bool RememberedPlace(std::string_view key, std::size_t& slot, std::vector<Tree::Position>& copies);
+  bool StillInPlace(const UpdatePlace& place, std::vector<Tree::Position>& copies);
 
   PageCache cache_;
   std::size_t cache_budget_ = kDefaultCleanBudget;

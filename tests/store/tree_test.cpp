@@ -148,6 +148,21 @@ TEST(Tree, UpdatingFirstItemsInPlaceKeepsTheirParentEntriesCopies) {
   for (int i = 0; i < kCount; i += 97) EXPECT_EQ(store->Find(Key(i))->value().find_first_not_of('u'), std::string::npos);
 }
 
+// An update remembers where its item and the item's copies stand; a later
+// update of the same item must notice when the item has since become the
+// first of its page, and reach the parent entry that now copies it.
+TEST(Tree, UpdatesInPlaceNoticeAnItemBecomingTheFirstOfItsPage) {
+  auto store = PageStore::CreateInMemory();
+  for (int i = 0; i < 100; ++i) store->Insert(ItemOfCost(i, 300));  // leaves of 20 items
+  auto update = [&](char fill) {
+    return store->UpdateValue(Key(25), [fill](std::string_view old) { return std::string(old.size(), fill); });
+  };
+  ASSERT_TRUE(update('a'));
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(store->Delete(Key(i)));  // Key(25) now leads its leaf
+  ASSERT_TRUE(update('b'));
+  EXPECT_EQ(store->CheckConsistency(), std::vector<std::string>{});
+}
+
 TEST(Tree, DeletingTheSmallestItemOfALeafUpdatesItsParentEntry) {
   auto store = PageStore::CreateInMemory();
   for (int i = 0; i < 100; ++i) store->Insert(ItemOfCost(i, 300));
