@@ -66,8 +66,10 @@ Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
 
 void PageStore::AfterOperation() {
   if (cache_.clean_bytes() <= cache_budget_) return;  // within the least budget
-  // Pages take more room unpacked than stored: twice the file holds all of it.
-  const std::size_t whole_file = 2 * std::size_t{header_.DataEnd()};
+  // Pages take more room unpacked than stored, up to about four times as
+  // much (full pages of items that share long prefixes): four times the file
+  // holds all of it.
+  const std::size_t whole_file = 4 * std::size_t{header_.DataEnd()};
   cache_.set_clean_budget(std::clamp(whole_file, cache_budget_, cache_budget_largest_));
   cache_.Evict();
 }
