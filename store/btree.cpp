@@ -193,7 +193,10 @@ void Tree::Insert(Item item) {
 Tree::Step& Tree::LeafForInsert(const Item& item) {
   const std::string_view key = item.key();
   if (LeafHint* hint = HintFor(item)) {
-    path_.assign(1, {hint->leaf, LastAtOrBelow(*hint->leaf, key, false)});
+    // Items in order go after the leaf's last one, which one comparison shows.
+    const std::vector<Item>& items = hint->leaf->items;
+    const bool after_last = !items.empty() && CompareKeys(items.back().key(), key) < 0;
+    path_.assign(1, {hint->leaf, after_last ? items.size() - 1 : LastAtOrBelow(*hint->leaf, key, false)});
     insert_hint_ = hint;
     return path_.back();
   }
