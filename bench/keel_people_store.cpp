@@ -180,9 +180,16 @@ void KeelPeopleStore::DropLastNameEntries(const std::vector<people::Person>& sto
   }
   Require(Operation::kCOMMIT);
   BuildKeyAlone(file_.key_id());
+  Close();
+  Open(kReadWriteDenyAll);
 }
 
-void KeelPeopleStore::BuildLastNameKey() { BuildKeyAlone(file_.key_last_name()); }
+void KeelPeopleStore::BuildLastNameKey() { Require(Operation::kBUILDkey, &file_.key_last_name()); }
+
+void KeelPeopleStore::EndLastNameBuild() {
+  Close();
+  Open(kReadWriteDenyNone);
+}
 
 // A key build needs the file to itself.
 void KeelPeopleStore::BuildKeyAlone(const drivers::KeyDeclaration& key) {

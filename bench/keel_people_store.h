@@ -27,6 +27,7 @@ class KeelPeopleStore final : public PeopleStore {
   Tally FilteredRows(const ViewFilter& filter) override;
   void DropLastNameEntries(const std::vector<people::Person>& stored) override;
   void BuildLastNameKey() override;
+  void EndLastNameBuild() override;
   void ChangeLastNames(const std::vector<NameChange>& changes) override;
   void Close() override;
 

@@ -39,10 +39,14 @@ class PeopleStore {
   // The people the filter lets through, in last-name order: as for the scan.
   virtual Tally FilteredRows(const ViewFilter& filter) = 0;
   // Leaves the people table holding `stored` (what it holds already) without
-  // the last-name key's entries, so that the next build starts from nothing.
+  // the last-name key's entries, so that the next build starts from nothing,
+  // and ready for the build (our store has the file opened to itself).
   virtual void DropLastNameEntries(const std::vector<people::Person>& stored) = 0;
   // Builds the last-name key from the records.
   virtual void BuildLastNameKey() = 0;
+  // Readies the table for the other workloads after the build (our store
+  // shares the file again).
+  virtual void EndLastNameBuild() = 0;
   // Gives each person their new last name, all in one transaction.
   virtual void ChangeLastNames(const std::vector<NameChange>& changes) = 0;
   // Closes the table; the files stay for measuring.

@@ -156,6 +156,8 @@ void SqlitePeopleStore::DropLastNameEntries(const std::vector<people::Person>&) 
 
 void SqlitePeopleStore::BuildLastNameKey() { Execute(kCreateLastNameIndex); }
 
+void SqlitePeopleStore::EndLastNameBuild() {}
+
 void SqlitePeopleStore::ChangeLastNames(const std::vector<NameChange>& changes) {
   Execute("BEGIN");
   Statement update(db_, "UPDATE people SET last_name = ?1 WHERE id = ?2");

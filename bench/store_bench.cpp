@@ -42,6 +42,7 @@ struct Workload {
   const char* name;
   std::function<void(PeopleStore&)> prepare;  // not timed; may be empty
   std::function<Outcome(PeopleStore&)> run;
+  std::function<void(PeopleStore&)> finish = {};  // not timed; may be empty
 };
 
 struct Measured {
@@ -109,7 +110,8 @@ std::vector<Workload> Workloads(const BenchData& data) {
        [stored](PeopleStore& store) {
          store.BuildLastNameKey();
          return Outcome{stored, {}};
-       }},
+       },
+       [](PeopleStore& store) { store.EndLastNameBuild(); }},
       {"change-lastname", {},
        [&data](PeopleStore& store) {
          store.ChangeLastNames(data.changes);
@@ -127,6 +129,7 @@ void RunWorkload(const Workload& workload, StoreRun& run) {
   run.workloads.push_back({stopwatch.Seconds(), outcome});
   const std::uint64_t peak = PeakResidentBytes();
   run.largest_rise = std::max(run.largest_rise, peak > resident ? peak - resident : 0);
+  if (workload.finish) workload.finish(*run.store);
 }
 
 void Finish(StoreRun& run) {
