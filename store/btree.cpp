@@ -167,6 +167,41 @@ const Item* Tree::FindNextAbove(std::string_view key, Position* where) {
   return &page->items[next];
 }
 
+namespace {
+
+void PrefetchLines(const void* at, std::size_t lines) {
+  for (std::size_t i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(at) + 64 * i);
+}
+
+}  // namespace
+
+void Tree::Prefetch(const std::vector<std::string>& keys) {
+  std::int32_t root = 0;
+  if (keys.empty() || !pages_.Root(root)) return;
+  std::vector<Page*> pages(keys.size(), &pages_.FetchRoot(root));
+  std::vector<std::size_t> found(keys.size(), kNone);
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      Page* page = pages[i];
+      if (page == nullptr) continue;
+      const std::size_t index = LastAtOrBelow(*page, keys[i], false);
+      if (page->is_leaf()) {
+        found[i] = index;
+        if (index != kNone) PrefetchLines(&page->items[index], 1);
+        continue;
+      }
+      Page* child = index == kNone ? nullptr : pages_.NotedChild(*page, index);
+      if (child) PrefetchLines(child, 3);
+      pages[i] = child;
+      deeper = deeper || child != nullptr;
+    }
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (pages[i] && found[i] != kNone) PrefetchLines(pages[i]->items[found[i]].bytes.data(), 2);
+  }
+}
+
 const Item* Tree::Search(Seek seek, std::string_view key, Position* where) {
   switch (seek) {
     case Seek::kFind: return Find(key, where);

@@ -34,6 +34,13 @@ class Tree {
   // The first item whose key is above `key`.
   const Item* FindNextAbove(std::string_view key, Position* where = nullptr);
 
+  // Brings what finding each of `keys` will read (pages of the path, the
+  // item and its bytes) into the processor's caches ahead of the finds. The
+  // descents go one level at a time for all keys together, so that their
+  // waits for memory overlap; only pages already cached and noted by their
+  // parents are visited. Nothing changes.
+  void Prefetch(const std::vector<std::string>& keys);
+
   enum class Seek { kFind, kLastBelow, kNextAbove };
   // Find, FindLastBelow or FindNextAbove as `seek` says.
   const Item* Search(Seek seek, std::string_view key, Position* where = nullptr);

@@ -17,6 +17,9 @@ class PageSource {
   virtual Page& FetchRoot(std::int32_t number) { return Fetch(number); }
   // The child `index` of the branch page `parent`.
   virtual Page& FetchChild(Page& parent, std::size_t index) { return Fetch(parent.children[index]); }
+  // That child when it is cached and its parent holds a pointer to it that
+  // still holds; null otherwise. Never reads the file.
+  virtual Page* NotedChild(Page& /*parent*/, std::size_t /*index*/) { return nullptr; }
   // A new empty page of `level` with a temporary number, marked changed.
   virtual Page& NewPage(std::uint8_t level) = 0;
   // Marks `page` changed (dirty, new version).

@@ -88,18 +88,24 @@ Page& PageStore::FetchRoot(std::int32_t number) {
 // look-up in the page table per level while no page has left the cache
 // (pages leave only between operations, or when a page is freed).
 Page& PageStore::FetchChild(Page& parent, std::size_t index) {
+  if (Page* child = NotedChild(parent, index)) {
+    child->used = true;
+    return *child;
+  }
   if (parent.child_pages_departures != cache_.departures() ||
       parent.child_pages.size() != parent.children.size()) {
     parent.child_pages.assign(parent.children.size(), nullptr);
     parent.child_pages_departures = cache_.departures();
   }
-  if (Page* child = parent.child_pages[index]) {
-    child->used = true;
-    return *child;
-  }
   Page& child = Fetch(parent.children[index]);
   parent.child_pages[index] = &child;
   return child;
+}
+
+Page* PageStore::NotedChild(Page& parent, std::size_t index) {
+  const bool current = parent.child_pages_departures == cache_.departures() &&
+                       parent.child_pages.size() == parent.children.size();
+  return current && index < parent.child_pages.size() ? parent.child_pages[index] : nullptr;
 }
 
 // `keep_image`: the page keeps the image it was read from, to be written
@@ -215,6 +221,14 @@ std::optional<Item> PageStore::Search(Tree::Seek seek, std::string_view key) {
 }
 
 std::optional<Item> PageStore::Find(std::string_view key) { return Search(Tree::Seek::kFind, key); }
+
+void PageStore::Prefetch(const std::vector<std::string>& keys) {
+  Guarded([&] {
+    BeginForPages();
+    tree_.Prefetch(keys);
+    AfterOperation();
+  });
+}
 
 std::optional<Item> PageStore::FindLastBelow(std::string_view key) {
   return Search(Tree::Seek::kLastBelow, key);

@@ -68,6 +68,8 @@ class PageStore final : private PageSource, private BlockMover {
 
   // Items. Each begins the access when needed; changes need write access.
   std::optional<Item> Find(std::string_view key);
+  // Readies the finds of `keys` that are about to come (Tree::Prefetch).
+  void Prefetch(const std::vector<std::string>& keys);
   std::optional<Item> FindLastBelow(std::string_view key);
   std::optional<Item> FindNextAbove(std::string_view key);
   // The run of items right after `key` (which need not exist) whose keys
@@ -153,6 +155,7 @@ class PageStore final : private PageSource, private BlockMover {
   Page& Fetch(std::int32_t number) override;
   Page& FetchRoot(std::int32_t number) override;
   Page& FetchChild(Page& parent, std::size_t index) override;
+  Page* NotedChild(Page& parent, std::size_t index) override;
   Page& Fetch(std::int32_t number, bool keep_image);
   Page& NewPage(std::uint8_t level) override;
   void Changed(Page& page) override;

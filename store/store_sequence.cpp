@@ -72,6 +72,7 @@ void ReadAhead::Refill(PageStore& store, BytesView from, BytesView prefix, bool 
     store.ItemsAfter(from_, prefix, length, items_);
   }
   next_ = 0;
+  ++runs_read_;
   complete_ = items_.size() < length;
   prefix_.assign(prefix);
   store_ = &store;
@@ -200,6 +201,7 @@ std::optional<SequenceStep> Sequence::Locate(const TableKeys& keys, StoreTable& 
     Bytes position(item->key());
     return SequenceStep{RecordNumberOfKey(position), std::move(*item), std::move(position)};
   }
+  PrefetchRecordsOfRun(table);
   while (item) {
     const RecordNumber record = RecordOfEntry(*item, key_->unique());
     if (std::optional<Item> stored = table.FindRecord(record)) {
@@ -208,6 +210,21 @@ std::optional<SequenceStep> Sequence::Locate(const TableKeys& keys, StoreTable& 
     item = Neighbour(table, item->key(), backward);
   }
   return std::nullopt;
+}
+
+// In key order every entry read leads to a search for its record: those of
+// a run of entries just read are readied together.
+void Sequence::PrefetchRecordsOfRun(StoreTable& table) {
+  if (ahead_.runs_read() == prefetched_run_) return;
+  prefetched_run_ = ahead_.runs_read();
+  if (ahead_.run().size() < 2) return;
+  prefetch_keys_.clear();
+  for (const Item& entry : ahead_.run()) {
+    if (IsKeyEntryKey(entry.key(), table.number(), key_->number)) {
+      prefetch_keys_.push_back(RecordKey(table.number(), RecordOfEntry(entry, key_->unique())));
+    }
+  }
+  table.store().Prefetch(prefetch_keys_);
 }
 
 void Sequence::MoveTo(SequenceStep step, TableNumber table) {

@@ -51,6 +51,9 @@ class ReadAhead {
   // with `prefix`; none when there is no such item.
   std::optional<Item> Neighbour(PageStore& store, BytesView from, BytesView prefix, bool backward);
   void Forget();
+  // The items of the run read last, and how many runs have been read.
+  const std::vector<Item>& run() const { return items_; }
+  std::uint64_t runs_read() const { return runs_read_; }
 
  private:
   bool Follows(const PageStore& store, BytesView prefix, bool backward, std::uint64_t stamp) const;
@@ -66,6 +69,7 @@ class ReadAhead {
   std::uint64_t stamp_ = 0;
   bool backward_ = false;
   bool complete_ = false;        // the run goes on to the last item with the prefix
+  std::uint64_t runs_read_ = 0;
 };
 
 class Sequence {
@@ -112,6 +116,7 @@ class Sequence {
   bool InOrder(StoreTable& table, const Item& item) const;
   PageStore& ItemsOf(StoreTable& table) const;
   void Follow(const KeyAccess& key);
+  void PrefetchRecordsOfRun(StoreTable& table);
 
   Start start_ = Start::kEnds;
   std::optional<KeyDescription> key_;  // the key followed; none: by record number
@@ -121,6 +126,8 @@ class Sequence {
   RecordNumber record_ = 0;          // kRecord, kKeyRecord, kEntry
   bool then_by_number_ = false;      // SETfilekey: continue by number after the first read
   ReadAhead ahead_;                  // the items after the position
+  std::uint64_t prefetched_run_ = 0;  // the run of entries whose records were prefetched
+  std::vector<Bytes> prefetch_keys_;
 };
 
 }  // namespace norvane::store

@@ -131,8 +131,11 @@ TEST_P(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
       ASSERT_EQ(updated, found != current.end()) << step;
       if (updated) found->second = value;
     }
-    // Just beside an item, on it, and anywhere.
+    // Just beside an item, on it, and anywhere; readied first, as scans in
+    // key order ready the finds of their records (it must change nothing,
+    // and it meets pages that have left the cache).
     const std::string probe = Key(static_cast<int>(random() % 4001));
+    store->Prefetch({probe, probe + "!", key, Key(static_cast<int>(random() % 4001))});
     ExpectSearchesAgree(*store, current, probe, step);
     ExpectSearchesAgree(*store, current, probe + "!", step);
     ExpectSearchesAgree(*store, current, key, step);
