@@ -8,16 +8,20 @@
 namespace norvane::views {
 namespace {
 
-// The first eight bytes of a record as a big-endian number, a short record
-// padded with zeros: where two records' numbers differ, they order the
-// records as their bytes do.
-std::uint64_t LeadingBytes(std::string_view record) {
-  std::uint64_t prefix = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    prefix = prefix << 8 | (i < record.size() ? static_cast<unsigned char>(record[i]) : 0u);
+constexpr std::size_t kWordBytes = 8;
+
+// Eight bytes of a record from `from` on as a big-endian number, a short
+// record padded with zeros: where two records agree before `from` and their
+// numbers differ, the numbers order the records as their bytes do.
+std::uint64_t WordAt(std::string_view record, std::size_t from) {
+  std::uint64_t word = 0;
+  for (std::size_t i = from; i < from + kWordBytes; ++i) {
+    word = word << 8 | (i < record.size() ? static_cast<unsigned char>(record[i]) : 0u);
   }
-  return prefix;
+  return word;
 }
+
+std::uint64_t LeadingBytes(std::string_view record) { return WordAt(record, 0); }
 
 }  // namespace
 
@@ -79,11 +83,41 @@ void SortStore::SortEntries() {
     });
     return;
   }
-  // Records equal in byte order are equal bytes, so their order cannot show.
-  std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return RecordOf(a).compare(RecordOf(b)) < 0;
-  });
+  SortByWords(entries_.begin(), entries_.end(), 0);
+}
+
+// Sorts [first, last), whose records agree on their first `depth` words, in
+// byte order: by the word at `depth` (which each entry's `prefix` holds from
+// here on), then every run of equal words by the words after it. Records
+// sharing long stretches of bytes (the same name in many key entries) so
+// cost a pass per word instead of whole comparisons again and again. A
+// record that ends within the words already equal differs from the others
+// only by being shorter: such records go first, the shortest first. Records
+// equal in byte order are equal bytes, so their order cannot show.
+void SortStore::SortByWords(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last,
+                            std::size_t depth) {
+  for (; depth > 0 && last - first > 1; ++depth) {
+    const std::size_t consumed = depth * kWordBytes;
+    const auto live = std::partition(first, last, [&](const Entry& e) { return e.length <= consumed; });
+    std::sort(first, live, [](const Entry& a, const Entry& b) { return a.length < b.length; });
+    first = live;
+    if (first == last) return;
+    bool all_equal = true;
+    const std::uint64_t some = WordAt(RecordOf(*first), consumed);
+    for (auto entry = first; entry != last; ++entry) {
+      entry->prefix = WordAt(RecordOf(*entry), consumed);
+      all_equal = all_equal && entry->prefix == some;
+    }
+    if (!all_equal) break;  // else the words after it decide, without a sort by this one
+  }
+  if (last - first < 2) return;
+  std::sort(first, last, [](const Entry& a, const Entry& b) { return a.prefix < b.prefix; });
+  while (first != last) {
+    const std::uint64_t word = first->prefix;
+    const auto end = std::find_if(first, last, [word](const Entry& e) { return e.prefix != word; });
+    if (end - first > 1) SortByWords(first, end, depth + 1);
+    first = end;
+  }
 }
 
 // The run's length, then each record in order with its own length, in one write.

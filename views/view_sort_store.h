@@ -63,7 +63,8 @@ class SortStore {
  private:
   class RunReader;
   // A gathered record: where it lies in `bytes_`, and its first bytes as a
-  // number, which decides most comparisons in byte order.
+  // number, which decides most comparisons in byte order (while sorting, the
+  // bytes that decide among records equal before them).
   struct Entry {
     std::uint64_t prefix;
     std::uint32_t start;
@@ -73,6 +74,8 @@ class SortStore {
   std::string_view RecordOf(const Entry& entry) const;
   int Order(std::string_view a, std::string_view b) const;
   void SortEntries();
+  void SortByWords(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last,
+                   std::size_t depth);
   int SpillRun();
   // Ends the input and hands every sorted record to `take`.
   int Sorted(const Take& take);
