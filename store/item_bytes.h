@@ -54,6 +54,12 @@ class ItemBytes {
     if (size > size_) std::memset(data() + size_, 0, size - size_);
     size_ = static_cast<std::uint32_t>(size);
   }
+  // Bytes added at the end are whatever the room held: for callers that
+  // write every one of them next.
+  void resize_for_overwrite(std::size_t size) {
+    reserve(size);
+    size_ = static_cast<std::uint32_t>(size);
+  }
   ItemBytes& assign(std::string_view bytes) {
     if (bytes.size() > Capacity()) {
       size_ = 0;  // nothing of the old bytes is kept

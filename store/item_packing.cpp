@@ -74,7 +74,7 @@ bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& 
     const std::size_t rest = total - shared;
     if (packed.size() - pos < rest) return false;
     Item& item = items[i];
-    item.bytes.resize(total);
+    item.bytes.resize_for_overwrite(total);  // every byte is copied in below
     if (shared != 0) std::memcpy(item.bytes.data(), items[i - 1].bytes.data(), shared);
     std::memcpy(item.bytes.data() + shared, packed.data() + pos, rest);
     item.key_length = static_cast<std::uint16_t>(key_length);
