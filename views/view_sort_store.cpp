@@ -1,6 +1,7 @@
 #include "views/view_sort_store.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "views/view_bytes.h"
@@ -86,6 +87,31 @@ void SortStore::SortEntries() {
   SortByWords(entries_.begin(), entries_.end(), 0);
 }
 
+// Sorts [first, last) by the entries' `prefix` words. Many entries go by
+// their bytes, least significant first, each pass keeping the order of the
+// one before (a pass whose byte is the same in every entry is left out);
+// few go through a comparison sort.
+void SortStore::SortByPrefix(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last) {
+  constexpr std::ptrdiff_t kFewEntries = 256;
+  if (last - first < kFewEntries) {
+    std::sort(first, last, [](const Entry& a, const Entry& b) { return a.prefix < b.prefix; });
+    return;
+  }
+  std::vector<Entry> moved(static_cast<std::size_t>(last - first));
+  Entry* from = &*first;
+  Entry* to = moved.data();
+  const std::size_t count = moved.size();
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<std::size_t, 257> starts{};
+    for (std::size_t i = 0; i < count; ++i) ++starts[((from[i].prefix >> shift) & 0xFF) + 1];
+    if (std::find(starts.begin(), starts.end(), count) != starts.end()) continue;
+    for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+    for (std::size_t i = 0; i < count; ++i) to[starts[(from[i].prefix >> shift) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != &*first) std::copy(from, from + count, first);
+}
+
 // Sorts [first, last), whose records agree on their first `depth` words, in
 // byte order: by the word at `depth` (which each entry's `prefix` holds from
 // here on), then every run of equal words by the words after it. Records
@@ -111,7 +137,7 @@ void SortStore::SortByWords(std::vector<Entry>::iterator first, std::vector<Entr
     if (!all_equal) break;  // else the words after it decide, without a sort by this one
   }
   if (last - first < 2) return;
-  std::sort(first, last, [](const Entry& a, const Entry& b) { return a.prefix < b.prefix; });
+  SortByPrefix(first, last);
   while (first != last) {
     const std::uint64_t word = first->prefix;
     const auto end = std::find_if(first, last, [word](const Entry& e) { return e.prefix != word; });

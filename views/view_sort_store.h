@@ -76,6 +76,7 @@ class SortStore {
   void SortEntries();
   void SortByWords(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last,
                    std::size_t depth);
+  static void SortByPrefix(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last);
   int SpillRun();
   // Ends the input and hands every sorted record to `take`.
   int Sorted(const Take& take);

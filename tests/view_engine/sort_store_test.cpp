@@ -208,6 +208,25 @@ TEST_F(SortStoreTest, ByteOrderAndDrainingGiveTheSameOrder) {
   EXPECT_EQ(EntriesIn(scratch_), 0u);
 }
 
+// Records whose leading bytes are the same in some places and vary in
+// others, as key entries of one key are: every place that varies must still
+// decide, whichever places around it are the same throughout.
+TEST_F(SortStoreTest, RecordsSharingSomeOfTheirLeadingBytes) {
+  for (const std::string shape : {"=v=v=v=v", "vvvvvvv=", "=======v", "v=======v"}) {
+    std::mt19937 random(11);
+    std::vector<std::string> records;
+    for (int i = 0; i < 5000; ++i) {
+      std::string record;
+      for (char place : shape) record += place == '=' ? 'k' : static_cast<char>(random() % 4);
+      records.push_back(record + std::string(random() % 3, 'z'));
+    }
+    std::vector<std::string> expected = records;
+    std::sort(expected.begin(), expected.end());
+    SortStore store;
+    EXPECT_EQ(SortThrough(store, records), expected) << shape;
+  }
+}
+
 TEST_F(SortStoreTest, DrainStopsWhenTheReaderSaysSo) {
   for (int count : {100, 30000}) {
     const std::vector<std::string> records = RandomRecords(count, 9);
