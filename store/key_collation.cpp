@@ -143,16 +143,19 @@ CollationTables DecodeCollation(BytesView stored) {
 void TransformKeyText(const TextOrder& order, std::uint8_t* text, std::size_t length) {
   const CollationTables& tables = *order.tables;
   if (order.nocase) {
+    // A choice without a branch: names mix cases in no order a branch predicts.
     for (std::size_t i = 0; i < length; ++i) {
-      if (tables.classes[text[i]] & kClassUpper) text[i] = tables.case_partners[text[i]];
+      const std::uint8_t c = text[i];
+      const std::uint8_t partner = tables.case_partners[c];
+      text[i] = (tables.classes[c] & kClassUpper) != 0 ? partner : c;
     }
   }
   if (HasDigraphs(tables)) SpellOutDigraphs(tables, text, length);
-  const auto& weights = order.oem ? tables.oem_weights : tables.ansi_weights;
-  for (std::size_t i = 0; i < length; ++i) {
-    std::uint8_t c = order.oem ? platform::AnsiToOem(text[i]) : text[i];
-    text[i] = weights[c];
+  if (order.oem) {
+    for (std::size_t i = 0; i < length; ++i) text[i] = tables.oem_weights[platform::AnsiToOem(text[i])];
+    return;
   }
+  for (std::size_t i = 0; i < length; ++i) text[i] = tables.ansi_weights[text[i]];
 }
 
 }  // namespace norvane::store
