@@ -247,17 +247,22 @@ Tree::Step& Tree::LeafForInsert(const Item& item) {
 // lies from the leaf's first item to below the hint's bound. (A leaf's first
 // item changes only with its version.)
 Tree::LeafHint* Tree::HintFor(const Item& item) {
-  const std::string_view key = item.key();
   const std::uint64_t departures = pages_.Departures();
-  // The bounds first: they are the hint's own and spare a look at the leaf.
+  // The hint used last first: runs of inserts go on where they were.
+  if (insert_hint_ && Takes(*insert_hint_, item, departures)) return insert_hint_;
   for (LeafHint& hint : hints_) {
-    if (hint.leaf == nullptr || CompareKeys(key, hint.lower) < 0) continue;
-    if (hint.bounded && CompareKeys(key, hint.upper) >= 0) continue;
-    if (hint.departures != departures || hint.leaf->version != hint.version) continue;
-    if (hint.leaf->NeedsSplitWith(item)) continue;
-    return &hint;
+    if (&hint != insert_hint_ && Takes(hint, item, departures)) return &hint;
   }
   return nullptr;
+}
+
+// The bounds first: they are the hint's own and spare a look at the leaf.
+bool Tree::Takes(const LeafHint& hint, const Item& item, std::uint64_t departures) {
+  const std::string_view key = item.key();
+  if (hint.leaf == nullptr || CompareKeys(key, hint.lower) < 0) return false;
+  if (hint.bounded && CompareKeys(key, hint.upper) >= 0) return false;
+  if (hint.departures != departures || hint.leaf->version != hint.version) return false;
+  return !hint.leaf->NeedsSplitWith(item);
 }
 
 // Notes the leaf of the path just descended with its bound: the entry after

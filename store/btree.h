@@ -96,6 +96,7 @@ class Tree {
 
   Step& LeafForInsert(const Item& item);
   LeafHint* HintFor(const Item& item);
+  static bool Takes(const LeafHint& hint, const Item& item, std::uint64_t departures);
   void NoteHint();
   static bool Holds(const Step& leaf, std::string_view key);
   void InsertAtLeaf(Step& leaf, Item item);

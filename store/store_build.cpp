@@ -135,9 +135,13 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
     for (const Item& stored : records) {
       if (!IsRecordKey(stored.key(), table.number())) return 0;
       if (!progress.RecordHandled()) return error::kBuildCancelled;
-      table.DecodeRecord(stored, image);
+      BytesView record = stored.value();  // the image itself but in an OEM table
+      if (table.oem()) {
+        table.DecodeRecord(stored, image);
+        record = image;
+      }
       row.clear();  // its room is kept from row to row
-      if (!keys.AppendEntryValue(key, image, row)) continue;
+      if (!keys.AppendEntryValue(key, record, row)) continue;
       PutBig32(row, RecordNumberOfKey(stored.key()));
       if (int os_error = sorted.Add(row)) return error_code::System(os_error);
     }

@@ -106,20 +106,34 @@ TEST_F(KeelbasePositionsTest, StreamedChangesAreKeptAfterFlush) {
 
 // In an OEM table the text is stored and ordered in the OEM character set:
 // the pound sign (ANSI 0xA3, OEM 0x9C) then sorts after e acute (ANSI 0xE9,
-// OEM 0x82), while in an ANSI table it sorts before it.
+// OEM 0x82), while in an ANSI table it sorts before it. So it is whether the
+// entries come with each ADD or from a key build over appended records.
 TEST_F(KeelbasePositionsTest, OemTablesOrderTheirTextInTheOemCharacterSet) {
-  for (bool oem : {false, true}) {
-    SCOPED_TRACE(oem);
+  for (const bool built : {false, true}) {
+  for (const bool oem : {false, true}) {
+    SCOPED_TRACE(::testing::Message() << "oem " << oem << " built " << built);
     if (people_.state) Run(Operation::kDESTROY);
     people_.attributes = drivers::kDeclCreate | (oem ? drivers::kDeclOem : 0);
     CreateAndOpen();
-    AddPerson(1, "\xA3");
-    AddPerson(2, "\xE9");
+    if (built) {
+      Run(Operation::kCLOSE);
+      Run(Operation::kOPEN, {0x12});
+      for (const auto& [id, last] : {std::pair{1, "\xA3"}, std::pair{2, "\xE9"}}) {
+        Fill(id, last);
+        Run(Operation::kAPPEND);
+      }
+      RunKey(Operation::kBUILDkey, kKeyLast);
+      ASSERT_EQ(error(), 0);
+    } else {
+      AddPerson(1, "\xA3");
+      AddPerson(2, "\xE9");
+    }
     RunKey(Operation::kSETkey, kKeyLast);
     Run(Operation::kNEXT);
     EXPECT_EQ(record_.id, oem ? 2 : 1);
     EXPECT_EQ(Last(), oem ? "\xE9" : "\xA3");  // read back in ANSI
     Run(Operation::kCLOSE);
+  }
   }
 }
 
