@@ -92,8 +92,7 @@ Page& PageStore::FetchChild(Page& parent, std::size_t index) {
     child->used = true;
     return *child;
   }
-  if (parent.child_pages_departures != cache_.departures() ||
-      parent.child_pages.size() != parent.children.size()) {
+  if (!ChildPagesCurrent(parent)) {
     parent.child_pages.assign(parent.children.size(), nullptr);
     parent.child_pages_departures = cache_.departures();
   }
@@ -103,9 +102,13 @@ Page& PageStore::FetchChild(Page& parent, std::size_t index) {
 }
 
 Page* PageStore::NotedChild(Page& parent, std::size_t index) {
-  const bool current = parent.child_pages_departures == cache_.departures() &&
-                       parent.child_pages.size() == parent.children.size();
-  return current && index < parent.child_pages.size() ? parent.child_pages[index] : nullptr;
+  return ChildPagesCurrent(parent) && index < parent.child_pages.size() ? parent.child_pages[index] : nullptr;
+}
+
+// Whether the parent's noted child pointers still hold.
+bool PageStore::ChildPagesCurrent(const Page& parent) const {
+  return parent.child_pages_departures == cache_.departures() &&
+         parent.child_pages.size() == parent.children.size();
 }
 
 // `keep_image`: the page keeps the image it was read from, to be written

@@ -156,6 +156,7 @@ class PageStore final : private PageSource, private BlockMover {
   Page& FetchRoot(std::int32_t number) override;
   Page& FetchChild(Page& parent, std::size_t index) override;
   Page* NotedChild(Page& parent, std::size_t index) override;
+  bool ChildPagesCurrent(const Page& parent) const;
   Page& Fetch(std::int32_t number, bool keep_image);
   Page& NewPage(std::uint8_t level) override;
   void Changed(Page& page) override;
