@@ -173,6 +173,20 @@ int File::Write(std::uint64_t offset, const void* data, std::size_t length) {
   return Report(posix_io::WriteAt(fd_, offset, data, length));
 }
 
+int File::WriteGathered(std::uint64_t offset, std::span<const std::string_view> pieces) {
+  std::uint64_t length = 0;
+  for (std::string_view piece : pieces) length += piece.size();
+  if (stopped_) return Report(kOsGeneralFailure);
+  if ((mode_ & kAccessMask) == kAccessRead) return Report(kOsAccessDenied);
+  if (offset > kMaxOffset || length > kMaxOffset - offset) return Report(kOsInvalidParameter);
+  if (!fault::detail::Engaged()) return Report(posix_io::WriteGatheredAt(fd_, offset, pieces));
+  // Fault plans see the one transfer the joined pieces make.
+  std::string joined;
+  joined.reserve(length);
+  for (std::string_view piece : pieces) joined += piece;
+  return Report(fault::detail::Write(*this, offset, joined.data(), joined.size()));
+}
+
 int File::SetSize(std::uint64_t size) {
   if (stopped_) return Report(kOsGeneralFailure);
   if ((mode_ & kAccessMask) == kAccessRead) return Report(kOsAccessDenied);

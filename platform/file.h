@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norvane::platform {
@@ -63,6 +65,9 @@ class File {
   // Writes all `length` bytes at `offset`, growing the file as needed. A
   // read-only open gives 5, a full disk 39.
   int Write(std::uint64_t offset, const void* data, std::size_t length);
+  // Writes the pieces one after another from `offset`, as Write would write
+  // them joined, without joining them first.
+  int WriteGathered(std::uint64_t offset, std::span<const std::string_view> pieces);
   int SetSize(std::uint64_t size);  // read-only open: 5
   int Size(std::uint64_t& size);
   // Makes every write so far durable (fsync), and for a file this open

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
+#include <vector>
 
 #include "platform/os_error.h"
 
@@ -33,6 +36,34 @@ int WriteAt(int fd, std::uint64_t offset, const void* data, std::size_t length) 
     if (n < 0) return OsErrorFromErrno(errno);
     if (n == 0) return kOsDiskFull;
     done += static_cast<std::size_t>(n);
+  }
+  return kOsOk;
+}
+
+int WriteGatheredAt(int fd, std::uint64_t offset, std::span<const std::string_view> pieces) {
+  std::vector<iovec> vectors;
+  std::size_t next = 0;  // the first piece not yet handed to the system
+  std::size_t skip = 0;  // bytes of it written already
+  while (next < pieces.size()) {
+    vectors.clear();
+    std::size_t length = 0;
+    for (std::size_t i = next; i < pieces.size() && vectors.size() < IOV_MAX; ++i) {
+      const std::size_t from = i == next ? skip : 0;
+      vectors.push_back({const_cast<char*>(pieces[i].data() + from), pieces[i].size() - from});
+      length += pieces[i].size() - from;
+    }
+    ssize_t n = pwritev(fd, vectors.data(), static_cast<int>(vectors.size()), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return OsErrorFromErrno(errno);
+    if (n == 0 && length != 0) return kOsDiskFull;
+    offset += static_cast<std::uint64_t>(n);
+    auto written = static_cast<std::size_t>(n);
+    while (next < pieces.size() && written >= pieces[next].size() - skip) {
+      written -= pieces[next].size() - skip;
+      skip = 0;
+      ++next;
+    }
+    skip += written;
   }
   return kOsOk;
 }

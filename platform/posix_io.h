@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace norvane::platform::posix_io {
 
@@ -16,6 +18,9 @@ constexpr std::uint64_t kMaxOffset = 0x7FFF'FFFF'FFFF'FFFFull;
 // Reads until `length` bytes or the end of the file; `got` tells how many.
 int ReadAt(int fd, std::uint64_t offset, void* buffer, std::size_t length, std::size_t& got);
 int WriteAt(int fd, std::uint64_t offset, const void* data, std::size_t length);
+// Writes the pieces one after another from `offset`, as few transfers as the
+// system allows.
+int WriteGatheredAt(int fd, std::uint64_t offset, std::span<const std::string_view> pieces);
 int Resize(int fd, std::uint64_t size);
 int SizeOf(int fd, std::uint64_t& size);
 int Sync(int fd);

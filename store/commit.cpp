@@ -57,21 +57,22 @@ int PageStore::LockForCommit() {
   return shared_ || deny_write_owner_ ? locks_->LockCommit() : 0;
 }
 
-// Writes runs of adjacent images together, a write per run or per
-// kWriteChunk bytes of it, so that a large commit needs no copy of all it
-// writes.
+// Writes runs of adjacent images together, one gathered write per run or
+// per kWriteChunk bytes of it (what an enciphered file copies at a time).
 int PageStore::WriteRuns(std::vector<Placed>& writes) {
   constexpr std::size_t kWriteChunk = 1u << 20;
   std::sort(writes.begin(), writes.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string run;
+  std::vector<std::string_view> run;
   std::uint64_t start = 0;
+  std::uint64_t run_end = 0;
   for (std::size_t i = 0; i < writes.size(); ++i) {
-    if (run.empty()) start = writes[i].first;
-    run += writes[i].second;
-    const bool run_ends = i + 1 == writes.size() || writes[i + 1].first != start + run.size();
-    if (!run_ends && run.size() < kWriteChunk) continue;
-    if (const int rc = file_->Write(start, run); rc != 0) return rc;
+    if (run.empty()) start = run_end = writes[i].first;
+    run.push_back(writes[i].second);
+    run_end += writes[i].second.size();
+    const bool run_ends = i + 1 == writes.size() || writes[i + 1].first != run_end;
+    if (!run_ends && run_end - start < kWriteChunk) continue;
+    if (const int rc = file_->WriteGathered(start, run); rc != 0) return rc;
     run.clear();
   }
   return 0;

@@ -44,6 +44,7 @@ class PageCache {
   // Applies the eviction rule to the clean pages.
   void Evict();
   void set_clean_budget(std::size_t bytes) { clean_budget_ = bytes; }
+  std::size_t clean_budget() const { return clean_budget_; }
 
   std::vector<Page*> DirtyPages() const;
   std::size_t dirty_count() const { return dirty_.count; }

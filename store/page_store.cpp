@@ -33,6 +33,7 @@ int PageStore::Open(const std::string& name, const OpenOptions& options,
   store->transaction_check_ = options.transaction_check;
   store->cache_budget_ = options.cache_budget;
   store->cache_budget_largest_ = std::max(options.cache_budget, options.cache_budget_largest);
+  store->cache_.set_clean_budget(options.cache_budget);
   const unsigned sharing = mode & platform::kShareMask;
   store->read_only_ = (mode & platform::kAccessMask) == platform::kAccessRead;
   store->shared_ = sharing == 0 || sharing == platform::kShareDenyNone;
@@ -65,10 +66,11 @@ PageStore::~PageStore() {
 Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
 
 void PageStore::AfterOperation() {
-  if (cache_.clean_bytes() <= cache_budget_) return;  // within the least budget
-  // Pages take more room unpacked than stored, up to about four times as
-  // much (full pages of items that share long prefixes): four times the file
-  // holds all of it.
+  // The budget follows the file's size, so it needs working out again only
+  // when the clean pages outgrow it. Pages take more room unpacked than
+  // stored, up to about four times as much (full pages of items that share
+  // long prefixes): four times the file holds all of it.
+  if (cache_.clean_bytes() <= cache_.clean_budget()) return;
   const std::size_t whole_file = 4 * std::size_t{header_.DataEnd()};
   cache_.set_clean_budget(std::clamp(whole_file, cache_budget_, cache_budget_largest_));
   cache_.Evict();

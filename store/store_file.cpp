@@ -27,6 +27,17 @@ int StoreFile::Write(std::uint64_t offset, std::string& data) {
   return file_->Write(offset, data.data(), data.size());
 }
 
+int StoreFile::WriteGathered(std::uint64_t offset, std::span<const std::string_view> pieces) {
+  if (offset % kCipherBlock != 0) internal_error::Fail(internal_error::kWriteSizeNotBlock);
+  for (std::string_view piece : pieces) {
+    if (piece.size() % kCipherBlock != 0) internal_error::Fail(internal_error::kWriteSizeNotBlock);
+  }
+  if (!cipher_) return file_->WriteGathered(offset, pieces);
+  std::string joined;  // enciphered in a copy: the pieces stay plain
+  for (std::string_view piece : pieces) joined += piece;
+  return Write(offset, joined);
+}
+
 void StoreFile::Encipher(std::uint64_t offset, std::string& plain) const {
   if (cipher_) cipher_->Apply(offset, plain.data(), plain.size());
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ class StoreFile {
   int Read(std::uint64_t offset, char* buffer, std::size_t length, std::size_t& got);
   // Writes `data` at `offset`; `data` is enciphered in place when needed.
   int Write(std::uint64_t offset, std::string& data);
+  // Writes the pieces one after another from `offset`; each is a whole
+  // number of blocks and stays as it is.
+  int WriteGathered(std::uint64_t offset, std::span<const std::string_view> pieces);
   int Flush() { return file_->Flush(); }
   int Size(std::uint64_t& size) { return file_->Size(size); }
   int SetSize(std::uint64_t size) { return file_->SetSize(size); }

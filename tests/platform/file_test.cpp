@@ -8,6 +8,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/os_error.h"
 #include "tests/platform/temp_dir.h"
@@ -55,6 +57,23 @@ TEST_F(FileTest, WritesAndReadsAtOffsetsAndGrowsTheFile) {
   ASSERT_EQ(file->SetSize(11), kOsOk);
   ASSERT_EQ(file->Flush(), kOsOk);
   EXPECT_EQ(Contents(dir_ / "data.bin"), std::string(10, '\0') + "a");
+}
+
+// More pieces than one system transfer takes, empty ones among them, land
+// as their joined bytes would.
+TEST_F(FileTest, GatheredWritesLandAsTheirPiecesJoined) {
+  auto file = OpenOrFail(dir_ / "gathered.bin", kAccessReadWrite, Create::kAlways);
+  ASSERT_TRUE(file);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 2500; ++i) texts.push_back(i % 7 == 0 ? "" : std::to_string(i) + ",");
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  std::string joined;
+  for (const std::string& text : texts) joined += text;
+  ASSERT_EQ(file->WriteGathered(3, pieces), kOsOk);
+  EXPECT_EQ(Contents(dir_ / "gathered.bin"), std::string(3, '\0') + joined);
+
+  auto reader = OpenOrFail(dir_ / "gathered.bin", kAccessRead | kShareDenyNone);
+  EXPECT_EQ(reader->WriteGathered(0, pieces), kOsAccessDenied);
 }
 
 TEST_F(FileTest, CreateModes) {
