@@ -141,6 +141,11 @@ CollationTables DecodeCollation(BytesView stored) {
 }
 
 void TransformKeyText(const TextOrder& order, std::uint8_t* text, std::size_t length) {
+  if (order.by_byte) {
+    const std::array<std::uint8_t, 256>& form = *order.by_byte;
+    for (std::size_t i = 0; i < length; ++i) text[i] = form[text[i]];
+    return;
+  }
   const CollationTables& tables = *order.tables;
   if (order.nocase) {
     // A choice without a branch: names mix cases in no order a branch predicts.
@@ -156,6 +161,25 @@ void TransformKeyText(const TextOrder& order, std::uint8_t* text, std::size_t le
     return;
   }
   for (std::size_t i = 0; i < length; ++i) text[i] = tables.ansi_weights[text[i]];
+}
+
+KeyCollation::KeyCollation(const CollationTables& tables, bool oem)
+    : tables_(tables), oem_(oem), by_byte_(!HasDigraphs(tables)) {
+  if (!by_byte_) return;
+  for (std::size_t c = 0; c < 256; ++c) {
+    std::uint8_t as_is = static_cast<std::uint8_t>(c);
+    std::uint8_t folded = as_is;
+    TransformKeyText(TextOrder{&tables_, oem_, false}, &as_is, 1);
+    TransformKeyText(TextOrder{&tables_, oem_, true}, &folded, 1);
+    as_is_[c] = as_is;
+    folded_[c] = folded;
+  }
+}
+
+TextOrder KeyCollation::Order(bool nocase) const {
+  TextOrder order{&tables_, oem_, nocase};
+  if (by_byte_) order.by_byte = nocase ? &folded_ : &as_is_;
+  return order;
 }
 
 }  // namespace norvane::store

@@ -53,11 +53,34 @@ struct TextOrder {
   const CollationTables* tables = nullptr;
   bool oem = false;     // the table keeps its text in the OEM character set
   bool nocase = false;  // the key folds upper case to lower case
+  // When set, the whole transform as one table of 256 bytes (only tables
+  // without digraphs have one).
+  const std::array<std::uint8_t, 256>* by_byte = nullptr;
 };
 
 // Replaces `text` in place by its collating form, keeping its length: upper
 // case folded (NOCASE), digraphs spelt out (cut at the length), converted to
 // OEM for an OEM table, and every byte replaced by its collating weight.
 void TransformKeyText(const TextOrder& order, std::uint8_t* text, std::size_t length);
+
+// A table's collation tables together with the transform they give each
+// byte, worked out once: without digraphs every byte's collating form
+// depends on that byte alone, and key text then takes one look-up per byte.
+// Changing the tables means making a new KeyCollation, so the two never
+// disagree.
+class KeyCollation {
+ public:
+  KeyCollation(const CollationTables& tables, bool oem);
+
+  const CollationTables& tables() const { return tables_; }
+  TextOrder Order(bool nocase) const;
+
+ private:
+  CollationTables tables_;
+  bool oem_;
+  bool by_byte_ = false;  // the tables have no digraphs
+  std::array<std::uint8_t, 256> as_is_{};
+  std::array<std::uint8_t, 256> folded_{};
+};
 
 }  // namespace norvane::store

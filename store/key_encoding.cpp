@@ -110,7 +110,7 @@ Bytes KeyEncoder::Encode(const KeyDescription& key, BytesView image) const {
 }
 
 void KeyEncoder::AppendEncoded(const KeyDescription& key, BytesView image, Bytes& out) const {
-  const TextOrder text{&tables_, oem_, key.nocase()};
+  const TextOrder text = collation_.Order(key.nocase());
   out.reserve(out.size() + EncodedLength(key));
   for (const KeyComponent& component : key.components) {
     AppendKeyField(layout_.fields[component.field].type, FieldValue(component, image),

@@ -20,9 +20,9 @@ void AppendKeyField(FieldType type, BytesView value, bool descending, const Text
 
 class KeyEncoder {
  public:
-  // `layout` and `tables` must outlive the encoder.
-  KeyEncoder(const TableLayout& layout, const CollationTables& tables, bool oem)
-      : layout_(layout), tables_(tables), oem_(oem) {}
+  // `layout` and `collation` must outlive the encoder.
+  KeyEncoder(const TableLayout& layout, const KeyCollation& collation)
+      : layout_(layout), collation_(collation) {}
 
   // E: the components' encodings in declaration order.
   Bytes Encode(const KeyDescription& key, BytesView image) const;
@@ -38,8 +38,7 @@ class KeyEncoder {
   BytesView FieldValue(const KeyComponent& component, BytesView image) const;
 
   const TableLayout& layout_;
-  const CollationTables& tables_;
-  bool oem_;
+  const KeyCollation& collation_;
 };
 
 }  // namespace norvane::store

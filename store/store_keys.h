@@ -14,7 +14,7 @@ class TableKeys {
  public:
   // `table` must outlive this object.
   explicit TableKeys(StoreTable& table)
-      : table_(table), encoder_(table.layout(), table.collation(), table.oem()) {}
+      : table_(table), encoder_(table.layout(), table.key_collation()) {}
 
   const KeyEncoder& encoder() const { return encoder_; }
 

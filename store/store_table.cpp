@@ -260,12 +260,12 @@ void StoreTable::WriteStructure() {
   }
   PutItem(DataStatisticsKey(number_), EncodeStatistics({}));
   for (const KeyDescription& key : layout_.keys) SetKeyStatistics(key.number, {});
-  PutItem(CollationKey(number_), CollationValue(collation_, oem_));
+  PutItem(CollationKey(number_), CollationValue(collation_.tables(), oem_));
 }
 
 void StoreTable::RewriteCollation() {
-  collation_ = CurrentCollation();
-  PutItem(CollationKey(number_), CollationValue(collation_, oem_));
+  collation_ = KeyCollation(CurrentCollation(), oem_);
+  PutItem(CollationKey(number_), CollationValue(collation_.tables(), oem_));
 }
 
 void StoreTable::PutItem(const Bytes& key, BytesView value) { store_.Put(Item::Make(key, value)); }

@@ -39,7 +39,8 @@ class StoreTable {
   PageStore& store() const { return store_; }
   TableNumber number() const { return number_; }
   const TableLayout& layout() const { return layout_; }
-  const CollationTables& collation() const { return collation_; }
+  const CollationTables& collation() const { return collation_.tables(); }
+  const KeyCollation& key_collation() const { return collation_; }
   bool oem() const { return oem_; }
 
   // Records, as record buffer images (ANSI text).
@@ -89,7 +90,7 @@ class StoreTable {
   StoreTable(PageStore& store, TableNumber number, TableLayout layout, CollationTables collation,
              bool oem)
       : store_(store), number_(number), layout_(std::move(layout)),
-        collation_(collation), oem_(oem) {}
+        collation_(collation, oem), oem_(oem) {}
 
   std::vector<std::vector<Bytes>> MemoPieces(RecordNumber record) const;
   Statistics DataStatistics() const;
@@ -100,7 +101,7 @@ class StoreTable {
   PageStore& store_;
   TableNumber number_;
   TableLayout layout_;
-  CollationTables collation_;
+  KeyCollation collation_;
   bool oem_;
 };
 

@@ -235,6 +235,36 @@ TEST(KeyEncodingTest, DigraphsSortAsTheirTwoCharacters) {
   EXPECT_LT(EncodeText(FieldType::kString, "\xC6X", tables), EncodeText(FieldType::kString, "AF", tables));
 }
 
+// A table's collation gives every byte the form the step-by-step transform
+// gives it, for each case rule and character set, digraphs or none.
+TEST(KeyEncodingTest, KeyCollationTransformsAsTheTablesDo) {
+  CollationTables reordered = DefaultTables();
+  for (int c = 0; c < 256; ++c) {
+    reordered.ansi_weights[c] = static_cast<std::uint8_t>(255 - c);
+    reordered.oem_weights[c] = static_cast<std::uint8_t>(c * 7);
+  }
+  CollationTables with_digraph = reordered;
+  with_digraph.digraphs[0] = {0xC6, 'A', 'E'};
+  Bytes text;
+  for (int c = 0; c < 256; ++c) text += static_cast<char>(c);
+  text += "\xC6Smith \xC6";
+  for (const CollationTables* tables : {&reordered, &with_digraph}) {
+    for (bool oem : {false, true}) {
+      const KeyCollation collation(*tables, oem);
+      for (bool nocase : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "digraphs " << (tables == &with_digraph) << " oem " << oem
+                                        << " nocase " << nocase);
+        Bytes expected = text;
+        Bytes got = text;
+        TransformKeyText(TextOrder{tables, oem, nocase}, reinterpret_cast<std::uint8_t*>(expected.data()),
+                         expected.size());
+        TransformKeyText(collation.Order(nocase), reinterpret_cast<std::uint8_t*>(got.data()), got.size());
+        EXPECT_EQ(Hex(got), Hex(expected));
+      }
+    }
+  }
+}
+
 TEST(KeyEncodingTest, CountedAndTerminatedStringsIgnoreBytesAfterTheirText) {
   CollationTables tables = DefaultTables();
   EXPECT_EQ(EncodeText(FieldType::kCString, Bytes("ab\0xy", 5), tables), Bytes("ab\0\0\0", 5));
@@ -255,8 +285,8 @@ TEST(KeyEncoderTest, ComponentsConcatenateInDeclarationOrder) {
                            .Key({2, -1})
                            .Key({3}, kKeyOpt)
                            .Build();
-  CollationTables tables = DefaultTables();
-  KeyEncoder encoder(layout, tables, false);
+  const KeyCollation collation(DefaultTables(), false);
+  KeyEncoder encoder(layout, collation);
   Bytes image = Raw<std::int32_t>(3) + "Ann " + Raw<std::int16_t>(0);
   EXPECT_EQ(encoder.EncodedLength(layout.keys[0]), 8u);
   EXPECT_EQ(Hex(encoder.Encode(layout.keys[0], image)), "41 6E 6E 20 7F FF FF FC");
@@ -282,8 +312,8 @@ TEST(KeyEncoderTest, BlankValuesOfOptionalKeys) {
                            .Key({1, 4}, kKeyOpt)
                            .Key({1})
                            .Build();
-  CollationTables tables = DefaultTables();
-  KeyEncoder encoder(layout, tables, false);
+  const KeyCollation collation(DefaultTables(), false);
+  KeyEncoder encoder(layout, collation);
   struct Case {
     Bytes image;
     std::vector<bool> blank;  // per key
