@@ -57,9 +57,10 @@ struct alignas(64) Page {
   std::string image;                 // the encoded image while `image_current`
 
   // Page cache bookkeeping.
-  std::uint32_t listed_bytes = 0;    // the full size counted for its list
+  std::uint32_t listed_bytes = 0;    // clean pages: the full size counted for their list
   Page* list_prev = nullptr;
   Page* list_next = nullptr;
+  std::size_t dirty_slot = 0;        // changed pages: where the cache's array of them holds it
 
   std::size_t last_insert = 0;       // where InsertItem last put an item
   std::uint32_t run_inserts = 0;     // inserts in a row, each just after the one before
@@ -74,6 +75,9 @@ struct alignas(64) Page {
     } else {
       ForgetKeyPrefixes();
     }
+    // Room grows by a quarter, not by double: a decoded page has no room to
+    // spare, and most pages that take an item take only a few.
+    if (items.size() == items.capacity()) items.reserve(items.size() + items.size() / 4 + 4);
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
   }
   void EraseItem(std::size_t at) {

@@ -38,15 +38,36 @@ Page* PageCache::Find(std::int32_t number) {
 Page* PageCache::Add(std::unique_ptr<Page> owned) {
   Page* page = owned.release();
   table_.Insert(page);
-  ListOf(page).PushBack(page);
+  if (page->dirty) {
+    AddDirty(page);
+  } else {
+    clean_.PushBack(page);
+  }
   return page;
 }
 
 std::unique_ptr<Page> PageCache::Unlink(Page* page) {
   ++departures_;
   table_.Erase(page->number);
-  ListOf(page).Unlink(page);
+  if (page->dirty) {
+    RemoveDirty(page);
+  } else {
+    clean_.Unlink(page);
+  }
   return std::unique_ptr<Page>(page);
+}
+
+void PageCache::AddDirty(Page* page) {
+  page->dirty_slot = dirty_.size();
+  dirty_.push_back(page);
+}
+
+// The last changed page takes the slot of the one leaving.
+void PageCache::RemoveDirty(Page* page) {
+  Page* last = dirty_.back();
+  dirty_[page->dirty_slot] = last;
+  last->dirty_slot = page->dirty_slot;
+  dirty_.pop_back();
 }
 
 void PageCache::Remove(Page* page) {
@@ -76,12 +97,12 @@ void PageCache::MarkDirty(Page* page) {
   if (page->dirty) return;
   clean_.Unlink(page);
   page->dirty = true;
-  dirty_.PushBack(page);
+  AddDirty(page);
 }
 
 void PageCache::MarkClean(Page* page) {
   if (!page->dirty) return;
-  dirty_.Unlink(page);
+  RemoveDirty(page);
   page->dirty = false;
   clean_.PushBack(page);
 }
@@ -90,12 +111,12 @@ void PageCache::Clear() {
   ++generation_;
   ++departures_;
   table_.Clear();
-  for (List* list : {&clean_, &dirty_}) {
-    while (Page* page = list->head) {
-      list->Unlink(page);
-      delete page;
-    }
+  while (Page* page = clean_.head) {
+    clean_.Unlink(page);
+    delete page;
   }
+  for (Page* page : dirty_) delete page;
+  dirty_.clear();
 }
 
 // While the clean pages together are larger than the budget, the oldest
@@ -115,11 +136,6 @@ void PageCache::Evict() {
   }
 }
 
-std::vector<Page*> PageCache::DirtyPages() const {
-  std::vector<Page*> pages;
-  pages.reserve(dirty_.count);
-  for (Page* page = dirty_.head; page; page = page->list_next) pages.push_back(page);
-  return pages;
-}
+std::vector<Page*> PageCache::DirtyPages() const { return dirty_; }
 
 }  // namespace norvane::store

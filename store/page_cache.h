@@ -47,7 +47,7 @@ class PageCache {
   std::size_t clean_budget() const { return clean_budget_; }
 
   std::vector<Page*> DirtyPages() const;
-  std::size_t dirty_count() const { return dirty_.count; }
+  std::size_t dirty_count() const { return dirty_.size(); }
   // Changes whenever a page is marked changed, renumbered or removed, or
   // the cache is cleared.
   std::uint64_t generation() const { return generation_; }
@@ -70,11 +70,15 @@ class PageCache {
   static constexpr std::size_t kSpares = 4;
 
   std::unique_ptr<Page> Unlink(Page* page);
-  List& ListOf(Page* page) { return page->dirty ? dirty_ : clean_; }
+  void AddDirty(Page* page);
+  void RemoveDirty(Page* page);
 
   PageTable table_;
   List clean_;
-  List dirty_;
+  // The changed pages in an array, not a list: a commit goes through them
+  // several times, and reading an array's pointers does not wait for each
+  // page's memory in turn.
+  std::vector<Page*> dirty_;
   std::size_t clean_budget_;
   std::uint64_t generation_ = 0;
   std::uint64_t departures_ = 0;
