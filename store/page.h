@@ -75,9 +75,12 @@ struct alignas(64) Page {
     } else {
       ForgetKeyPrefixes();
     }
-    // Room grows by a quarter, not by double: a decoded page has no room to
-    // spare, and most pages that take an item take only a few.
-    if (items.size() == items.capacity()) items.reserve(items.size() + items.size() / 4 + 4);
+    // A page taking a run of items doubles its room; others grow by a
+    // quarter: a decoded page has no room to spare, and most pages that take
+    // an item out of a run take only a few.
+    if (items.size() == items.capacity()) {
+      items.reserve(items.size() + (run_inserts != 0 ? items.size() : items.size() / 4) + 4);
+    }
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
   }
   void EraseItem(std::size_t at) {
