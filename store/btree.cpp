@@ -231,7 +231,8 @@ Tree::Step& Tree::LeafForInsert(const Item& item) {
     // Items in order go after the leaf's last one, which one comparison shows.
     const std::vector<Item>& items = hint->leaf->items;
     const bool after_last = !items.empty() && CompareKeys(items.back().key(), key) < 0;
-    path_.assign(1, {hint->leaf, after_last ? items.size() - 1 : LastAtOrBelow(*hint->leaf, key, false)});
+    path_.assign(1, after_last ? Step{hint->leaf, items.size() - 1, true}
+                               : Step{hint->leaf, LastAtOrBelow(*hint->leaf, key, false)});
     insert_hint_ = hint;
     return path_.back();
   }
@@ -294,7 +295,7 @@ void Tree::NoteHint() {
 }
 
 bool Tree::Holds(const Step& leaf, std::string_view key) {
-  return leaf.index != kNone && leaf.page->items[leaf.index].key() == key;
+  return leaf.index != kNone && !leaf.above && leaf.page->items[leaf.index].key() == key;
 }
 
 // Adds `item` after the leaf's item, then splits along the path as needed.

@@ -73,6 +73,7 @@ class Tree {
   struct Step {
     Page* page;
     std::size_t index;  // the entry followed (branch) or the item found (leaf)
+    bool above = false;  // leaf: the key sought is known to sort after that item
   };
   enum class Bound { kAtOrBelow, kBelow };
 

@@ -290,12 +290,17 @@ void PageStore::Walk(std::string_view key, std::string_view prefix, std::size_t 
     auto next = [&] {
       return backward ? tree_.FindLastBelow(from, &where) : tree_.FindNextAbove(from, &where);
     };
+    auto within = [&](const Item& item) { return !item.key().empty() && item.key().starts_with(prefix); };
     while (inside && taken < limit && next()) {
       const std::vector<Item>& leaf = where.page->items;
-      const std::size_t on_page = backward ? where.index + 1 : leaf.size() - where.index;
-      for (std::size_t n = 0; n < on_page && taken < limit; ++n) {
-        const Item& item = leaf[backward ? where.index - n : where.index + n];
-        inside = !item.key().empty() && item.key().starts_with(prefix);
+      const std::size_t on_page = std::min(backward ? where.index + 1 : leaf.size() - where.index, limit - taken);
+      auto nth = [&](std::size_t n) -> const Item& { return leaf[backward ? where.index - n : where.index + n]; };
+      // Keys between two that carry the prefix carry it too: when the last
+      // item to take here does, every one before it does.
+      const bool all_within = within(nth(on_page - 1)) && within(nth(0));
+      for (std::size_t n = 0; n < on_page; ++n) {
+        const Item& item = nth(n);
+        inside = all_within || within(item);
         if (!inside) break;
         take(item);
       }
