@@ -194,6 +194,14 @@ void PageStore::SetRoot(std::int32_t number) {
 // (which carries its number only once written), stay as they are.
 void PageStore::MoveBlock(std::int32_t from, std::int32_t to) {
   Page& page = Fetch(from, true);
+  // A clean page is what its block holds since the last commit: that image,
+  // taken as it stands, spares encoding the page again.
+  if (!page.dirty && !page.image_current && !memory_only_) {
+    if (ReadBlock(PageOffset(from), static_cast<std::size_t>(page.block_class) * kUnit, page.image) != 0) {
+      Fail(internal_error::kReadFailed);
+    }
+    page.image_current = true;
+  }
   RenumberPage(page, to);
   const bool image_current = page.image_current;
   Changed(page);
