@@ -89,8 +89,9 @@ void SortStore::SortEntries() {
 
 // Sorts [first, last) by the entries' `prefix` words. Many entries go by
 // their bytes, least significant first, each pass keeping the order of the
-// one before (a pass whose byte is the same in every entry is left out);
-// few go through a comparison sort.
+// one before (a pass whose byte is the same in every entry is left out; one
+// look at every entry counts the bytes of all passes); few go through a
+// comparison sort.
 void SortStore::SortByPrefix(std::vector<Entry>::iterator first, std::vector<Entry>::iterator last) {
   constexpr std::ptrdiff_t kFewEntries = 256;
   if (last - first < kFewEntries) {
@@ -101,9 +102,12 @@ void SortStore::SortByPrefix(std::vector<Entry>::iterator first, std::vector<Ent
   Entry* from = &*first;
   Entry* to = moved.data();
   const std::size_t count = moved.size();
+  std::array<std::array<std::size_t, 257>, kWordBytes> counts{};
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t byte = 0; byte < kWordBytes; ++byte) ++counts[byte][((from[i].prefix >> (8 * byte)) & 0xFF) + 1];
+  }
   for (int shift = 0; shift < 64; shift += 8) {
-    std::array<std::size_t, 257> starts{};
-    for (std::size_t i = 0; i < count; ++i) ++starts[((from[i].prefix >> shift) & 0xFF) + 1];
+    std::array<std::size_t, 257>& starts = counts[static_cast<std::size_t>(shift / 8)];
     if (std::find(starts.begin(), starts.end(), count) != starts.end()) continue;
     for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
     for (std::size_t i = 0; i < count; ++i) to[starts[(from[i].prefix >> shift) & 0xFF]++] = from[i];
