@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 
 #include "views/view_bytes.h"
@@ -16,6 +18,10 @@ constexpr std::size_t kWordBytes = 8;
 // numbers differ, the numbers order the records as their bytes do.
 std::uint64_t WordAt(std::string_view record, std::size_t from) {
   std::uint64_t word = 0;
+  if (from + kWordBytes <= record.size()) {
+    std::memcpy(&word, record.data() + from, kWordBytes);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+  }
   for (std::size_t i = from; i < from + kWordBytes; ++i) {
     word = word << 8 | (i < record.size() ? static_cast<unsigned char>(record[i]) : 0u);
   }
