@@ -429,6 +429,7 @@ Page& Tree::SplitOff(Page& page) {
   if (page.last_insert >= cut) {  // the run goes on in the upper half
     upper.last_insert = page.last_insert - cut;
     upper.run_inserts = std::exchange(page.run_inserts, 0);
+    upper.items.reserve(cut + 1);  // as many as this page took, most likely
   }
   upper.items.assign(std::make_move_iterator(page.items.begin() + static_cast<std::ptrdiff_t>(cut)),
                      std::make_move_iterator(page.items.end()));
