@@ -1,5 +1,6 @@
 #include "store/item_packing.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +24,16 @@ bool GetLength(std::string_view in, std::size_t& pos, std::size_t& value) {
   value = static_cast<std::uint8_t>(in[pos]) | (static_cast<std::uint8_t>(in[pos + 1]) << 8);
   pos += 2;
   return true;
+}
+
+// Whether `before` sorts strictly before `after`, which agree on their
+// first `same` bytes: the byte after those mostly decides it alone.
+bool KeyAscends(std::string_view before, std::string_view after, std::size_t same) {
+  same = std::min({same, before.size(), after.size()});
+  if (same < before.size() && same < after.size() && before[same] != after[same]) {
+    return static_cast<std::uint8_t>(before[same]) < static_cast<std::uint8_t>(after[same]);
+  }
+  return CompareKeys(before.substr(same), after.substr(same)) < 0;
 }
 
 }  // namespace
@@ -78,6 +89,7 @@ bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& 
     if (shared != 0) std::memcpy(item.bytes.data(), items[i - 1].bytes.data(), shared);
     std::memcpy(item.bytes.data() + shared, packed.data() + pos, rest);
     item.key_length = static_cast<std::uint16_t>(key_length);
+    if (i != 0 && !KeyAscends(items[i - 1].key(), item.key(), shared)) return false;
     pos += rest;
   }
   return pos == packed.size();

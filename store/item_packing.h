@@ -17,8 +17,8 @@ namespace norvane::store {
 // Appends the packed form of `items` (in key order) to `out`.
 void PackItems(const std::vector<Item>& items, std::string& out);
 
-// Rebuilds exactly `count` items from `packed`, which they must fill exactly.
-// Returns false when the data is malformed.
+// Rebuilds exactly `count` items from `packed`, which they must fill exactly,
+// their keys strictly ascending. Returns false when the data is malformed.
 bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& items);
 
 }  // namespace norvane::store

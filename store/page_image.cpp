@@ -101,11 +101,6 @@ void DecodePage(std::string_view block, std::int32_t number, Page& page) {
     packed = plain;
   }
   if (!UnpackItems(packed, count, page.items)) Fail(internal_error::kItemsMismatch);
-  for (std::size_t i = 1; i < count; ++i) {
-    if (CompareKeys(page.items[i - 1].key(), page.items[i].key()) >= 0) {
-      Fail(internal_error::kItemsMismatch);
-    }
-  }
   page.RecomputeFullSize();
   if (page.full_size != full_size) Fail(internal_error::kItemsMismatch);
   page.block_class = static_cast<int>(block.size() / kUnit);

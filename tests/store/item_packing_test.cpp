@@ -53,5 +53,31 @@ TEST(ItemPacking, RejectsMalformedData) {
   EXPECT_FALSE(UnpackItems(key_too_long, 2, back));
 }
 
+// Keys must rise strictly from item to item, however much of them the
+// packing shares: by the first byte after the shared ones, by the rest, or
+// by one key ending where the other goes on.
+TEST(ItemPacking, KeysMustRiseStrictly) {
+  const std::string common(100, 'p');
+  struct Case {
+    std::vector<Item> items;
+    bool rise;
+  } cases[] = {
+      {{Item::Make("a", "zzz"), Item::Make("b", "zzz")}, true},
+      {{Item::Make("ab"), Item::Make("abc")}, true},
+      {{Item::Make(common + "a"), Item::Make(common + "b")}, true},
+      {{Item::Make("b"), Item::Make("a")}, false},
+      {{Item::Make("abc"), Item::Make("ab")}, false},
+      {{Item::Make("k", "xy"), Item::Make("k", "xz")}, false},  // equal keys, values share too
+      {{Item::Make(common + "b"), Item::Make(common + "a")}, false},  // beyond the 63 shared
+      {{Item::Make("a"), Item::Make("c"), Item::Make("b")}, false},
+  };
+  for (const Case& c : cases) {
+    std::string packed;
+    PackItems(c.items, packed);
+    std::vector<Item> back;
+    EXPECT_EQ(UnpackItems(packed, c.items.size(), back), c.rise) << c.items.back().key().substr(0, 8);
+  }
+}
+
 }  // namespace
 }  // namespace norvane::store
