@@ -179,7 +179,11 @@ void KeelPeopleStore::DropLastNameEntries(const std::vector<people::Person>& sto
     if (Statement(Operation::kAPPEND) != 0) throw BenchFailure(Failure(Operation::kAPPEND));
   }
   Require(Operation::kCOMMIT);
-  BuildKeyAlone(file_.key_id());
+  // A key build needs the file to itself. The file is opened afresh after
+  // the id key's build, so that the last-name build starts from a cold cache.
+  Close();
+  Open(kReadWriteDenyAll);
+  Require(Operation::kBUILDkey, &file_.key_id());
   Close();
   Open(kReadWriteDenyAll);
 }
@@ -187,15 +191,6 @@ void KeelPeopleStore::DropLastNameEntries(const std::vector<people::Person>& sto
 void KeelPeopleStore::BuildLastNameKey() { Require(Operation::kBUILDkey, &file_.key_last_name()); }
 
 void KeelPeopleStore::EndLastNameBuild() {
-  Close();
-  Open(kReadWriteDenyNone);
-}
-
-// A key build needs the file to itself.
-void KeelPeopleStore::BuildKeyAlone(const drivers::KeyDeclaration& key) {
-  Close();
-  Open(kReadWriteDenyAll);
-  Require(Operation::kBUILDkey, &key);
   Close();
   Open(kReadWriteDenyNone);
 }

@@ -39,7 +39,6 @@ class KeelPeopleStore final : public PeopleStore {
                std::initializer_list<std::int64_t> numbers = {},
                std::initializer_list<std::string> texts = {});
   void Open(std::int64_t mode);
-  void BuildKeyAlone(const drivers::KeyDeclaration& key);
   void AddAll(const std::vector<people::Person>& people);
   // Adds the last name and id of the person in the record buffer.
   void AddRow(Tally& tally);

@@ -113,10 +113,19 @@ bool PageStore::ChildPagesCurrent(const Page& parent) const {
          parent.child_pages.size() == parent.children.size();
 }
 
-// `keep_image`: the page keeps the image it was read from, to be written
-// again as it stands (a page that only moves).
+// `keep_image`: the page keeps the image its block holds, to be written
+// again as it stands (a page that only moves). A cached page unchanged since
+// the last commit is what its block holds, so it takes that image too
+// rather than being encoded again.
 Page& PageStore::Fetch(std::int32_t number, bool keep_image) {
-  if (Page* cached = cache_.Find(number)) return *cached;
+  if (Page* cached = cache_.Find(number)) {
+    if (keep_image && !cached->dirty && !cached->image_current && !memory_only_) {
+      const std::size_t length = static_cast<std::size_t>(cached->block_class) * kUnit;
+      if (ReadBlock(PageOffset(number), length, cached->image) != 0) Fail(internal_error::kReadFailed);
+      cached->image_current = true;
+    }
+    return *cached;
+  }
   if (number < 0 || memory_only_) Fail(internal_error::kChildNotFound);
   const int k = header_.ClassOfPage(number);
   if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, read_buffer_) != 0) {
@@ -194,14 +203,6 @@ void PageStore::SetRoot(std::int32_t number) {
 // (which carries its number only once written), stay as they are.
 void PageStore::MoveBlock(std::int32_t from, std::int32_t to) {
   Page& page = Fetch(from, true);
-  // A clean page is what its block holds since the last commit: that image,
-  // taken as it stands, spares encoding the page again.
-  if (!page.dirty && !page.image_current && !memory_only_) {
-    if (ReadBlock(PageOffset(from), static_cast<std::size_t>(page.block_class) * kUnit, page.image) != 0) {
-      Fail(internal_error::kReadFailed);
-    }
-    page.image_current = true;
-  }
   RenumberPage(page, to);
   const bool image_current = page.image_current;
   Changed(page);

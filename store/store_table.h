@@ -39,7 +39,6 @@ class StoreTable {
   PageStore& store() const { return store_; }
   TableNumber number() const { return number_; }
   const TableLayout& layout() const { return layout_; }
-  const CollationTables& collation() const { return collation_.tables(); }
   const KeyCollation& key_collation() const { return collation_; }
   bool oem() const { return oem_; }
 
