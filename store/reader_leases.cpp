@@ -18,7 +18,10 @@ constexpr auto kCheckInterval = kReaderLease / 2;
 
 struct Keeper {
   std::mutex mutex;  // taken before any watched AccessLocks' own mutex
-  std::condition_variable wake;
+  // A child process gets a fresh one: the inherited one may still count the
+  // parent's keeper thread as waiting, and waking it would then wait for
+  // that thread without end. The inherited one is left as it is.
+  std::condition_variable* wake = new std::condition_variable;
   std::vector<AccessLocks*> watched;
   bool running = false;  // the thread was started
   bool started = false;  // and runs its own code (the thread's set-up is done)
@@ -32,9 +35,9 @@ void Run(Keeper& keeper) {
   keeper.started = true;
   for (;;) {
     if (keeper.watched.empty()) {
-      keeper.wake.wait(lock, [&] { return !keeper.watched.empty(); });
+      keeper.wake->wait(lock, [&] { return !keeper.watched.empty(); });
     } else {
-      keeper.wake.wait_for(lock, kCheckInterval);
+      keeper.wake->wait_for(lock, kCheckInterval);
     }
     std::erase_if(keeper.watched, [](AccessLocks* locks) { return !locks->ExpireLease(); });
   }
@@ -61,6 +64,7 @@ void AfterForkInChild() {
   keeper.watched.clear();
   keeper.running = false;
   keeper.started = false;
+  keeper.wake = new std::condition_variable;
   keeper.mutex.unlock();
 }
 
@@ -85,7 +89,7 @@ void ReaderLeases::Watch(AccessLocks& locks) {
     keeper.running = true;
     std::thread([&keeper] { Run(keeper); }).detach();
   }
-  keeper.wake.notify_one();
+  keeper.wake->notify_one();
 }
 
 void ReaderLeases::Forget(AccessLocks& locks) {
