@@ -53,12 +53,36 @@ std::size_t FirstNotBelowGuessing(const std::uint64_t* first, std::size_t count,
   return 1 + FirstNotBelow(first + 1, guess - 1, value);
 }
 
+// The first index in [low, high) whose key is above `key` (at or above for
+// `below`), comparing the items' keys; `high` when there is none.
+std::size_t FirstAboveByKeys(const Page& page, std::string_view key, bool below, std::size_t low,
+                             std::size_t high) {
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    const int order = CompareKeys(page.items[middle].key(), key);
+    if (order < 0 || (order == 0 && !below)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
 // The index of the last item of `page` at or below `key` (strictly below for
 // `below`); kNone when there is none. A key that does not begin with what all
 // the page's keys share lies before or after all of them; otherwise the search
 // compares the prefixes after the shared bytes, and the items' keys only among
 // those whose prefix ties with the key's.
 std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
+  // A page searched only once or twice after it was read (most leaves, when
+  // changes are spread over a large file) is searched by its keys alone:
+  // working out its prefixes would cost more than the searches they save.
+  if (!page.KeyPrefixesCurrent() && page.searches_by_keys < kSearchesByKeys) {
+    ++page.searches_by_keys;
+    const std::size_t above = FirstAboveByKeys(page, key, below, 0, page.items.size());
+    return above == 0 ? kNone : above - 1;
+  }
   const std::vector<std::uint64_t>& prefixes = page.KeyPrefixes();
   const std::string_view shared = page.key_shared;
   const std::size_t skip = shared.size();
@@ -79,16 +103,8 @@ std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
     high = prefix == UINT64_MAX ? prefixes.size()
                                 : low + FirstNotBelow(prefixes.data() + low, prefixes.size() - low, prefix + 1);
   }
-  while (low < high) {
-    const std::size_t middle = low + (high - low) / 2;
-    const int order = CompareKeys(page.items[middle].key(), key);
-    if (order < 0 || (order == 0 && !below)) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low == 0 ? kNone : low - 1;
+  const std::size_t above = FirstAboveByKeys(page, key, below, low, high);
+  return above == 0 ? kNone : above - 1;
 }
 
 }  // namespace
@@ -115,14 +131,14 @@ bool Tree::Descend(std::string_view key, Bound bound, std::vector<Step>& path,
   return page->level == stop_level;
 }
 
-const Item* Tree::Find(std::string_view key, Position* where) {
-  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_)) return nullptr;
+std::optional<ItemView> Tree::Find(std::string_view key, Position* where) {
+  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_)) return std::nullopt;
   const Step& leaf = path_.back();
-  if (leaf.index == kNone) return nullptr;
-  const Item& item = leaf.page->items[leaf.index];
-  if (item.key() != key) return nullptr;
+  if (leaf.index == kNone) return std::nullopt;
+  const ItemView item = leaf.page->items[leaf.index];
+  if (item.key() != key) return std::nullopt;
   if (where) *where = {leaf.page, leaf.index};
-  return &item;
+  return item;
 }
 
 bool Tree::FindInLeaf(Page& leaf, std::string_view key, std::size_t& index) {
@@ -133,24 +149,24 @@ bool Tree::FindInLeaf(Page& leaf, std::string_view key, std::size_t& index) {
   return true;
 }
 
-const Item* Tree::FindLastBelow(std::string_view key, Position* where) {
-  if (key.empty() || !Descend(key, Bound::kBelow, path_)) return nullptr;
+std::optional<ItemView> Tree::FindLastBelow(std::string_view key, Position* where) {
+  if (key.empty() || !Descend(key, Bound::kBelow, path_)) return std::nullopt;
   const Step& leaf = path_.back();
   if (leaf.index == kNone) Fail(internal_error::kChildNotFound);
-  const Item& item = leaf.page->items[leaf.index];
-  if (item.key().empty()) return nullptr;
+  const ItemView item = leaf.page->items[leaf.index];
+  if (item.key().empty()) return std::nullopt;
   if (CompareKeys(item.key(), key) >= 0) Fail(internal_error::kChildNotFound);
   if (where) *where = {leaf.page, leaf.index};
-  return &item;
+  return item;
 }
 
-const Item* Tree::FindNextAbove(std::string_view key, Position* where) {
-  if (!Descend(key, Bound::kAtOrBelow, path_)) return nullptr;
+std::optional<ItemView> Tree::FindNextAbove(std::string_view key, Position* where) {
+  if (!Descend(key, Bound::kAtOrBelow, path_)) return std::nullopt;
   std::size_t depth = path_.size() - 1;
   std::size_t next = path_[depth].index == kNone ? 0 : path_[depth].index + 1;
   // Climb while the page is used up, then take the leftmost path of the next child.
   while (next >= path_[depth].page->items.size()) {
-    if (depth == 0) return nullptr;
+    if (depth == 0) return std::nullopt;
     --depth;
     next = path_[depth].index + 1;
   }
@@ -164,7 +180,7 @@ const Item* Tree::FindNextAbove(std::string_view key, Position* where) {
     Fail(internal_error::kChildNotFound);
   }
   if (where) *where = {page, next};
-  return &page->items[next];
+  return page->items[next];
 }
 
 namespace {
@@ -188,7 +204,7 @@ void Tree::Prefetch(const std::vector<std::string>& keys) {
       const std::size_t index = LastAtOrBelow(*page, keys[i], false);
       if (page->is_leaf()) {
         found[i] = index;
-        if (index != kNone) PrefetchLines(&page->items[index], 1);
+        if (index != kNone) PrefetchLines(page->items.PlaceOf(index), 1);
         continue;
       }
       Page* child = index == kNone ? nullptr : pages_.NotedChild(*page, index);
@@ -198,38 +214,38 @@ void Tree::Prefetch(const std::vector<std::string>& keys) {
     }
   }
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (pages[i] && found[i] != kNone) PrefetchLines(pages[i]->items[found[i]].bytes.data(), 2);
+    if (pages[i] && found[i] != kNone) PrefetchLines(pages[i]->items[found[i]].data, 2);
   }
 }
 
-const Item* Tree::Search(Seek seek, std::string_view key, Position* where) {
+std::optional<ItemView> Tree::Search(Seek seek, std::string_view key, Position* where) {
   switch (seek) {
     case Seek::kFind: return Find(key, where);
     case Seek::kLastBelow: return FindLastBelow(key, where);
     case Seek::kNextAbove: return FindNextAbove(key, where);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 void Tree::CreateRoot() {
   Page& root = pages_.NewPage(0);
-  root.items.push_back(Item{});
+  root.items.insert(0, ItemView{});
   root.RecomputeFullSize();
   pages_.SetRoot(root.number);
 }
 
-void Tree::Insert(Item item) {
-  if (InsertUnlessPresent(std::move(item))) Fail(internal_error::kDuplicateKey);
+void Tree::Insert(ItemView item) {
+  if (InsertUnlessPresent(item)) Fail(internal_error::kDuplicateKey);
 }
 
 // The leaf where `item` is or would go (a new tree gets its root). From a
 // hint the path holds the leaf alone, which serves as long as the item
 // needs no split.
-Tree::Step& Tree::LeafForInsert(const Item& item) {
+Tree::Step& Tree::LeafForInsert(ItemView item) {
   const std::string_view key = item.key();
   if (LeafHint* hint = HintFor(item)) {
     // Items in order go after the leaf's last one, which one comparison shows.
-    const std::vector<Item>& items = hint->leaf->items;
+    const PageItems& items = hint->leaf->items;
     const bool after_last = !items.empty() && CompareKeys(items.back().key(), key) < 0;
     path_.assign(1, after_last ? Step{hint->leaf, items.size() - 1, true}
                                : Step{hint->leaf, LastAtOrBelow(*hint->leaf, key, false)});
@@ -247,7 +263,7 @@ Tree::Step& Tree::LeafForInsert(const Item& item) {
 // A current hint whose leaf takes `item` without splitting: the item's key
 // lies from the leaf's first item to below the hint's bound. (A leaf's first
 // item changes only with its version.)
-Tree::LeafHint* Tree::HintFor(const Item& item) {
+Tree::LeafHint* Tree::HintFor(ItemView item) {
   const std::uint64_t departures = pages_.Departures();
   // The hint used last first: runs of inserts go on where they were.
   if (insert_hint_ && Takes(*insert_hint_, item, departures)) return insert_hint_;
@@ -258,7 +274,7 @@ Tree::LeafHint* Tree::HintFor(const Item& item) {
 }
 
 // The bounds first: they are the hint's own and spare a look at the leaf.
-bool Tree::Takes(const LeafHint& hint, const Item& item, std::uint64_t departures) {
+bool Tree::Takes(const LeafHint& hint, ItemView item, std::uint64_t departures) {
   const std::string_view key = item.key();
   if (hint.leaf == nullptr || CompareKeys(key, hint.lower) < 0) return false;
   if (hint.bounded && CompareKeys(key, hint.upper) >= 0) return false;
@@ -299,46 +315,45 @@ bool Tree::Holds(const Step& leaf, std::string_view key) {
 }
 
 // Adds `item` after the leaf's item, then splits along the path as needed.
-void Tree::InsertAtLeaf(Step& leaf, Item item) {
+void Tree::InsertAtLeaf(Step& leaf, ItemView item) {
   const std::size_t at = leaf.index == kNone ? 0 : leaf.index + 1;
   Page& page = *leaf.page;
   page.full_size += page.ItemCost(item);
-  page.InsertItem(at, std::move(item));
+  page.InsertItem(at, item);
   pages_.Changed(page);
   // The leaf keeps its hint; a split below changes its version again.
   if (insert_hint_ && insert_hint_->leaf == &page) insert_hint_->version = page.version;
   SplitAlongPath(path_.size());
 }
 
-const Item* Tree::InsertUnlessPresent(Item item) {
+std::optional<ItemView> Tree::InsertUnlessPresent(ItemView item) {
   Step& leaf = LeafForInsert(item);
-  if (Holds(leaf, item.key())) return &leaf.page->items[leaf.index];
-  InsertAtLeaf(leaf, std::move(item));
-  return nullptr;
+  if (Holds(leaf, item.key())) return leaf.page->items[leaf.index];
+  InsertAtLeaf(leaf, item);
+  return std::nullopt;
 }
 
 // An item of the same length takes the new bytes where it stands, unless it
 // is the first of its page (its parent entry is a copy of it).
-void Tree::Put(Item item) {
+void Tree::Put(ItemView item) {
   Step& leaf = LeafForInsert(item);
   if (!Holds(leaf, item.key())) {
-    InsertAtLeaf(leaf, std::move(item));
+    InsertAtLeaf(leaf, item);
     return;
   }
-  Item& stored = leaf.page->items[leaf.index];
-  if (leaf.index != 0 && stored.size() == item.size()) {
-    stored.bytes = std::move(item.bytes);
+  if (leaf.index != 0 && leaf.page->items[leaf.index].size() == item.size()) {
+    leaf.page->items.replace(leaf.index, item);
     pages_.Changed(*leaf.page);
     return;
   }
   Delete(item.key());
-  Insert(std::move(item));
+  Insert(item);
 }
 
 bool Tree::FindCopies(std::string_view key, std::vector<Position>& copies) {
   copies.clear();
   if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_) || !Holds(path_.back(), key)) return false;
-  const Item& item = path_.back().page->items[path_.back().index];
+  const ItemView item = path_.back().page->items[path_.back().index];
   for (std::size_t depth = path_.size(); depth-- > 0;) {
     const Step& step = path_[depth];
     if (!(step.page->items[step.index] == item)) Fail(internal_error::kParentEntryMissing);
@@ -358,7 +373,7 @@ void Tree::SplitAlongPath(std::size_t depth_count) {
   }
 }
 
-void Tree::InsertEntry(Page& parent, std::size_t at, const Item& smallest, std::int32_t child) {
+void Tree::InsertEntry(Page& parent, std::size_t at, ItemView smallest, std::int32_t child) {
   parent.InsertItem(at, smallest);
   parent.ForgetChildPages();
   parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(at), child);
@@ -429,11 +444,9 @@ Page& Tree::SplitOff(Page& page) {
   if (page.last_insert >= cut) {  // the run goes on in the upper half
     upper.last_insert = page.last_insert - cut;
     upper.run_inserts = std::exchange(page.run_inserts, 0);
-    upper.items.reserve(cut + 1);  // as many as this page took, most likely
+    upper.items.reserve(cut + 1, page.items.live_bytes());  // as much as this page took, most likely
   }
-  upper.items.assign(std::make_move_iterator(page.items.begin() + static_cast<std::ptrdiff_t>(cut)),
-                     std::make_move_iterator(page.items.end()));
-  page.items.resize(cut);
+  page.items.MoveTailTo(cut, upper.items);
   // The room of a half that left would stay unused a long while.
   if (cut <= page.items.capacity() / 2) page.items.shrink_to_fit();
   page.ForgetKeyPrefixes();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +25,15 @@ class Tree {
     std::size_t index = 0;
   };
 
-  // The item with `key`; the returned pointer lives until the next change.
-  const Item* Find(std::string_view key, Position* where = nullptr);
+  // The item with `key`; the returned view lives until the next change.
+  std::optional<ItemView> Find(std::string_view key, Position* where = nullptr);
   // The index of the item with `key` in the leaf `page`, without a descent;
   // false when the page does not hold it.
   static bool FindInLeaf(Page& leaf, std::string_view key, std::size_t& index);
   // The last item whose key is below `key`; null when that is the empty item.
-  const Item* FindLastBelow(std::string_view key, Position* where = nullptr);
+  std::optional<ItemView> FindLastBelow(std::string_view key, Position* where = nullptr);
   // The first item whose key is above `key`.
-  const Item* FindNextAbove(std::string_view key, Position* where = nullptr);
+  std::optional<ItemView> FindNextAbove(std::string_view key, Position* where = nullptr);
 
   // Brings what finding each of `keys` will read (pages of the path, the
   // item and its bytes) into the processor's caches ahead of the finds. The
@@ -43,16 +44,16 @@ class Tree {
 
   enum class Seek { kFind, kLastBelow, kNextAbove };
   // Find, FindLastBelow or FindNextAbove as `seek` says.
-  const Item* Search(Seek seek, std::string_view key, Position* where = nullptr);
+  std::optional<ItemView> Search(Seek seek, std::string_view key, Position* where = nullptr);
 
   // Adds `item`; an existing equal key is a consistency failure (706).
-  void Insert(Item item);
+  void Insert(ItemView item);
   // Adds `item` unless an item with its key exists; returns that item then
-  // (the pointer lives until the next change), else null.
-  const Item* InsertUnlessPresent(Item item);
+  // (the view lives until the next change), else nothing.
+  std::optional<ItemView> InsertUnlessPresent(ItemView item);
   // Inserts `item`, or makes the item with its key `item` (the tree then
   // stands as deleting and inserting would have left it).
-  void Put(Item item);
+  void Put(ItemView item);
 
   // The place of the item with `key`, followed, when it is the first of its
   // page, by the parent entries that copy it, up to the first entry that is
@@ -95,19 +96,19 @@ class Tree {
     std::string upper;
   };
 
-  Step& LeafForInsert(const Item& item);
-  LeafHint* HintFor(const Item& item);
-  static bool Takes(const LeafHint& hint, const Item& item, std::uint64_t departures);
+  Step& LeafForInsert(ItemView item);
+  LeafHint* HintFor(ItemView item);
+  static bool Takes(const LeafHint& hint, ItemView item, std::uint64_t departures);
   void NoteHint();
   static bool Holds(const Step& leaf, std::string_view key);
-  void InsertAtLeaf(Step& leaf, Item item);
+  void InsertAtLeaf(Step& leaf, ItemView item);
   void SplitAlongPath(std::size_t depth_count);
   void SplitIfNeeded(Page& page, Page* parent, std::size_t index);
   static bool RangeFits(const Page& page, std::size_t from, std::size_t to);
   static std::size_t SplitPoint(const Page& page);
   Page& SplitOff(Page& page);
   Page& PushRootDown(Page& root);
-  static void InsertEntry(Page& parent, std::size_t at, const Item& smallest, std::int32_t child);
+  static void InsertEntry(Page& parent, std::size_t at, ItemView smallest, std::int32_t child);
   static void RemoveEntry(Page& parent, std::size_t at);
 
   PageSource& pages_;

@@ -52,7 +52,7 @@ void ConsistencyWalk::Visit(std::int32_t number, int level, const Bounds& bounds
     if (!page.is_leaf() && page.children.size() != page.items.size()) {
       Fault(number, "has a child number per item missing");
     }
-    items = page.items;
+    items = page.items.ToItems();
     children = page.children;
   } catch (const drivers::ConsistencyFailure& failure) {
     return Fault(number, "does not read (internal error " + std::to_string(failure.number()) + ")");

@@ -12,11 +12,11 @@ std::optional<Item> Cursor::Current() {
       Page* page = store_.cache_.Find(page_number_);
       if (page && page->version == page_version_ && index_ < page->items.size() &&
           page->items[index_].key() == item_.key()) {
-        return page->items[index_];
+        return Item::Of(page->items[index_]);
       }
     }
     Tree::Position where;
-    const Item* found = store_.tree_.Find(item_.key(), &where);
+    const std::optional<ItemView> found = store_.tree_.Find(item_.key(), &where);
     store_.AfterOperation();
     if (!found) {
       page_version_ = 0;
@@ -25,7 +25,7 @@ std::optional<Item> Cursor::Current() {
     page_number_ = where.page->number;
     page_version_ = where.page->version;
     index_ = where.index;
-    return *found;
+    return Item::Of(*found);
   });
 }
 

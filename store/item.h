@@ -19,6 +19,21 @@ namespace norvane::store {
 // without end.
 inline constexpr std::size_t kMaxItemLength = 7531;
 
+// An item's bytes where they lie, in a page or in an Item.
+struct ItemView {
+  const char* data = nullptr;
+  std::uint32_t length = 0;  // key and value
+  std::uint16_t key_length = 0;
+
+  std::string_view bytes() const { return {data, length}; }
+  std::string_view key() const { return {data, key_length}; }
+  std::string_view value() const { return {data + key_length, length - key_length}; }
+  std::size_t size() const { return length; }
+  bool operator==(const ItemView& other) const {
+    return key_length == other.key_length && bytes() == other.bytes();
+  }
+};
+
 struct Item {
   ItemBytes bytes;               // key followed by value
   std::uint16_t key_length = 0;
@@ -32,7 +47,11 @@ struct Item {
   }
   std::string_view key() const { return std::string_view(bytes).substr(0, key_length); }
   std::string_view value() const { return std::string_view(bytes).substr(key_length); }
+  static Item Of(ItemView view) { return Make(view.key(), view.value()); }
   std::size_t size() const { return bytes.size(); }
+  operator ItemView() const {
+    return {bytes.data(), static_cast<std::uint32_t>(bytes.size()), key_length};
+  }
   bool operator==(const Item&) const = default;
 };
 

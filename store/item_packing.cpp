@@ -38,38 +38,38 @@ bool KeyAscends(std::string_view before, std::string_view after, std::size_t sam
 
 }  // namespace
 
-void PackItems(const std::vector<Item>& items, std::string& out) {
+void PackItems(const PageItems& items, std::string& out) {
   // Room for the worst case (every item whole, with both lengths), written
   // through a pointer and cut to size at the end.
-  std::size_t room = 0;
-  for (const Item& item : items) room += 5 + item.size();
+  const std::size_t room = 5 * items.size() + items.live_bytes();
   const std::size_t start = out.size();
   out.resize(start + room);
   char* at = out.data() + start;
-  const Item* previous = nullptr;
-  for (const Item& item : items) {
+  ItemView previous;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ItemView item = items[i];
     std::uint8_t flags = 0;
     std::size_t shared = 0;
-    if (previous == nullptr) {
+    if (i == 0) {
       flags = kTotalFollows | kKeyFollows;
     } else {
-      shared = SharedLength(previous->bytes, item.bytes, kMaxShared);
-      if (item.size() != previous->size()) flags |= kTotalFollows;
-      if (item.key_length != previous->key_length) flags |= kKeyFollows;
+      shared = SharedLength(previous.bytes(), item.bytes(), kMaxShared);
+      if (item.length != previous.length) flags |= kTotalFollows;
+      if (item.key_length != previous.key_length) flags |= kKeyFollows;
     }
     *at++ = static_cast<char>(flags | shared);
-    if (flags & kTotalFollows) at = PutLength(item.size(), at);
+    if (flags & kTotalFollows) at = PutLength(item.length, at);
     if (flags & kKeyFollows) at = PutLength(item.key_length, at);
-    std::memcpy(at, item.bytes.data() + shared, item.size() - shared);
-    at += item.size() - shared;
-    previous = &item;
+    if (item.length != shared) std::memcpy(at, item.data + shared, item.length - shared);
+    at += item.length - shared;
+    previous = item;
   }
   out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
-bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& items) {
-  // Items already there (a reused page's) keep their room.
-  items.resize(count);
+bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items) {
+  // A reused page's items keep their room.
+  items.clear();
   std::size_t pos = 0;
   std::size_t total = 0;
   std::size_t key_length = 0;
@@ -84,12 +84,10 @@ bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& 
     if (i == 0 ? shared != 0 : shared > items[i - 1].size()) return false;
     const std::size_t rest = total - shared;
     if (packed.size() - pos < rest) return false;
-    Item& item = items[i];
-    item.bytes.resize_for_overwrite(total);  // every byte is copied in below
-    if (shared != 0) std::memcpy(item.bytes.data(), items[i - 1].bytes.data(), shared);
-    std::memcpy(item.bytes.data() + shared, packed.data() + pos, rest);
-    item.key_length = static_cast<std::uint16_t>(key_length);
-    if (i != 0 && !KeyAscends(items[i - 1].key(), item.key(), shared)) return false;
+    char* bytes = items.AppendForOverwrite(total, key_length);  // every byte is copied in below
+    if (shared != 0) std::memcpy(bytes, items[i - 1].data, shared);
+    if (rest != 0) std::memcpy(bytes + shared, packed.data() + pos, rest);
+    if (i != 0 && !KeyAscends(items[i - 1].key(), items[i].key(), shared)) return false;
     pos += rest;
   }
   return pos == packed.size();

@@ -8,17 +8,16 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "store/item.h"
+#include "store/page_items.h"
 
 namespace norvane::store {
 
 // Appends the packed form of `items` (in key order) to `out`.
-void PackItems(const std::vector<Item>& items, std::string& out);
+void PackItems(const PageItems& items, std::string& out);
 
 // Rebuilds exactly `count` items from `packed`, which they must fill exactly,
 // their keys strictly ascending. Returns false when the data is malformed.
-bool UnpackItems(std::string_view packed, std::size_t count, std::vector<Item>& items);
+bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items);
 
 }  // namespace norvane::store

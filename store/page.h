@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/item.h"
+#include "store/page_items.h"
 
 namespace norvane::store {
 
@@ -24,6 +25,9 @@ inline std::uint64_t PageOffset(std::int32_t number) {
 }
 
 inline constexpr std::uint8_t kPrefixesInexact = 0xFF;
+// How many searches of a page go by its keys alone before its prefixes are
+// worked out.
+inline constexpr std::uint8_t kSearchesByKeys = 2;
 
 // The fields a descent reads come first and share two cache lines: level,
 // the cache's used mark and the search prefixes in the first, the child
@@ -40,6 +44,7 @@ struct alignas(64) Page {
   // tell the keys apart by themselves: `prefix_exact_tail` is that number
   // (kPrefixesInexact otherwise).
   std::uint8_t prefix_exact_tail = kPrefixesInexact;
+  std::uint8_t searches_by_keys = 0;  // searches made without the prefixes
   std::vector<std::uint64_t> key_prefixes;
   std::string key_shared;
   // Branch pages: the cached child pages by index (null where not yet
@@ -50,7 +55,7 @@ struct alignas(64) Page {
   std::uint64_t child_pages_departures = 0;
   std::uint32_t full_size = kPageHeaderBytes;
   int block_class = 0;               // class of the block it occupies (0: none)
-  std::vector<Item> items;
+  PageItems items;
   std::uint64_t version = 0;         // changes whenever items come, go or move
   bool dirty = false;
   bool image_current = false;
@@ -66,7 +71,7 @@ struct alignas(64) Page {
   std::uint32_t run_inserts = 0;     // inserts in a row, each just after the one before
 
   bool is_leaf() const { return level == 0; }
-  void InsertItem(std::size_t at, Item item) {
+  void InsertItem(std::size_t at, ItemView item) {
     run_inserts = at == last_insert + 1 ? run_inserts + 1 : 0;
     last_insert = at;
     if (KeyPrefixesCurrent() && item.key().starts_with(key_shared)) {
@@ -78,23 +83,20 @@ struct alignas(64) Page {
     // A page taking a run of items doubles its room; others grow by a
     // quarter: a decoded page has no room to spare, and most pages that take
     // an item out of a run take only a few.
-    if (items.size() == items.capacity()) {
-      items.reserve(items.size() + (run_inserts != 0 ? items.size() : items.size() / 4) + 4);
-    }
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
+    items.insert(at, item, run_inserts != 0);
   }
   void EraseItem(std::size_t at) {
     if (KeyPrefixesCurrent()) key_prefixes.erase(key_prefixes.begin() + static_cast<std::ptrdiff_t>(at));
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+    items.erase(at);
   }
-  void ReplaceItem(std::size_t at, const Item& item) {
+  void ReplaceItem(std::size_t at, ItemView item) {
     if (KeyPrefixesCurrent() && item.key().starts_with(key_shared)) {
       key_prefixes[at] = PrefixAfterShared(item);
       KeepExactness(item);
     } else {
       ForgetKeyPrefixes();
     }
-    items[at] = item;
+    items.replace(at, item);
   }
   void ForgetKeyPrefixes() { key_prefixes.clear(); }
   void ForgetChildPages() { child_pages.clear(); }
@@ -107,30 +109,32 @@ struct alignas(64) Page {
       key_shared = first.substr(0, items.empty() ? 0 : SharedLength(first, items.back().key()));
       const std::size_t tail = first.size() - key_shared.size();
       prefix_exact_tail = items.empty() || tail > 8 ? kPrefixesInexact : static_cast<std::uint8_t>(tail);
-      for (const Item& item : items) {
+      for (const ItemView item : items) {
         key_prefixes.push_back(PrefixAfterShared(item));
         KeepExactness(item);
       }
     }
     return key_prefixes;
   }
-  void KeepExactness(const Item& item) {
+  void KeepExactness(ItemView item) {
     if (item.key().size() != key_shared.size() + prefix_exact_tail) prefix_exact_tail = kPrefixesInexact;
   }
-  std::uint32_t ItemCost(const Item& item) const {
-    return static_cast<std::uint32_t>(item.size()) + (is_leaf() ? 5 : 9);
+  // What an item adds to the full size besides its bytes.
+  std::uint32_t ItemOverhead() const { return is_leaf() ? 5 : 9; }
+  std::uint32_t ItemCost(ItemView item) const {
+    return static_cast<std::uint32_t>(item.size()) + ItemOverhead();
   }
   void RecomputeFullSize() {
     full_size = kPageHeaderBytes;
-    for (const Item& item : items) full_size += ItemCost(item);
+    for (const ItemView item : items) full_size += ItemCost(item);
   }
   bool KeyPrefixesCurrent() const { return key_prefixes.size() == items.size(); }
-  std::uint64_t PrefixAfterShared(const Item& item) const {
+  std::uint64_t PrefixAfterShared(ItemView item) const {
     return KeyPrefix(item.key().substr(key_shared.size()));
   }
   bool NeedsSplit() const { return NeedsSplitAt(full_size, items.size()); }
   // Whether adding `item` would make the page need a split.
-  bool NeedsSplitWith(const Item& item) const {
+  bool NeedsSplitWith(ItemView item) const {
     return NeedsSplitAt(full_size + ItemCost(item), items.size() + 1);
   }
   static bool NeedsSplitAt(std::uint32_t size, std::size_t count) {

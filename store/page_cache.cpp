@@ -79,7 +79,7 @@ std::unique_ptr<Page> PageCache::TakeSpare() {
   if (spares_.empty()) return std::make_unique<Page>();
   std::unique_ptr<Page> page = std::move(spares_.back());
   spares_.pop_back();
-  std::vector<Item> items = std::move(page->items);
+  PageItems items = std::move(page->items);
   *page = Page{};
   page->items = std::move(items);
   return page;

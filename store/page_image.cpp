@@ -100,6 +100,11 @@ void DecodePage(std::string_view block, std::int32_t number, Page& page) {
     }
     packed = plain;
   }
+  // The full size tells how many bytes the items take, unless it is damaged,
+  // which the check below finds.
+  const std::size_t overhead = kPageHeaderBytes + count * page.ItemOverhead();
+  page.items.clear();
+  page.items.reserve(count, full_size > overhead ? full_size - overhead : 0);
   if (!UnpackItems(packed, count, page.items)) Fail(internal_error::kItemsMismatch);
   page.RecomputeFullSize();
   if (page.full_size != full_size) Fail(internal_error::kItemsMismatch);

@@ -228,7 +228,7 @@ std::optional<Item> PageStore::Search(Tree::Seek seek, std::string_view key) {
   return Guarded([&] {
     BeginForPages();
     std::optional<Item> found;
-    if (const Item* item = tree_.Search(seek, key)) found = *item;
+    if (const std::optional<ItemView> item = tree_.Search(seek, key)) found = Item::Of(*item);
     AfterOperation();
     return found;
   });
@@ -284,12 +284,12 @@ void PageStore::Walk(std::string_view key, std::string_view prefix, std::size_t 
   Guarded([&] {
     BeginForPages();
     std::size_t taken = 0;
-    auto take = [&](const Item& item) {
+    auto take = [&](ItemView item) {
       if (taken < into.size()) {
-        into[taken].bytes = item.bytes;
+        into[taken].bytes = item.bytes();
         into[taken].key_length = item.key_length;
       } else {
-        into.push_back(item);
+        into.push_back(Item::Of(item));
       }
       ++taken;
     };
@@ -299,16 +299,16 @@ void PageStore::Walk(std::string_view key, std::string_view prefix, std::size_t 
     auto next = [&] {
       return backward ? tree_.FindLastBelow(from, &where) : tree_.FindNextAbove(from, &where);
     };
-    auto within = [&](const Item& item) { return !item.key().empty() && item.key().starts_with(prefix); };
+    auto within = [&](ItemView item) { return !item.key().empty() && item.key().starts_with(prefix); };
     while (inside && taken < limit && next()) {
-      const std::vector<Item>& leaf = where.page->items;
+      const PageItems& leaf = where.page->items;
       const std::size_t on_page = std::min(backward ? where.index + 1 : leaf.size() - where.index, limit - taken);
-      auto nth = [&](std::size_t n) -> const Item& { return leaf[backward ? where.index - n : where.index + n]; };
+      auto nth = [&](std::size_t n) { return leaf[backward ? where.index - n : where.index + n]; };
       // Keys between two that carry the prefix carry it too: when the last
       // item to take here does, every one before it does.
       const bool all_within = within(nth(on_page - 1)) && within(nth(0));
       for (std::size_t n = 0; n < on_page; ++n) {
-        const Item& item = nth(n);
+        const ItemView item = nth(n);
         inside = all_within || within(item);
         if (!inside) break;
         take(item);
@@ -325,7 +325,7 @@ void PageStore::Insert(Item item) {
   Guarded([&] {
     BeginForPages();
     RequireWrite(internal_error::kInsertInReadAccess);
-    tree_.Insert(std::move(item));
+    tree_.Insert(item);
     AfterOperation();
   });
 }
@@ -336,7 +336,7 @@ std::optional<Item> PageStore::InsertUnlessPresent(Item item) {
     BeginForPages();
     RequireWrite(internal_error::kInsertInReadAccess);
     std::optional<Item> existing;
-    if (const Item* found = tree_.InsertUnlessPresent(std::move(item))) existing = *found;
+    if (const std::optional<ItemView> found = tree_.InsertUnlessPresent(item)) existing = Item::Of(*found);
     AfterOperation();
     return existing;
   });
@@ -347,7 +347,7 @@ void PageStore::Put(Item item) {
   Guarded([&] {
     BeginForPages();
     RequireWrite(internal_error::kInsertInReadAccess);
-    tree_.Put(std::move(item));
+    tree_.Put(item);
     AfterOperation();
   });
 }
@@ -399,7 +399,7 @@ bool PageStore::UpdateValue(std::string_view key, const ValueChange& change) {
       AfterOperation();
       return false;
     }
-    const Item& stored = copies.front().page->items[copies.front().index];
+    const ItemView stored = copies.front().page->items[copies.front().index];
     std::string value = change(stored.value());
     if (key.size() + value.size() > kMaxItemLength) throw std::length_error("item too long for a page");
     if (value.size() != stored.value().size()) {
@@ -409,8 +409,7 @@ bool PageStore::UpdateValue(std::string_view key, const ValueChange& change) {
       place.key.assign(key);
       place.copies.clear();
       for (const Tree::Position& copy : copies) {
-        Item& item = copy.page->items[copy.index];
-        item.bytes.Overwrite(item.key_length, value);
+        copy.page->items.OverwriteValue(copy.index, value);
         cache_.MarkDirty(copy.page);
         copy.page->image_current = false;
         place.copies.push_back({copy.page->number, copy.index});

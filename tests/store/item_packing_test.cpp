@@ -9,39 +9,39 @@ TEST(ItemPacking, SharesPrefixesAndOmitsEqualLengths) {
   const std::vector<Item> items = {Item::Make("apple", "12"), Item::Make("apply", "34"),
                                    Item::Make("b", "")};
   std::string packed;
-  PackItems(items, packed);
+  PackItems(PageItems(items), packed);
   const std::string expected = std::string("\xC0\x07\x00\x05\x00", 5) + "apple12" +
                                // equal lengths: flags (4 shared) and the unshared bytes only
                                std::string("\x04", 1) + "y34" +
                                std::string("\xC0\x01\x00\x01\x00", 5) + "b";
   EXPECT_EQ(packed, expected);
-  std::vector<Item> back;
+  PageItems back;
   ASSERT_TRUE(UnpackItems(packed, items.size(), back));
-  EXPECT_EQ(back, items);
-  // A reused vector (an evicted page's) holds more and longer items: none remain.
-  std::vector<Item> reused(5, Item::Make(std::string(300, 'x'), "old value"));
+  EXPECT_EQ(back.ToItems(), items);
+  // Reused items (an evicted page's) are more and longer: none remain.
+  PageItems reused(std::vector<Item>(5, Item::Make(std::string(300, 'x'), "old value")));
   ASSERT_TRUE(UnpackItems(packed, items.size(), reused));
-  EXPECT_EQ(reused, items);
+  EXPECT_EQ(reused.ToItems(), items);
 }
 
 TEST(ItemPacking, SharedCountStopsAt63) {
   const std::string common(100, 'p');
   const std::vector<Item> items = {Item::Make(common + "a"), Item::Make(common + "b")};
   std::string packed;
-  PackItems(items, packed);
+  PackItems(PageItems(items), packed);
   const std::size_t second = 5 + 101;
   EXPECT_EQ(static_cast<unsigned char>(packed[second]), 63u);
   EXPECT_EQ(packed.size(), second + 1 + (101 - 63));
-  std::vector<Item> back;
+  PageItems back;
   ASSERT_TRUE(UnpackItems(packed, 2, back));
-  EXPECT_EQ(back, items);
+  EXPECT_EQ(back.ToItems(), items);
 }
 
 TEST(ItemPacking, RejectsMalformedData) {
-  std::vector<Item> items = {Item::Make("key", "value"), Item::Make("kez", "v")};
+  const std::vector<Item> items = {Item::Make("key", "value"), Item::Make("kez", "v")};
   std::string packed;
-  PackItems(items, packed);
-  std::vector<Item> back;
+  PackItems(PageItems(items), packed);
+  PageItems back;
   EXPECT_FALSE(UnpackItems(packed, 3, back));                  // fewer items than counted
   EXPECT_FALSE(UnpackItems(packed + "x", 2, back));            // bytes left over
   EXPECT_FALSE(UnpackItems(packed.substr(0, 6), 1, back));     // cut inside the item
@@ -73,8 +73,8 @@ TEST(ItemPacking, KeysMustRiseStrictly) {
   };
   for (const Case& c : cases) {
     std::string packed;
-    PackItems(c.items, packed);
-    std::vector<Item> back;
+    PackItems(PageItems(c.items), packed);
+    PageItems back;
     EXPECT_EQ(UnpackItems(packed, c.items.size(), back), c.rise) << c.items.back().key().substr(0, 8);
   }
 }

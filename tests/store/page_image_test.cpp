@@ -6,9 +6,9 @@
 namespace norvane::store {
 namespace {
 
-Page LeafWith(std::vector<Item> items) {
+Page LeafWith(const std::vector<Item>& items) {
   Page page;
-  page.items = std::move(items);
+  page.items = PageItems(items);
   page.RecomputeFullSize();
   return page;
 }
@@ -68,7 +68,7 @@ TEST(PageImage, CompressesOnlyWhenAUnitIsSaved) {
 TEST(PageImage, BranchPageCarriesChildNumbersUncompressed) {
   Page branch = LeafWith({});
   branch.level = 1;
-  branch.items = {Item{}, Item::Make(std::string(700, 'm'))};
+  branch.items = PageItems({Item{}, Item::Make(std::string(700, 'm'))});
   branch.children = {7, 0x01020304};
   branch.RecomputeFullSize();
   std::string image;

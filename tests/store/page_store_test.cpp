@@ -44,7 +44,7 @@ TEST_F(PageStoreTest, FirstCommitWritesHeaderAndOneLeaf) {
   Page root;
   DecodePage(std::string_view(bytes).substr(512), 0, root);
   ASSERT_EQ(root.items.size(), 4u);
-  EXPECT_TRUE(root.items[0].bytes.empty());
+  EXPECT_TRUE(root.items[0].bytes().empty());
   EXPECT_EQ(root.items[3].key(), Key(2));
 
   store.reset();
