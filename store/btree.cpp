@@ -75,9 +75,10 @@ std::size_t FirstAboveByKeys(const Page& page, std::string_view key, bool below,
 // compares the prefixes after the shared bytes, and the items' keys only among
 // those whose prefix ties with the key's.
 std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
-  // A page searched only once or twice after it was read (most leaves, when
-  // changes are spread over a large file) is searched by its keys alone:
-  // working out its prefixes would cost more than the searches they save.
+  // A page searched only a few times after it was read is searched by its
+  // keys alone: working out its prefixes would cost more than the searches
+  // they save. Most leaves of a large file changed here and there are: a
+  // record is found, found again to be changed, and written.
   if (!page.KeyPrefixesCurrent() && page.searches_by_keys < kSearchesByKeys) {
     ++page.searches_by_keys;
     const std::size_t above = FirstAboveByKeys(page, key, below, 0, page.items.size());

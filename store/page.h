@@ -27,7 +27,7 @@ inline std::uint64_t PageOffset(std::int32_t number) {
 inline constexpr std::uint8_t kPrefixesInexact = 0xFF;
 // How many searches of a page go by its keys alone before its prefixes are
 // worked out.
-inline constexpr std::uint8_t kSearchesByKeys = 2;
+inline constexpr std::uint8_t kSearchesByKeys = 3;
 
 // The fields a descent reads come first and share two cache lines: level,
 // the cache's used mark and the search prefixes in the first, the child
