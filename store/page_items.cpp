@@ -110,15 +110,6 @@ void PageItems::shrink_to_fit() {
   Regather(live_bytes());
 }
 
-char* PageItems::AppendForOverwrite(std::size_t length, std::size_t key_length) {
-  if (used_ + length > capacity_) Room(length, false);
-  slots_.push_back({static_cast<std::uint32_t>(used_), static_cast<std::uint16_t>(length),
-                    static_cast<std::uint16_t>(key_length)});
-  char* at = bytes_.get() + used_;
-  used_ += length;
-  return at;
-}
-
 void PageItems::Room(std::size_t more, bool generous) {
   const std::size_t growth = generous ? live_bytes() : live_bytes() / 4;
   Regather(live_bytes() + more + growth + 64);

@@ -82,7 +82,14 @@ class PageItems {
   // Appends an item of `length` bytes, the first `key_length` of them key,
   // and returns where its bytes go: the caller writes every one of them
   // before it appends again. For decoding, which knows the order already.
-  char* AppendForOverwrite(std::size_t length, std::size_t key_length);
+  char* AppendForOverwrite(std::size_t length, std::size_t key_length) {
+    if (used_ + length > capacity_) Room(length, false);
+    slots_.push_back({static_cast<std::uint32_t>(used_), static_cast<std::uint16_t>(length),
+                      static_cast<std::uint16_t>(key_length)});
+    char* at = bytes_.get() + used_;
+    used_ += length;
+    return at;
+  }
 
  private:
   struct Slot {
