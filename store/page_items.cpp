@@ -1,6 +1,8 @@
 #include "store/page_items.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace norvane::store {
@@ -47,6 +49,9 @@ bool PageItems::operator==(const PageItems& other) const {
 }
 
 void PageItems::insert(std::size_t at, ItemView item, bool generous) {
+  // A place holds lengths of up to 65535 bytes; the tree takes far shorter
+  // items, so this guards against a fault elsewhere cutting one short.
+  if (item.length > UINT16_MAX) throw std::length_error("item too long for a page");
   if (slots_.size() == slots_.capacity()) {
     slots_.reserve(slots_.size() + (generous ? slots_.size() : slots_.size() / 4) + 4);
   }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,14 @@ TEST(PageItemsTest, MovingTheTailSplitsTheListAndCopiesStandAlone) {
   original->replace(0, Item::Make("other", std::string(200, 'x')));
   original.reset();
   EXPECT_EQ(copy.ToItems(), std::vector<Item>(model.begin(), model.begin() + 18));
+}
+
+TEST(PageItemsTest, AnItemTooLongForItsPlaceIsRefusedAndChangesNothing) {
+  PageItems items(std::vector<Item>{Item::Make("a", "1"), Item::Make("b", "2")});
+  const Item huge = Item::Make("c", std::string(70000, 'x'));
+  EXPECT_THROW(items.insert(2, huge), std::length_error);
+  EXPECT_THROW(items.replace(0, huge), std::length_error);
+  EXPECT_EQ(items.ToItems(), (std::vector<Item>{Item::Make("a", "1"), Item::Make("b", "2")}));
 }
 
 }  // namespace
