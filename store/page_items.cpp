@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -57,7 +58,8 @@ void PageItems::insert(std::size_t at, ItemView item, bool generous) {
   }
   std::string copy;  // the item's bytes, when growing the buffer would move them
   if (used_ + item.length > capacity_) {
-    if (item.data >= bytes_.get() && item.data < bytes_.get() + capacity_) {
+    const std::less<const char*> before;  // ordered even across blocks
+    if (!before(item.data, bytes_.get()) && before(item.data, bytes_.get() + capacity_)) {
       copy.assign(item.bytes());
       item.data = copy.data();
     }
