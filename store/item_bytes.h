@@ -1,8 +1,8 @@
 #pragma once
-// The bytes of one item. A few dozen bytes (most key entries, short records)
-// are kept inside the item itself, so that a page's items lie together in
-// memory, searches that compare keys touch no other memory, and decoding a
-// page allocates nothing for them; longer items keep their bytes on the heap.
+// The bytes of one item held outside a page: copies handed out, items to
+// insert. A few dozen bytes (most key entries, short records) are kept inside
+// the item itself, so that most of them need no heap block; longer items
+// keep their bytes on the heap.
 
 #include <algorithm>
 #include <cstdint>
@@ -48,18 +48,6 @@ class ItemBytes {
   void reserve(std::size_t capacity) {
     if (capacity > Capacity()) Reallocate(capacity, {});
   }
-  // Bytes added at the end are zeros.
-  void resize(std::size_t size) {
-    reserve(size);
-    if (size > size_) std::memset(data() + size_, 0, size - size_);
-    size_ = static_cast<std::uint32_t>(size);
-  }
-  // Bytes added at the end are whatever the room held: for callers that
-  // write every one of them next.
-  void resize_for_overwrite(std::size_t size) {
-    reserve(size);
-    size_ = static_cast<std::uint32_t>(size);
-  }
   ItemBytes& assign(std::string_view bytes) {
     if (bytes.size() > Capacity()) {
       size_ = 0;  // nothing of the old bytes is kept
@@ -80,10 +68,6 @@ class ItemBytes {
     size_ = static_cast<std::uint32_t>(total);
     return *this;
   }
-  // Writes `with` over the bytes from `at`, which must hold that many.
-  void Overwrite(std::size_t at, std::string_view with) {
-    if (!with.empty()) std::memmove(data() + at, with.data(), with.size());
-  }
 
  private:
   bool on_heap() const { return capacity_ != 0; }
@@ -103,7 +87,7 @@ class ItemBytes {
     capacity_ = 0;
   }
   // Takes the whole inline room (or the heap pointer within it) in one
-  // fixed-size copy: items move often, when a page's items shift.
+  // fixed-size copy: items move often, as the arrays holding them grow.
   void TakeFrom(ItemBytes& other) {
     size_ = other.size_;
     capacity_ = other.capacity_;

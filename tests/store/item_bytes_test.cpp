@@ -64,15 +64,5 @@ TEST(ItemBytes, CopiesAndMovesLeaveIndependentBytes) {
   }
 }
 
-TEST(ItemBytes, ResizeZeroFillsAndOverwriteWritesInPlace) {
-  ItemBytes bytes(std::string("abc"));
-  bytes.resize(kInline + 10);
-  EXPECT_EQ(std::string_view(bytes), "abc" + std::string(kInline + 7, '\0'));
-  bytes.resize(2);
-  EXPECT_EQ(std::string_view(bytes), "ab");
-  bytes.Overwrite(1, "Z");
-  EXPECT_EQ(std::string_view(bytes), "aZ");
-}
-
 }  // namespace
 }  // namespace norvane::store
