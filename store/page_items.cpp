@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -39,14 +40,6 @@ std::vector<Item> PageItems::ToItems() const {
   items.reserve(size());
   for (const ItemView item : *this) items.push_back(Item::Of(item));
   return items;
-}
-
-bool PageItems::operator==(const PageItems& other) const {
-  if (size() != other.size()) return false;
-  for (std::size_t i = 0; i < size(); ++i) {
-    if (!((*this)[i] == other[i])) return false;
-  }
-  return true;
 }
 
 void PageItems::insert(std::size_t at, ItemView item, bool generous) {

@@ -10,7 +10,6 @@
 // order, leaving the holes behind.
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -41,7 +40,6 @@ class PageItems {
   // needs no load.
   const void* PlaceOf(std::size_t at) const { return slots_.data() + at; }
   std::vector<Item> ToItems() const;
-  bool operator==(const PageItems& other) const;
 
   class Iterator {
    public:

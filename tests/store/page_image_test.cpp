@@ -43,7 +43,7 @@ TEST(PageImage, LayoutOfAPlainLeaf) {
   EXPECT_EQ(image.substr(plain), std::string(256 - plain, static_cast<char>(0xB0)));
   Page back;
   DecodePage(image, 3, back);
-  EXPECT_EQ(back.items, page.items);
+  EXPECT_EQ(back.items.ToItems(), page.items.ToItems());
   EXPECT_EQ(back.block_class, 1);
 }
 
@@ -57,7 +57,7 @@ TEST(PageImage, CompressesOnlyWhenAUnitIsSaved) {
   SetImageNumber(image, 0);
   Page back;
   DecodePage(image, 0, back);
-  EXPECT_EQ(back.items, big.items);
+  EXPECT_EQ(back.items.ToItems(), big.items.ToItems());
 
   // A run that saves bytes but not a whole unit: stored plain.
   Page small = LeafWith({Item{}, Item::Make("k", "abcdefgh" + std::string(8, 'z'))});
@@ -78,7 +78,7 @@ TEST(PageImage, BranchPageCarriesChildNumbersUncompressed) {
   Page back;
   DecodePage(image, 9, back);
   EXPECT_EQ(back.children, branch.children);
-  EXPECT_EQ(back.items, branch.items);
+  EXPECT_EQ(back.items.ToItems(), branch.items.ToItems());
   EXPECT_EQ(back.level, 1);
 }
 
