@@ -20,18 +20,6 @@ constexpr std::size_t kEndTable = kStartTable + 4 * (kMaxClass + 1);
 // Pages must stay below the lock bytes at 2 GiB.
 constexpr std::int32_t kPageLimit = (0x80000000u - kHeaderBytes) / kUnit;
 
-bool RegionsPlausible(const FileHeader& h) {
-  std::int64_t previous_end = 0;
-  for (int k = 1; k <= kMaxClass; ++k) {
-    if (h.start[k] < previous_end || h.end[k] < h.start[k] || h.end[k] > kPageLimit ||
-        (h.end[k] - h.start[k]) % k != 0) {
-      return false;
-    }
-    previous_end = h.end[k];
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string FileHeader::Encode() const {
@@ -50,7 +38,18 @@ std::string FileHeader::Encode() const {
   return out;
 }
 
-bool FileHeader::Decode(std::string_view bytes, FileHeader& header) {
+bool FileHeader::RegionsPlausible() const {
+  std::int64_t previous_end = 0;
+  for (int k = 1; k <= kMaxClass; ++k) {
+    if (start[k] < previous_end || end[k] < start[k] || end[k] > kPageLimit || (end[k] - start[k]) % k != 0) {
+      return false;
+    }
+    previous_end = end[k];
+  }
+  return true;
+}
+
+bool FileHeader::Decode(std::string_view bytes, FileHeader& header, bool any_regions) {
   if (bytes.size() < kHeaderBytes || std::memcmp(&bytes[14], kSignature, 4) != 0 ||
       Get32(bytes, 0) != 0 || Get16(bytes, 4) != kHeaderBytes) {
     return false;
@@ -65,7 +64,7 @@ bool FileHeader::Decode(std::string_view bytes, FileHeader& header) {
     h.start[k] = static_cast<std::int32_t>(Get32(bytes, kStartTable + 4 * k));
     h.end[k] = static_cast<std::int32_t>(Get32(bytes, kEndTable + 4 * k));
   }
-  if (!RegionsPlausible(h)) return false;
+  if (!any_regions && !h.RegionsPlausible()) return false;
   header = h;
   return true;
 }

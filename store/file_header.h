@@ -25,8 +25,12 @@ struct FileHeader {
 
   std::string Encode() const;
   // False when `bytes` is shorter than 512, lacks the signature or the header
-  // size, or describes regions that cannot be (out of order, ragged).
-  static bool Decode(std::string_view bytes, FileHeader& header);
+  // size, or (unless `any_regions`) describes regions that cannot be.
+  static bool Decode(std::string_view bytes, FileHeader& header, bool any_regions = false);
+
+  // Whether the regions can be: in class order, of whole blocks, below the
+  // lock bytes.
+  bool RegionsPlausible() const;
 
   bool log_pending() const { return log_start != log_end; }
   // 256 x end[m] + 512 for the highest non-empty class m; 512 when none.

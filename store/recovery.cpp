@@ -32,7 +32,12 @@ int PageStore::ReadHeaderAt0(FileHeader& header, bool& empty_store) {
     header = decoded_header_.header;
     return 0;
   }
-  if (!FileHeader::Decode(bytes, header)) return kInvalidDataFile;
+  // A commit overwrites the header at offset 0 with the new one only once the
+  // log holding the new one is complete; a write cut short there can leave
+  // regions that cannot be, and the log bounds intact. Such a header serves
+  // to find the log; LoadHeader refuses it when the log does not hold.
+  if (!FileHeader::Decode(bytes, header, true)) return kInvalidDataFile;
+  if (!header.log_pending() && !header.RegionsPlausible()) return kInvalidDataFile;
   decoded_header_ = {bytes, header};
   return 0;
 }
@@ -73,6 +78,10 @@ int PageStore::LoadHeader() {
     redo_map_.clear();
     cache_.Clear();
     header_ = on_disk;
+    if (!on_disk.RegionsPlausible()) {
+      header_loaded_ = false;
+      return kInvalidDataFile;
+    }
   }
   if (!write_access_) return 0;
   return Repair(complete);
@@ -85,7 +94,8 @@ int PageStore::LoadHeader() {
 bool PageStore::WalkLog(const FileHeader& on_disk) {
   const std::uint32_t start = on_disk.log_start;
   const std::uint32_t end = on_disk.log_end;
-  if (start > end || start < on_disk.DataEnd() || start % kUnit != 0) return false;
+  if (start > end || start % kUnit != 0) return false;
+  if (on_disk.RegionsPlausible() && start < on_disk.DataEnd()) return false;
   std::string image(kHeaderBytes, '\0');
   for (std::uint32_t at = start; at < end;) {
     std::size_t got = 0;
@@ -97,7 +107,7 @@ bool PageStore::WalkLog(const FileHeader& on_disk) {
     if (home == 0) {
       FileHeader logged;
       if (at + kHeaderBytes != end || !FileHeader::Decode(image, logged) ||
-          logged.log_start != start || logged.log_end != end) {
+          logged.log_start != start || logged.log_end != end || start < logged.DataEnd()) {
         return false;
       }
       redo_map_[0] = {at, static_cast<std::uint32_t>(kHeaderBytes)};

@@ -177,6 +177,44 @@ TEST_F(CrashTest, PowerCutLeavesTheOldOrTheNewState) {
   }
 }
 
+// A write of the header at offset 0 cut short after the commit point: the
+// first bytes are the new header's and the rest the old one's, and its
+// regions cannot be; its log bounds hold, and the log holds the new header.
+TEST_F(CrashTest, AHeaderTornAfterTheCommitPointLeavesTheNewState) {
+  // Every value grows, so the pages move to larger classes and the regions shift.
+  State first;
+  State second;
+  for (int i = 0; i < 300; ++i) {
+    first[Key(i)] = std::string(20, 'a');
+    second[Key(i)] = std::string(150, 'b');
+  }
+  std::string old_header;
+  std::string with_log;
+  {
+    auto store = OpenStore(0x42, owner_);
+    ASSERT_EQ(Apply(*store, {}, first), 0);
+    old_header = testing::ReadBytes(path_).substr(0, kHeaderBytes);
+    ASSERT_EQ(Apply(*store, first, second), 0);
+    with_log = testing::ReadBytes(path_);  // the log stays at the end until the store closes
+  }
+  const std::string new_header = with_log.substr(with_log.size() - kHeaderBytes);
+  FileHeader logged;
+  ASSERT_TRUE(FileHeader::Decode(new_header, logged));
+  ASSERT_TRUE(logged.log_pending());
+  // The first tear, at a field boundary in the region tables, whose regions cannot be.
+  std::optional<std::string> torn;
+  for (std::size_t tear = 32; tear < kHeaderBytes && !torn; tear += 4) {
+    const std::string mix = new_header.substr(0, tear) + old_header.substr(tear);
+    FileHeader mixed;
+    if (!FileHeader::Decode(mix, mixed)) torn = mix;
+  }
+  ASSERT_TRUE(torn.has_value());
+  testing::WriteBytes(path_, with_log.replace(0, kHeaderBytes, *torn));
+  Outcome outcome;
+  outcome.committed = second;
+  ExpectSound(outcome, true, "torn header");
+}
+
 TEST_F(CrashTest, PowerCutInAnEncipheredFile) {
   owner_ = "owner text";
   CutAtEveryWrite(1, 300);
