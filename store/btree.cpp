@@ -14,6 +14,9 @@ using internal_error::Fail;
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // Far above any real tree: two entries a page give 2^40 items at this height.
 constexpr std::uint8_t kMaxLevel = 40;
+// A page that a run of items in order fills up leaves this share of its
+// items (one in three) as room for later inserts.
+constexpr std::size_t kRunRoomShare = 3;
 
 // The first of `count` ascending numbers from `first` that is not below
 // `value` (`count` when all are). Written so that the compiler chooses
@@ -416,19 +419,24 @@ bool Tree::RangeFits(const Page& page, std::size_t from, std::size_t to) {
 }
 
 // Where SplitOff cuts `page`. A page taking a run of items in order (records
-// appended, a key built from sorted entries) is cut just after the newest
-// item, or just before it when the items up to it are too many: the items
-// ahead of the run stay full and the run goes on into room of its own,
-// instead of leaving every page it passes half empty. Any other page is cut
-// at its middle; the middle item joins the half with fewer items, and when
-// they tie the half away from the page's latest insertion, so that the half
-// that grows keeps room: otherwise items arriving in order into pages of two
-// (items of several kilobytes) would split every page on their path each
-// time, and the tree would grow a level per item.
+// appended, a key built from sorted entries) is cut so that the pages the run
+// passes end two thirds full: items that follow the run in the page leave at
+// once, cut just after the newest item (or just before it when the items up
+// to it are too many); at the page's end, the newest third of its items goes
+// on with the run. Middle cuts would leave those pages half empty, and full
+// pages would split at nearly every later insert among their items (a key
+// built full splits at almost every change of a record afterwards). Any
+// other page is cut at its middle; the middle item joins the half with fewer
+// items, and when they tie the half away from the page's latest insertion,
+// so that the half that grows keeps room: otherwise items arriving in order
+// into pages of two (items of several kilobytes) would split every page on
+// their path each time, and the tree would grow a level per item.
 std::size_t Tree::SplitPoint(const Page& page) {
   const std::size_t n = page.items.size();
   if (page.run_inserts >= 2) {
-    for (const std::size_t cut : {page.last_insert + 1, page.last_insert}) {
+    const std::size_t after_newest = page.last_insert + 1;
+    const std::size_t run_cut = after_newest < n ? after_newest : n - std::max<std::size_t>(1, n / kRunRoomShare);
+    for (const std::size_t cut : {run_cut, page.last_insert}) {
       if (cut > 0 && cut < n && RangeFits(page, 0, cut) && RangeFits(page, cut, n)) return cut;
     }
   }

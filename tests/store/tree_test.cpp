@@ -119,17 +119,22 @@ TEST(Tree, LongItemsInOrderKeepTheTreeShallow) {
 }
 
 // A run of items in order, at the end of the tree or ahead of later items,
-// fills its pages to the split rule (20 items of cost 300) instead of
-// leaving them half full: 2,000 items take 100 leaves and 6 branch pages
+// leaves its pages two thirds full (14 items of cost 300, where the split
+// rule allows 20): 2,000 items take some 143 leaves and 11 branch pages
 // above them (whose entries are copies of the leaves' first items), where
-// middle splits would take about 200 pages.
-TEST(Tree, ItemsInOrderFillTheirPages) {
+// middle splits would take about 200 pages and full pages 106. Each page
+// keeps room: six more items among those of one leaf split nothing.
+TEST(Tree, ItemsInOrderLeaveTheirPagesTwoThirdsFull) {
   for (const int later_items : {0, 30}) {
     auto store = PageStore::CreateInMemory();
     for (int i = 0; i < later_items; ++i) store->Insert(Item::Make("z" + Key(i), "later"));
     const std::size_t pages_before = store->changed_pages();
     for (int i = 0; i < 2000; ++i) store->Insert(ItemOfCost(i, 300));
-    EXPECT_LE(store->changed_pages() - pages_before, 110u) << later_items;
+    const std::size_t pages_after_run = store->changed_pages();
+    EXPECT_GE(pages_after_run - pages_before, 150u) << later_items;
+    EXPECT_LE(pages_after_run - pages_before, 160u) << later_items;
+    for (int i = 0; i < 6; ++i) store->Insert(Item::Make(Key(1400 + i) + "m", "among"));
+    EXPECT_EQ(store->changed_pages(), pages_after_run) << later_items;
     ASSERT_EQ(store->CheckConsistency(), std::vector<std::string>{}) << later_items;
     for (int i = 0; i < later_items; ++i) EXPECT_TRUE(store->Find("z" + Key(i)).has_value()) << i;
   }
