@@ -123,7 +123,7 @@ TEST(Tree, LongItemsInOrderKeepTheTreeShallow) {
 // rule allows 20): 2,000 items take some 143 leaves and 11 branch pages
 // above them (whose entries are copies of the leaves' first items), where
 // middle splits would take about 200 pages and full pages 106. Each page
-// keeps room: six more items among those of one leaf split nothing.
+// keeps room: six more items among the run's items split nothing.
 TEST(Tree, ItemsInOrderLeaveTheirPagesTwoThirdsFull) {
   for (const int later_items : {0, 30}) {
     auto store = PageStore::CreateInMemory();
