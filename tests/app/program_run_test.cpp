@@ -131,7 +131,7 @@ TEST(ProgramRun, AScriptedSessionUsesTheFramesMenusAndEndsCleanly) {
         << "wait window \"Application\"\n"
            "expect caption \"Application\"\n"
            // Commands whose procedures are not part of the program yet are disabled.
-           "expect disabled \"Browse the people file\"\n"
+           "expect enabled \"Browse the people file\"\n"
            "expect disabled \"New Style Report\"\n"
            "expect disabled \"Print by PEO:KeyLastName key\"\n"
            "expect disabled \"&Excel Export\"\n"
