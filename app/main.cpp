@@ -4,7 +4,7 @@
 
 #include "app/program.h"
 #include "ui/application.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 int main() {
   norvane::views::LoadLocale();

@@ -3,9 +3,9 @@
 #include "store/key_entry.h"
 #include "store/store_errors.h"
 #include "store/store_operations.h"
-#include "views/expr_parser.h"
-#include "views/expr_partial.h"
-#include "views/locale.h"
+#include "expr/parser.h"
+#include "expr/partial.h"
+#include "text/locale.h"
 
 namespace norvane::store {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/store_records/keelbase_fixture.h"
-#include "views/expr_binding.h"
+#include "expr/binding.h"
 
 namespace norvane::store {
 namespace {
