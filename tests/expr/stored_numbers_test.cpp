@@ -13,7 +13,7 @@
 
 #include "drivers/delimited_record.h"
 #include "drivers/record_fields.h"
-#include "views/expr_value_ref.h"
+#include "expr/value_ref.h"
 
 namespace norvane::views::test {
 namespace {
