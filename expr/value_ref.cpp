@@ -162,7 +162,6 @@ std::int32_t ValueRef::Integer() const {
     case VarType::kDate: return UnpackDate(Load<std::uint32_t>(address_));
     case VarType::kTime: return UnpackTime(Load<std::uint32_t>(address_));
     case VarType::kLong: return Load<std::int32_t>(address_);
-    case VarType::kULong: return static_cast<std::int32_t>(Load<std::uint32_t>(address_));
     default: return RealToInteger(Real());
   }
 }
@@ -254,7 +253,7 @@ void ValueRef::Assign(double value) const {
   auto* bytes = static_cast<char*>(address_);
   switch (type_) {
     case VarType::kULong:
-      Store(address_, static_cast<std::uint32_t>(RealToInteger(value)));
+      Store(address_, TruncatedToRange<std::uint32_t>(value));
       return;
     case VarType::kSReal:
     case VarType::kReal:
