@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "views/pictures.h"
+#include "text/pictures.h"
 
 namespace norvane::report {
 

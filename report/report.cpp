@@ -6,7 +6,7 @@
 
 #include "platform/file.h"
 #include "report/report_errors.h"
-#include "views/pictures.h"
+#include "text/pictures.h"
 
 namespace norvane::report {
 namespace {

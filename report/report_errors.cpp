@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "drivers/error_state.h"
-#include "views/messages.h"
+#include "text/messages.h"
 
 namespace norvane::report {
 namespace {
