@@ -1,12 +1,21 @@
-// The program entry: initialises the runtime's locale and environment
-// settings and runs the main routine on the window system the environment
-// chooses (ui/application.h).
+// The program entry: carries out the command line (app/command_line.h),
+// initialises the runtime's locale and environment settings and runs the
+// main routine on the window system the environment chooses
+// (ui/application.h).
 
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/program.h"
 #include "ui/application.h"
 #include "views/locale.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto exit_code = norvane::app::ApplyCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                                      std::cerr))
+    return *exit_code;
   norvane::views::LoadLocale();
   return norvane::ui::RunApplication([] {
     norvane::app::MainRoutine(norvane::app::ProgramCommands());
