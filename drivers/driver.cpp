@@ -7,7 +7,7 @@
 
 #include "drivers/consistency.h"
 #include "drivers/error_state.h"
-#include "views/messages.h"
+#include "text/messages.h"
 
 namespace norvane::drivers {
 namespace {

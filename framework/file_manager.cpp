@@ -10,7 +10,7 @@
 #include "framework/file_manager_registry.h"
 #include "framework/file_statement.h"
 #include "ui/runtime.h"
-#include "views/expr_binding.h"
+#include "expr/binding.h"
 
 namespace norvane::framework {
 namespace {

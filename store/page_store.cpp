@@ -451,7 +451,7 @@ std::array<std::uint8_t, 4> PageStore::IssueNumber() {
     std::array<std::uint8_t, 4> number = header_.last_number;
     for (int i = 3; i >= 0 && ++number[i] == 0; --i) {
     }
-    if (number[0] > 0xFD || number == std::array<std::uint8_t, 4>{}) {
+    if (number[0] > kLastNumberHighestFirstByte || number == std::array<std::uint8_t, 4>{}) {
       Fail(internal_error::kNumberExhausted);
     }
     header_.last_number = number;

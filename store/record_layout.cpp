@@ -6,7 +6,7 @@
 #include "store/item.h"
 #include "store/record_items.h"
 #include "store/store_errors.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::store {
 namespace {

@@ -5,7 +5,7 @@
 #include "store/store_build_events.h"
 #include "store/store_errors.h"
 #include "store/store_operations.h"
-#include "views/view_sort_store.h"
+#include "text/sort_store.h"
 
 namespace norvane::store {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/file.h"
 #include "platform/names.h"
 #include "store/error_codes.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::store {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "expr_fixture.h"
-#include "views/expr_convert.h"
-#include "views/expr_strings.h"
+#include "expr/convert.h"
+#include "expr/strings.h"
 
 namespace norvane::views::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "expr_fixture.h"
-#include "views/expr_value_ref.h"
+#include "expr/value_ref.h"
 
 namespace norvane::views::test {
 namespace {

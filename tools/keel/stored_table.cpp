@@ -10,7 +10,7 @@
 #include "store/store_names.h"
 #include "store/store_state.h"
 #include "tools/keel/keel_error.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::keel {
 namespace {
