@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "drivers/error_codes.h"
 #include "framework/alert_keys.h"
 #include "framework/edit_in_place.h"
 #include "framework/error_manager.h"
@@ -349,7 +350,7 @@ void BrowseManager::update_view_record() {
   const std::string position = LISTQUEUE->get_view_position();
   RunStatement(*VIEW, Operation::kWATCH);
   int error = RunStatement(*VIEW, FileStatement{Operation::kREGETfile, nullptr, {}, {position}});
-  if (error == driver_error::kUnsupported) {
+  if (error == drivers::error::kUnsupportedFunction) {
     const std::string present = view_position();
     reset_to_position(position);
     RunStatement(*VIEW, Operation::kWATCH);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "framework/window_controller.h"
-#include "views/expr_value_ref.h"
+#include "expr/value_ref.h"
 
 namespace norvane::framework {
 

@@ -17,8 +17,8 @@
 
 #include "ui/list_source.h"
 #include "ui/variable.h"
-#include "views/expr_value_ref.h"
-#include "views/pictures.h"
+#include "expr/value_ref.h"
+#include "text/pictures.h"
 
 namespace norvane::framework {
 

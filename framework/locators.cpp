@@ -4,7 +4,7 @@
 #include "framework/browse_manager.h"
 #include "framework/file_error_codes.h"
 #include "ui/runtime.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::framework {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ui/variable.h"
-#include "views/expr_value_ref.h"
+#include "expr/value_ref.h"
 
 namespace norvane::framework {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "framework/file_error_codes.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::framework {
 namespace {
