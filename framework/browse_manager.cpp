@@ -207,6 +207,12 @@ int BrowseManager::previous() {
   return result;
 }
 
+void BrowseManager::step_back_onto_position() {
+  // A view reset to a record continues after it: one step back makes the
+  // next read answer the record itself (at the start, the view begins anew).
+  RunStatement(*VIEW, Operation::kPREVIOUS);
+}
+
 void BrowseManager::position_on_free_element() { ViewManager::reset(free_element_position()); }
 
 // ---- Filling the page ------------------------------------------------------------------------
@@ -277,11 +283,9 @@ void BrowseManager::reset_queue(int mode) {
   } else if (has_rows()) {
     LISTQUEUE->fetch(std::min(CURRENTCHOICE, LISTQUEUE->records()));
     anchor = LISTQUEUE->get_view_position();
-    // The view continues after a position: the first row is read again
-    // from the one before it.
     LISTQUEUE->fetch(1);
     reset_to_position(LISTQUEUE->get_view_position());
-    RunStatement(*VIEW, Operation::kPREVIOUS);
+    step_back_onto_position();
   } else {
     no_page = true;
     ViewManager::reset(0);
@@ -379,6 +383,7 @@ void BrowseManager::reset_from_buffer() {
 void BrowseManager::reset_from_file() {
   open();
   RunStatement(*VIEW, Operation::kRESETviewfile);
+  step_back_onto_position();
   reset_queue(queue_reset::kFromView);
 }
 
@@ -529,7 +534,9 @@ void BrowseManager::take_event() {
   NEEDREFRESH = 0;
   if (event == ui::event::kAccepted) take_accepted_control(ui::AcceptedControl());
   if (NEEDREFRESH) {
-    reset_queue(queue_reset::kFromView);
+    // The page is read again from its first row: the view's own position is
+    // wherever the failed read left it.
+    reset_queue(queue_reset::kAroundCurrent);
     update_window();
     NEEDREFRESH = 0;
   } else if (event == ui::event::kCloseWindow && SELECTING) {

@@ -235,6 +235,7 @@ class BrowseManager : public ViewManager {
   // A key for the order's locator; true when it consumed the key and the page moved.
   bool take_locator_key();
   void position_on_free_element();
+  void step_back_onto_position();
   // Positions the view on the record buffer's values of the whole key.
   void reset_by_key_values();
   void select_list();

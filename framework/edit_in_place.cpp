@@ -230,9 +230,13 @@ void EditInPlaceManager::edit_column() {
 
 void EditInPlaceManager::clear_column() {
   if (LASTCOLUMN == 0) return;
-  ui::Update();
+  // Only the shown editor holds what the user typed: the hidden ones would
+  // write their empty screens over the row.
+  if (const EditListEntry* entry = entry_for(LASTCOLUMN); entry && entry->CONTROL) {
+    ui::Update(entry->CONTROL->FEQ);
+    ui::Hide(entry->CONTROL->FEQ);
+  }
   BC->LISTQUEUE->update();
-  if (const EditListEntry* entry = entry_for(LASTCOLUMN); entry && entry->CONTROL) ui::Hide(entry->CONTROL->FEQ);
   ui::SetNumber(LISTCONTROL, ui::prop::kEdit, 0, LASTCOLUMN);
   ui::Display(LISTCONTROL);
   LASTCOLUMN = 0;

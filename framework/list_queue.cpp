@@ -25,11 +25,10 @@ std::string FieldVariable::Display(std::string_view picture) const {
 }
 
 bool FieldVariable::Accept(std::string_view screen_text, std::string_view picture) {
-  if (picture.empty()) {
-    field_.Assign(screen_text);
-    return true;
-  }
-  field_.Assign(views::DeformatText(pictures_.get(picture), screen_text));
+  // A text picture takes what was typed as it stands; the others read it back.
+  const views::Picture& compiled = pictures_.get(picture);
+  const bool as_typed = picture.empty() || compiled.kind == views::PictureKind::kString;
+  field_.Assign(as_typed ? std::string(screen_text) : views::DeformatText(compiled, screen_text));
   return true;
 }
 

@@ -155,6 +155,9 @@ inline constexpr int kMaxStartedThreads = 63;
 // is larger. Answers the new thread's number, 0 when 63 started threads are
 // already running.
 int StartThread(std::function<void()> procedure, std::size_t stack_size);
+// Waits (without the run lock) until every started thread has ended, so
+// that the shared objects they use can be released after them.
+void WaitForStartedThreads();
 int ThreadNumber();  // the current program thread (1 = the main routine's)
 int ActiveThread();  // the thread of the active window, 0 when none
 // A window's timer interval in hundredths of a second (0 stops it).

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -69,6 +71,10 @@ class Runner {
     auto lock = WaitIdle();
     if (command == "wait") return WaitFor(lock);
     if (command == "answer") return backend_.Answer(Word(1));
+    if (command == "signal") {
+      std::ofstream(Word(1)).flush();
+      return;
+    }
     if (command == "timeout") {
       patience_ = std::chrono::seconds(Number(1));
       return;
@@ -152,6 +158,10 @@ class Runner {
       Window& window = *FindCaption(caption);
       if (!window.blocked) input::Activate(window);
       return;
+    }
+    if (what == "file") {
+      std::string name = Word(2);
+      return WaitUntil(lock, [&] { return std::filesystem::exists(name); }, "the file " + name);
     }
     if (what == "closed") {
       std::string caption = Word(2);

@@ -12,6 +12,8 @@
 //   wait window "caption"         wait until a window with the caption is open; make it active
 //   wait closed "caption"         wait until no window has the caption
 //   wait idle                     only wait for the program to be idle
+//   wait file "name"              wait until the file exists (another process's signal)
+//   signal "name"                 create the file, as a signal to another process
 //   activate "caption"            make an open window the active one
 //   menu "&File" "E&xit"          choose a menu item by its path, in the active window or
 //                                 else in the frame (the active window stays active)
