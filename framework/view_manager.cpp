@@ -73,9 +73,9 @@ FileManager& ViewManager::primary_file() { return *PRIMARY->ME; }
 
 std::vector<FileManager*> ViewManager::file_managers() {
   std::vector<FileManager*> managers;
-  const int count = std::atoi(TextOf(*VIEW, Property(Operation::kGET_PROPERTY, views::kFileCountProperty)).c_str());
+  const int count = std::atoi(TextOf(*VIEW, Property(Operation::kGET_PROPERTY, drivers::prop::kFileCount)).c_str());
   for (int i = 1; i <= count; ++i) {
-    const std::string reference = TextOf(*VIEW, Property(Operation::kGET_PROPERTY, views::kFileProperty, {}, i));
+    const std::string reference = TextOf(*VIEW, Property(Operation::kGET_PROPERTY, drivers::prop::kFile, {}, i));
     for (const auto& [file, manager] : FileManagers().managers())
       if (views::FileReferenceText(*file) == reference) managers.push_back(manager);
   }
@@ -168,7 +168,7 @@ void ViewManager::set_filter(std::string_view text, std::string_view id) {
 // ---- Applying order, filter and range ------------------------------------------------------------
 
 void ViewManager::apply_order() {
-  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, views::kOrderProperty, current_order().ORDER)),
+  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, drivers::prop::kOrder, current_order().ORDER)),
                    file_message::kViewOpenError);
 }
 
@@ -221,7 +221,7 @@ std::string ViewManager::filter_text() {
 }
 
 void ViewManager::apply_filter() {
-  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, views::kFilterProperty, filter_text())),
+  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, drivers::prop::kFilter, filter_text())),
                    file_message::kViewOpenError);
 }
 

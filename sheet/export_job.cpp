@@ -1,4 +1,5 @@
 #include "sheet/export_job.h"
+#include "platform/file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +18,6 @@ namespace norvane::sheet {
 namespace {
 
 using drivers::Operation;
-
-constexpr std::int64_t kReadWriteDenyWrite = 0x22;
 constexpr std::string_view kSemicolonDelimited = "/COMMA=59";
 constexpr int kHeaderFont = FontBits(1);
 constexpr int kDataFont = FontBits(0);
@@ -49,7 +48,7 @@ class DelimitedFile {
   }
 
   int Create() { return RunStatement(file_, Operation::kCREATE); }
-  int Open() { return RunStatement(file_, {Operation::kOPEN, nullptr, {kReadWriteDenyWrite}}); }
+  int Open() { return RunStatement(file_, {Operation::kOPEN, nullptr, {platform::kReadWriteDenyWrite}}); }
   int Append() { return RunStatement(file_, Operation::kADD); }
   int Close() { return RunStatement(file_, Operation::kCLOSE); }
   void Clear() { std::fill(record_.begin(), record_.end(), ' '); }

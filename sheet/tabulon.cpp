@@ -1,4 +1,5 @@
 #include "sheet/tabulon.h"
+#include "platform/file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,6 @@ constexpr unsigned kFormatCount = 23;
 // 300 + the system error "Invalid Parameter".
 constexpr int kCellOutsideWorksheet = 387;
 constexpr unsigned kRecalculateOnOpen = 2;
-constexpr std::int64_t kReadWriteDenyWrite = 0x22;
 constexpr std::int32_t kDayBeforeSerialDayOne = 36161;  // 30 December 1899
 constexpr double kHundredthsPerDay = 8640000;
 
@@ -135,7 +135,7 @@ int Tabulon::Open(std::string_view file_name) {
   file_.name = {name_.c_str(), -1};
   page_breaks_.clear();
   if (int error = RunStatement(file_, Operation::kCREATE)) return error;
-  if (int error = RunStatement(file_, {Operation::kOPEN, nullptr, {kReadWriteDenyWrite}})) return error;
+  if (int error = RunStatement(file_, {Operation::kOPEN, nullptr, {platform::kReadWriteDenyWrite}})) return error;
   if (int error = WriteRecord(kRecordBof, BiffBytes().U16(kVersion).U16(kWorksheet).bytes()))
     return error;
   return WriteRecord(kRecordCodePage, BiffBytes().U16(kCodePageAnsi).bytes());
