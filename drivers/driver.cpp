@@ -1,4 +1,5 @@
 #include "drivers/driver.h"
+#include "platform/text_rules.h"
 #include "platform/file.h"
 #include "drivers/property_codes.h"
 #include "drivers/error_codes.h"
@@ -58,9 +59,7 @@ int BindIfNeeded(Driver& driver, Op operation, FileDeclaration& file) {
 }
 
 bool IsTrimmedRegister(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  text = platform::Trim(text);
   constexpr std::string_view kRegister = "REGISTER";
   return std::equal(text.begin(), text.end(), kRegister.begin(), kRegister.end(),
                     [](char a, char b) { return (a & ~0x20) == b; });
@@ -231,9 +230,7 @@ int CheckFieldTypes(const FileDeclaration& file, const DriverDescriptor& descrip
 }
 
 int PropertyCode(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
-  text.remove_prefix(first);
+  text = platform::TrimLeft(text);
   int code = 0;
   std::from_chars(text.data(), text.data() + text.size(), code);
   return code;

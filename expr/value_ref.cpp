@@ -1,4 +1,5 @@
 #include "expr/value_ref.h"
+#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <bit>
@@ -113,10 +114,6 @@ void StoreBFloat(unsigned char* bytes, std::size_t size, double value) {
   if (value < 0) mantissa |= std::uint64_t{1} << (mantissa_bits - 1);
   for (std::size_t i = 0; i + 1 < size; ++i) bytes[i] = static_cast<unsigned char>(mantissa >> (8 * i));
   bytes[size - 1] = static_cast<unsigned char>(exponent + 128);
-}
-
-bool AllBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 }  // namespace
@@ -259,7 +256,7 @@ double ValueRef::Real() const {
 }
 
 bool ValueRef::IsZeroOrBlank() const {
-  if (IsTextType()) return AllBlank(StoredText());
+  if (IsTextType()) return platform::IsBlank(StoredText());
   if (value_class() == ValueClass::kInteger) return Integer() == 0;
   return Real() == 0.0;
 }
@@ -275,7 +272,7 @@ void ValueRef::Assign(std::string_view text) const {
     case VarType::kNone:
       return;
     case VarType::kText:
-      *static_cast<std::string*>(address_) = std::string(ClipText(text));
+      *static_cast<std::string*>(address_) = std::string(platform::TrimRight(text));
       return;
     case VarType::kCString: {
       const std::size_t length = std::min(text.size(), size == 0 ? 0 : size - 1);

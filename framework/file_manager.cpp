@@ -1,4 +1,5 @@
 #include "framework/file_manager.h"
+#include "platform/text_rules.h"
 #include "platform/file.h"
 #include "drivers/error_codes.h"
 
@@ -8,7 +9,6 @@
 #include "drivers/error_state.h"
 #include "drivers/record_fields.h"
 #include "framework/error_manager.h"
-#include "framework/file_error_codes.h"
 #include "framework/file_manager_registry.h"
 #include "framework/file_statement.h"
 #include "ui/runtime.h"
@@ -77,7 +77,7 @@ void FileManager::bind_fields() {
   for (size_t i = 0; i < FILE->fields.size(); ++i) views::BIND(FILE->fields[i].label, FIELDS[i]);
 }
 
-std::string FileManager::file_name() const { return FILENAME ? TrimmedRight(*FILENAME) : TrimmedRight(FILENAMEVALUE); }
+std::string FileManager::file_name() const { return std::string(platform::TrimRight(FILENAME ? std::string_view(*FILENAME) : FILENAMEVALUE)); }
 
 void FileManager::select_state() {
   const long id = (FILE->attributes & drivers::kDeclThread) ? ui::ThreadNumber() : 1;

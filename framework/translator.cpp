@@ -1,4 +1,5 @@
 #include "framework/translator.h"
+#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <memory>
@@ -62,10 +63,6 @@ bool IsListLike(int type) {
   }
 }
 
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
-}
-
 // Runs `body` with `window` as the runtime's target window.
 template <typename Body>
 void WithTarget(ui::Window& window, Body body) {
@@ -120,7 +117,7 @@ std::string Translator::translate(std::string_view text) {
 }
 
 std::string Translator::expand(std::string_view text, int depth) {
-  if (IsBlank(text)) return std::string(text.size(), ' ');
+  if (platform::IsBlank(text)) return std::string(text.size(), ' ');
   if (depth > kMaxDepth) return {};
   std::string source(text);
   auto found = QUEUE.find(source);

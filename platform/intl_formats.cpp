@@ -1,4 +1,5 @@
 #include "platform/intl_formats.h"
+#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <vector>
@@ -93,15 +94,6 @@ std::string DateElement(const Piece& piece) {
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
 
 // A date format in the application's syntax. Literal text is quoted when it
 // holds letters or quotes, or always when `quote_all` is set.

@@ -1,4 +1,5 @@
 #include "sheet/sum_formula.h"
+#include "platform/text_rules.h"
 
 #include <cctype>
 
@@ -65,7 +66,7 @@ unsigned TokenRow(const CellReference& reference) {
 }  // namespace
 
 std::optional<SumFormula> ParseSumFormula(std::string_view text, int own_column) {
-  text = views::ClipText(text);
+  text = platform::TrimRight(text);
   SumFormula formula;
   if (Matches(text, kRangePattern)) {
     formula.range = true;

@@ -1,4 +1,5 @@
 #include "sheet/tabulon.h"
+#include "platform/text_rules.h"
 #include "platform/file.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ constexpr std::array<std::string_view, kPictureFormatCount> kPictureFormats = {
 
 // A text argument: without trailing blanks, cut to what a one-byte length holds.
 std::string_view RecordText(std::string_view text) {
-  return views::ClipText(text).substr(0, kMaxRecordText);
+  return platform::TrimRight(text).substr(0, kMaxRecordText);
 }
 
 unsigned Twentieths(double points) { return static_cast<unsigned>(std::lround(points * 20)); }
@@ -124,11 +125,11 @@ double Tabulon::DateToSerial(std::int32_t date, std::int32_t time) {
 }
 
 int Tabulon::Open(std::string_view file_name) {
-  std::string name(views::ClipText(file_name));
+  std::string name(platform::TrimRight(file_name));
   if (name.empty()) {
     auto chosen = dialog_ ? dialog_->AskFileName(kDialogTitle, kDialogFilter) : std::nullopt;
-    if (!chosen || views::ClipText(*chosen).empty()) return -1;
-    name = views::ClipText(*chosen);
+    if (!chosen || platform::TrimRight(*chosen).empty()) return -1;
+    name = platform::TrimRight(*chosen);
     if (!platform::HasExtension(name)) name += kDefaultExtension;
   }
   name_ = std::move(name);
