@@ -1,10 +1,10 @@
 #include "bench/keel_people_store.h"
-#include "platform/file.h"
 
 #include <cstring>
 
 #include "drivers/error_state.h"
 #include "expr/binding.h"
+#include "platform/file.h"
 #include "views/view_declaration.h"
 #include "views/view_driver.h"
 

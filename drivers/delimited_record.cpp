@@ -1,10 +1,10 @@
 #include "drivers/delimited_record.h"
-#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "drivers/field_values.h"
+#include "platform/text_rules.h"
 
 namespace norvane::drivers {
 namespace {

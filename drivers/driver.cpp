@@ -1,8 +1,4 @@
 #include "drivers/driver.h"
-#include "platform/text_rules.h"
-#include "platform/file.h"
-#include "drivers/property_codes.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,7 +6,11 @@
 #include <new>
 
 #include "drivers/consistency.h"
+#include "drivers/error_codes.h"
 #include "drivers/error_state.h"
+#include "drivers/property_codes.h"
+#include "platform/file.h"
+#include "platform/text_rules.h"
 #include "text/messages.h"
 
 namespace norvane::drivers {

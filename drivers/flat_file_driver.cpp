@@ -1,6 +1,4 @@
 #include "drivers/flat_file_driver.h"
-#include "platform/text_rules.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,9 +6,11 @@
 #include <charconv>
 #include <cstring>
 
+#include "drivers/error_codes.h"
 #include "drivers/error_state.h"
 #include "platform/names.h"
 #include "platform/os_error.h"
+#include "platform/text_rules.h"
 
 namespace norvane::drivers {
 namespace {

@@ -1,8 +1,9 @@
 #include "drivers/operations.h"
-#include "platform/text_rules.h"
-#include "drivers/error_codes.h"
 
 #include <array>
+
+#include "drivers/error_codes.h"
+#include "platform/text_rules.h"
 
 namespace norvane::drivers {
 namespace {

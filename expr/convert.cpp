@@ -1,10 +1,10 @@
 #include "expr/convert.h"
-#include "platform/text_rules.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "platform/text_rules.h"
 #include "text/locale.h"
 
 namespace norvane::views {

@@ -1,5 +1,4 @@
 #include "expr/eval.h"
-#include "platform/text_rules.h"
 
 #include <cmath>
 
@@ -7,6 +6,7 @@
 #include "expr/error.h"
 #include "expr/functions.h"
 #include "expr/parser.h"
+#include "platform/text_rules.h"
 
 namespace norvane::views {
 

@@ -1,9 +1,9 @@
 #include "expr/functions.h"
-#include "platform/text_rules.h"
 
 #include <cmath>
 #include <limits>
 
+#include "platform/text_rules.h"
 #include "text/dates.h"
 #include "expr/convert.h"
 #include "expr/error.h"

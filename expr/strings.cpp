@@ -1,11 +1,11 @@
 #include "expr/strings.h"
-#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "expr/convert.h"
+#include "platform/text_rules.h"
 
 namespace norvane::views {
 

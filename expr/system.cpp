@@ -1,10 +1,10 @@
 #include "expr/system.h"
-#include "platform/text_rules.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/file.h"
+#include "platform/text_rules.h"
 #include "text/locale.h"
 
 namespace norvane::views {

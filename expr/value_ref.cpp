@@ -1,5 +1,4 @@
 #include "expr/value_ref.h"
-#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,6 +7,7 @@
 
 #include "drivers/field_values.h"
 #include "expr/convert.h"
+#include "platform/text_rules.h"
 #include "text/dates.h"
 
 namespace norvane::views {

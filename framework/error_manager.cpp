@@ -1,5 +1,4 @@
 #include "framework/error_manager.h"
-#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,6 +6,7 @@
 #include "drivers/error_state.h"
 #include "framework/errors_window.h"
 #include "framework/packed_table.h"
+#include "platform/text_rules.h"
 #include "ui/runtime.h"
 #include "text/dates.h"
 #include "text/pictures.h"

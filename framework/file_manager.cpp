@@ -1,16 +1,16 @@
 #include "framework/file_manager.h"
-#include "platform/text_rules.h"
-#include "platform/file.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "drivers/error_codes.h"
 #include "drivers/error_state.h"
 #include "drivers/record_fields.h"
 #include "framework/error_manager.h"
 #include "framework/file_manager_registry.h"
 #include "framework/file_statement.h"
+#include "platform/file.h"
+#include "platform/text_rules.h"
 #include "ui/runtime.h"
 #include "expr/binding.h"
 

@@ -1,9 +1,9 @@
 #include "framework/settings_file.h"
-#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <tuple>
 
+#include "platform/text_rules.h"
 #include "ui/ini.h"
 #include "ui/properties.h"
 #include "ui/window.h"

@@ -1,11 +1,11 @@
 #include "framework/translator.h"
-#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "framework/packed_table.h"
 #include "platform/file.h"
+#include "platform/text_rules.h"
 #include "ui/properties.h"
 #include "ui/runtime.h"
 

@@ -1,14 +1,14 @@
 #include "framework/view_manager.h"
-#include "platform/text_rules.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 
+#include "drivers/error_codes.h"
 #include "framework/error_manager.h"
 #include "framework/file_manager.h"
 #include "framework/file_manager_registry.h"
 #include "framework/file_statement.h"
 #include "framework/relation_manager.h"
+#include "platform/text_rules.h"
 #include "views/view_driver.h"
 
 namespace norvane::framework {

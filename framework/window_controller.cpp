@@ -1,5 +1,4 @@
 #include "framework/window_controller.h"
-#include "platform/text_rules.h"
 
 #include <algorithm>
 
@@ -7,6 +6,7 @@
 #include "framework/toolbar.h"
 #include "framework/translator.h"
 #include "framework/window_resizer.h"
+#include "platform/text_rules.h"
 #include "ui/runtime.h"
 #include "expr/binding.h"
 

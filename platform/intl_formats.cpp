@@ -1,8 +1,9 @@
 #include "platform/intl_formats.h"
-#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <vector>
+
+#include "platform/text_rules.h"
 
 namespace norvane::platform {
 namespace {

@@ -1,6 +1,4 @@
 #include "sheet/export_job.h"
-#include "platform/text_rules.h"
-#include "platform/file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +6,8 @@
 #include "drivers/basic_driver.h"
 #include "drivers/operations.h"
 #include "drivers/file_statement.h"
+#include "platform/file.h"
+#include "platform/text_rules.h"
 #include "sheet/tabulon.h"
 #include "expr/binding.h"
 #include "expr/convert.h"

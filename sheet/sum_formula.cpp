@@ -1,8 +1,8 @@
 #include "sheet/sum_formula.h"
-#include "platform/text_rules.h"
 
 #include <cctype>
 
+#include "platform/text_rules.h"
 #include "sheet/biff_bytes.h"
 #include "expr/convert.h"
 #include "expr/match.h"

@@ -1,6 +1,4 @@
 #include "sheet/tabulon.h"
-#include "platform/text_rules.h"
-#include "platform/file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +6,9 @@
 
 #include "drivers/dos_driver.h"
 #include "drivers/operations.h"
+#include "platform/file.h"
 #include "platform/names.h"
+#include "platform/text_rules.h"
 #include "sheet/biff_bytes.h"
 #include "drivers/file_statement.h"
 #include "sheet/sum_formula.h"

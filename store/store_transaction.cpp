@@ -1,5 +1,4 @@
 #include "store/store_transaction.h"
-#include "platform/file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "drivers/consistency.h"
+#include "platform/file.h"
 #include "store/record_bytes.h"
 #include "drivers/error_codes.h"
 

@@ -1,5 +1,4 @@
 #include "ui/ini.h"
-#include "platform/text_rules.h"
 
 #include <cctype>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/names.h"
+#include "platform/text_rules.h"
 #include "platform/user_folders.h"
 
 namespace norvane::ui {

@@ -1,7 +1,6 @@
 // The delimited-text driver on real files.
 
 #include "drivers/basic_driver.h"
-#include "platform/file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 
 #include "drivers/field_values.h"
 #include "platform/charset.h"
+#include "platform/file.h"
 #include "tests/drivers/flat_file_fixture.h"
 
 namespace norvane::drivers {

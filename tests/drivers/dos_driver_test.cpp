@@ -1,11 +1,11 @@
 // The binary driver on real files.
 
 #include "drivers/dos_driver.h"
-#include "platform/file.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/charset.h"
+#include "platform/file.h"
 #include "tests/drivers/flat_file_fixture.h"
 
 namespace norvane::drivers {

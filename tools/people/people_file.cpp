@@ -1,10 +1,10 @@
 #include "tools/people/people_file.h"
-#include "platform/text_rules.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "drivers/driver.h"
+#include "platform/text_rules.h"
 #include "store/keelbase_driver.h"
 
 namespace norvane::people {
