@@ -7,7 +7,7 @@
 #include "framework/alert_keys.h"
 #include "framework/edit_in_place.h"
 #include "framework/error_manager.h"
-#include "framework/file_error_codes.h"
+#include "platform/text_rules.h"
 #include "framework/file_manager.h"
 #include "framework/file_statement.h"
 #include "framework/hand_over.h"
@@ -72,7 +72,7 @@ BrowseManager::BrowseManager() : component_(std::make_unique<Component>(*this)) 
 BrowseManager::~BrowseManager() = default;
 WindowComponent& BrowseManager::component() { return *component_; }
 
-std::string FreeElementText(const views::ValueRef& free_element) { return TrimmedRight(free_element.Text()); }
+std::string FreeElementText(const views::ValueRef& free_element) { return std::string(platform::TrimRight(free_element.Text())); }
 
 // ---- Set-up --------------------------------------------------------------------------------
 

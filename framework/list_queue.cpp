@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "framework/file_error_codes.h"
+#include "platform/text_rules.h"
 
 namespace norvane::framework {
 
@@ -15,7 +15,7 @@ const views::Picture& PictureCache::get(std::string_view text) const {
 }
 
 std::string DisplayThrough(const views::Picture& picture, bool empty_picture, const views::ValueRef& value) {
-  return TrimmedRight(empty_picture ? value.Text() : views::FormatValue(picture, value.Text()));
+  return std::string(platform::TrimRight(empty_picture ? value.Text() : views::FormatValue(picture, value.Text())));
 }
 
 // ---- FieldVariable ---------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "framework/alert_keys.h"
 #include "framework/browse_manager.h"
-#include "framework/file_error_codes.h"
+#include "platform/text_rules.h"
 #include "ui/runtime.h"
 #include "text/locale.h"
 
@@ -14,15 +14,6 @@ constexpr std::size_t kMaxFilterPart = 99;
 std::string Cut(std::string text, std::size_t limit) {
   if (text.size() > limit) text.resize(limit);
   return text;
-}
-
-std::string QuotesDoubled(const std::string& text) {
-  std::string doubled;
-  for (char c : text) {
-    doubled += c;
-    if (c == '\'') doubled += '\'';
-  }
-  return doubled;
 }
 
 }  // namespace
@@ -85,7 +76,7 @@ bool FilterLocator::take_key() {
 bool FilterLocator::take_accepted() {
   if (CONTROL == 0) return false;
   ui::Update(CONTROL);
-  SHADOW = Cut(TrimmedRight(SHADOW), kMaxShadow);
+  SHADOW = Cut(std::string(platform::TrimRight(SHADOW)), kMaxShadow);
   if (VIEWMANAGER->free_element_position() == 0) return false;
   update_window();
   return true;
@@ -100,9 +91,9 @@ std::string FilterLocator::filter_text() {
   const std::string label = Cut(VIEWMANAGER->free_element_label(), kMaxFilterPart);
   std::string text = SHADOW;
   if (label.find("UPPER(") != std::string::npos) text = views::ToUpper(text);
-  text = QuotesDoubled(Cut(text, kMaxFilterPart));
-  if (FLOATRIGHT) return text.empty() ? std::string() : "INSTRING('" + text + "'," + label + ",1,1) <> 0";
-  return "SUB(" + label + ",1," + std::to_string(SHADOW.size()) + ") = '" + text + "'";
+  const std::string literal = platform::Quoted(Cut(text, kMaxFilterPart));
+  if (FLOATRIGHT) return text.empty() ? std::string() : "INSTRING(" + literal + "," + label + ",1,1) <> 0";
+  return "SUB(" + label + ",1," + std::to_string(SHADOW.size()) + ") = " + literal;
 }
 
 void FilterLocator::update_window() {

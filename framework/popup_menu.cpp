@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "framework/file_error_codes.h"
+#include "platform/text_rules.h"
 #include "framework/translator.h"
 #include "ui/runtime.h"
 
@@ -134,7 +134,7 @@ void PopupMenu::add_menu(std::string_view after, std::string_view menu_text) {
 }
 
 void PopupMenu::add_submenu(std::string_view after, std::string_view title, std::string_view items) {
-  add_menu(after, TrimmedRight(title) + "{" + TrimmedRight(items) + "}");
+  add_menu(after, std::string(platform::TrimRight(title)) + "{" + std::string(platform::TrimRight(items)) + "}");
 }
 
 std::string PopupMenu::add_item_event(std::string_view name_or_text, int event, int control) {

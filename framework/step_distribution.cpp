@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/file_error_codes.h"
+#include "platform/text_rules.h"
 #include "text/locale.h"
 
 namespace norvane::framework {
@@ -82,9 +82,9 @@ int StringStep::get_percentile(std::string_view value) {
   std::string text(value);
   if (!ROOT.empty()) text = text.size() > ROOT.size() ? text.substr(ROOT.size(), TESTLEN + 1) : std::string();
   if (!case_sensitive()) text = views::ToUpper(text);
-  text = TrimmedRight(text);
+  text = std::string(platform::TrimRight(text));
   int i = 0;
-  while (i < kEntries && TrimmedRight(entry(i + 1)) <= text) ++i;
+  while (i < kEntries && std::string(platform::TrimRight(entry(i + 1))) <= text) ++i;
   if (CONTROLS & step_controls::kDescending) i = kEntries - i;
   return std::max(i, 1);
 }
@@ -120,7 +120,7 @@ std::string StringStep::write_digits(double number) const {
 
 void StringStep::set_limits(std::string_view first_value, std::string_view last_value) {
   if (LOOKUPMODE != lookup_mode::kComputed) return;
-  const std::string first = TrimmedRight(first_value), last = TrimmedRight(last_value);
+  const std::string first = std::string(platform::TrimRight(first_value)), last = std::string(platform::TrimRight(last_value));
   std::size_t common = 0;
   while (common < first.size() && common < last.size() && first[common] == last[common]) ++common;
   ROOT = first.substr(0, common);
