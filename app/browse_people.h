@@ -68,6 +68,10 @@ class BrowsePeople final : public framework::WindowController {
   int run(int number, int request) override;
   using framework::WindowController::run;
 
+  // For the benchmark, which works the browse without its event loop.
+  framework::BrowseManager& browse() { return browse_; }
+  framework::FilterLocator& last_name_locator() { return last_name_locator_; }
+
  private:
   PeopleQueueRecord queue_record_{};
   std::string queue_position_;

@@ -213,7 +213,14 @@ void BrowseManager::step_back_onto_position() {
   RunStatement(*VIEW, Operation::kPREVIOUS);
 }
 
-void BrowseManager::position_on_free_element() { ViewManager::reset(free_element_position()); }
+void BrowseManager::position_view(int components) {
+  // Order and filter are applied whenever they change; positioning an open
+  // view leaves its plan alone.
+  if (!OPENED) open();
+  RunStatement(*VIEW, FileStatement{Operation::kSETview, nullptr, {components}});
+}
+
+void BrowseManager::position_on_free_element() { position_view(free_element_position()); }
 
 // ---- Filling the page ------------------------------------------------------------------------
 
@@ -288,7 +295,7 @@ void BrowseManager::reset_queue(int mode) {
     step_back_onto_position();
   } else {
     no_page = true;
-    ViewManager::reset(0);
+    position_view(0);
   }
   const int saved = RETAINROW ? CURRENTCHOICE : 0;
   LISTQUEUE->free();
@@ -304,7 +311,7 @@ void BrowseManager::reset_queue(int mode) {
     if (RETAINROW) offset = saved - CURRENTCHOICE;
   };
   find_anchor();
-  if (!has_rows()) ViewManager::reset(0);
+  if (!has_rows()) position_view(0);
   ITEMSTOFILL = ALLOWUNFILLED ? 0 : LASTITEMS - LISTQUEUE->records();
   if (!no_page && (ITEMSTOFILL > 0 || offset > 0)) {
     ITEMSTOFILL = std::max(ITEMSTOFILL, offset);
@@ -371,7 +378,7 @@ int BrowseManager::report_read_error() { return PRIMARY->ME->throw_error(file_me
 
 void BrowseManager::reset_by_key_values() {
   const int components = current_order().MAINKEY ? PRIMARY->ME->key_component_count(*current_order().MAINKEY) : 1;
-  ViewManager::reset(components);
+  position_view(components);
 }
 
 void BrowseManager::reset_from_buffer() {
@@ -450,9 +457,9 @@ void BrowseManager::reset_thumb() {
   if (!order.THUMB || !order.THUMB->needs_limits() || order.FREEELEMENT.is_null()) return;
   if (LISTQUEUE->records() < LASTITEMS && !ALLOWUNFILLED) return;
   ui::PushBusyCursor();
-  ViewManager::reset(0);
+  position_view(0);
   std::string last = previous() == level::kBenign ? FreeElementText(order.FREEELEMENT) : std::string();
-  ViewManager::reset(0);
+  position_view(0);
   std::string first = next() == level::kBenign ? FreeElementText(order.FREEELEMENT) : std::string();
   order.THUMB->set_limits(first, last);
   ui::PopBusyCursor();
@@ -693,7 +700,7 @@ void BrowseManager::scroll_end(int event) {
   const bool top = event == ui::event::kScrollTop;
   if (!FILELOADED) {
     LISTQUEUE->free();
-    ViewManager::reset(0);
+    position_view(0);
     ITEMSTOFILL = LASTITEMS;
     fetch(top ? fetch_direction::kForwards : fetch_direction::kBackwards);
   }

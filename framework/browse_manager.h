@@ -235,6 +235,9 @@ class BrowseManager : public ViewManager {
   // A key for the order's locator; true when it consumed the key and the page moved.
   bool take_locator_key();
   void position_on_free_element();
+  // Positions the view on the first `components` of the order's values in
+  // the record buffer (0: its start).
+  void position_view(int components);
   void step_back_onto_position();
   // Positions the view on the record buffer's values of the whole key.
   void reset_by_key_values();
