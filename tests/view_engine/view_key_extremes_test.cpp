@@ -110,8 +110,8 @@ TEST_F(ViewKeyExtremesTest, ARangeOnTheFirstComponentReadsEveryValueOfTheNext) {
       for (Operation direction : {Operation::kNEXT, Operation::kPREVIOUS}) {
         SCOPED_TRACE(order + (direction == Operation::kNEXT ? " forwards" : " backwards"));
         Call(view, Operation::kOPEN, {0x40});
-        Call(view, Operation::kSET_PROPERTY, {0}, {std::to_string(kOrderProperty), order});
-        Call(view, Operation::kSET_PROPERTY, {0}, {std::to_string(kFilterProperty), "AMT:Account = 2"});
+        Call(view, Operation::kSET_PROPERTY, {0}, {std::to_string(drivers::prop::kOrder), order});
+        Call(view, Operation::kSET_PROPERTY, {0}, {std::to_string(drivers::prop::kFilter), "AMT:Account = 2"});
         Call(view, Operation::kSETview);
         ASSERT_EQ(error(), 0);
         std::vector<double> rates;
