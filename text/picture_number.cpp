@@ -66,13 +66,11 @@ DecimalNumber ReadNumber(std::string_view text) {
 }
 
 // An infinity or NaN as the runtime writes them ("inf", "-nan"): no digits
-// can show it.
+// can show it. Other texts ("information") read as numbers as usual.
 bool IsNotFinite(std::string_view text) {
-  text = platform::TrimLeft(text);
+  text = platform::Trim(text);
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  std::string word(text.substr(0, 3));
-  for (char& c : word) c = static_cast<char>(c | 0x20);
-  return word == "inf" || word == "nan";
+  return text == "inf" || text == "nan";
 }
 
 struct FixedDigits {
