@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite: the
-# normal build, every fuzz target for a short while (FUZZ_SECONDS each,
-# default 20), and the suite again under AddressSanitizer +
-# UndefinedBehaviorSanitizer.
+# Checks the layering of includes, installs what is missing, then builds
+# and runs the whole test suite: the normal build, its installation and
+# Debian package (scripts/check-install.sh), every fuzz target for a short
+# while (FUZZ_SECONDS each, default 20), and the suite again under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/check-layers.sh
 scripts/install-deps.sh
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
@@ -17,6 +19,8 @@ run_suite() {
 }
 
 run_suite default
+echo "== installation and package"
+scripts/check-install.sh build/default
 echo "== fuzz targets"
 scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 run_suite asan

@@ -6,8 +6,8 @@
 #include "store/memo_pieces.h"
 #include "store/page_store.h"
 #include "store/record_image.h"
+#include "drivers/error_codes.h"
 #include "store/internal_errors.h"
-#include "store/store_errors.h"
 #include "store/table_definition.h"
 
 namespace norvane::store {
@@ -76,11 +76,11 @@ void StoreTable::Create(PageStore& store, std::string_view name, const TableLayo
 int StoreTable::Open(PageStore& store, std::string_view name, const TableLayout* declared,
                      bool oem, std::unique_ptr<StoreTable>& out) {
   std::optional<TableNumber> number = Find(store, name);
-  if (!number) return error::kFileNotFound;
+  if (!number) return drivers::error::kFileNotFound;
   Bytes stream = ReadDefinition(store, *number);
   TableLayout layout;
   if (declared) {
-    if (!DefinitionMatches(stream, *declared)) return error::kInvalidDeclaration;
+    if (!DefinitionMatches(stream, *declared)) return drivers::error::kInvalidDeclaration;
     layout = *declared;
   } else {
     layout = DecodeDefinition(stream);
@@ -225,7 +225,7 @@ bool StoreTable::AdjustRecordCount(int delta) {
 int StoreTable::DataStatisticsMissing() {
   if (Find(store_, name_) == number_) internal_error::Fail(internal_error::kDataStatisticsMissing);
   RemoveAllItems();
-  return error::kAccessDenied;
+  return drivers::error::kAccessDenied;
 }
 
 bool StoreTable::UpdateStatistics(const Bytes& key,

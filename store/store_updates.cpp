@@ -1,4 +1,4 @@
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
@@ -48,23 +48,23 @@ int AddRecord(FileDeclaration& file, KeelbaseFileState& state, bool appending) {
 }
 
 int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
-  if (!state.current) return error::kRecordNotAvailable;
+  if (!state.current) return drivers::error::kRecordNotAvailable;
   const RecordNumber record = *state.current;
   PageStore& store = *state.file;
   if (int error = store.EnterWriteAccess()) return error;
   if (HeldByAnother(state, record)) {
     ReleaseHeld(state);
-    return error::kAccessDenied;
+    return drivers::error::kAccessDenied;
   }
   int error = 0;
   std::optional<Bytes> stored = state.table->ReadRecord(record);
   const Bytes image(RecordImage(file, state));
   if (!stored) {
-    error = error::kRecordNotAvailable;
+    error = drivers::error::kRecordNotAvailable;
   } else if (state.has(kWatched) &&
              (*stored != state.record_copy ||
               MemosChanged(state, state.table->ReadMemos(record)))) {
-    error = error::kChangedByAnotherStation;
+    error = drivers::error::kChangedByAnotherStation;
   } else if (image != *stored) {
     error = state.keys->Maintain(image, *stored, record, false);
     if (!error) state.table->ReplaceRecord(record, image);
@@ -79,7 +79,7 @@ int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
 
 int PutRecordAt(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   std::int64_t pointer = call.Number(0);
-  if (pointer <= 0 || pointer > 0xFFFFFFFF) return error::kRecordNotAvailable;
+  if (pointer <= 0 || pointer > 0xFFFFFFFF) return drivers::error::kRecordNotAvailable;
   if (state.current != static_cast<RecordNumber>(pointer)) {
     state.current = static_cast<RecordNumber>(pointer);
     state.memos_skipped = false;
@@ -88,14 +88,14 @@ int PutRecordAt(FileDeclaration& file, KeelbaseFileState& state, DriverCall& cal
 }
 
 int DeleteRecord(KeelbaseFileState& state) {
-  if (!state.current) return error::kRecordNotAvailable;
+  if (!state.current) return drivers::error::kRecordNotAvailable;
   const RecordNumber record = *state.current;
   if (int error = state.file->EnterWriteAccess()) return error;
-  if (HeldByAnother(state, record)) return error::kRecordNotAvailable;
+  if (HeldByAnother(state, record)) return drivers::error::kRecordNotAvailable;
   std::optional<Bytes> stored = state.table->ReadRecord(record);
   int error = 0;
   if (!stored) {
-    error = error::kRecordNotAvailable;
+    error = drivers::error::kRecordNotAvailable;
   } else if (!state.table->AdjustRecordCount(-1)) {
     error = state.table->DataStatisticsMissing();
   } else {

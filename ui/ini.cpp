@@ -1,7 +1,6 @@
 #include "ui/ini.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/names.h"
+#include "platform/user_folders.h"
 
 namespace norvane::ui {
 namespace {
@@ -98,14 +98,7 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 std::string IniPath(std::string_view file) {
   std::string path = platform::ToPosixPath(file);
   if (path.find('/') != std::string::npos) return path;
-  fs::path directory;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-    directory = fs::path(config) / "norvane";
-  } else {
-    const char* home = std::getenv("HOME");
-    directory = fs::path(home && *home ? home : ".") / ".config" / "norvane";
-  }
-  return (directory / path).string();
+  return (fs::path(platform::UserConfigFolder()) / path).string();
 }
 
 std::string GetIniEntry(std::string_view section, std::string_view entry, std::string_view default_value,

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace {
 

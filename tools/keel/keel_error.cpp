@@ -1,7 +1,7 @@
 #include "tools/keel/keel_error.h"
 
 #include "drivers/error_state.h"
-#include "views/messages.h"
+#include "text/messages.h"
 
 namespace norvane::keel {
 namespace {
