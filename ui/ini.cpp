@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/names.h"
+#include "platform/text_rules.h"
 #include "platform/user_folders.h"
 
 namespace norvane::ui {
@@ -16,11 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trim(std::string_view text) { return platform::Trim(text, platform::kWhiteSpace); }
 
 bool SameName(std::string_view a, std::string_view b) {
   a = Trim(a);
