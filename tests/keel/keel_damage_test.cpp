@@ -304,6 +304,12 @@ TEST_F(KeelDamageTest, StoreAndPlatformFaultsLoseNothingAndStopNoProgram) {
   const auto last_name_count = [&](const std::string& info) {
     return Has(info, "PEO:LASTNAME: " + std::to_string(kPeople) + " entries, complete");
   };
+  const auto structure_refused = [&] {
+    const KeelRun check = Keel({"check", "PEOPLE"});
+    EXPECT_EQ(check.status, 1) << check.out;
+    EXPECT_TRUE(Has(check.out, "the stored structure does not hold together (error 75")) << check.out;
+    EXPECT_EQ(Keel({"dump", "PEOPLE"}).status, 2);
+  };
   const struct {
     const char* fault;
     std::function<void()> plant;
@@ -390,12 +396,7 @@ TEST_F(KeelDamageTest, StoreAndPlatformFaultsLoseNothingAndStopNoProgram) {
        }},
       {"a field's element count with a bit flipped",
        [&] { ChangeStructure([](store::TableLayout& layout) { layout.fields[2].element_count = 257; }); },
-       [&] {
-         const KeelRun check = Keel({"check", "PEOPLE"});
-         EXPECT_EQ(check.status, 1) << check.out;
-         EXPECT_TRUE(Has(check.out, "the stored structure does not hold together (error 75")) << check.out;
-         EXPECT_EQ(Keel({"dump", "PEOPLE"}).status, 2);
-       }},
+       structure_refused},
       {"a field of no bytes over another",
        [&] {
          ChangeStructure([](store::TableLayout& layout) {
@@ -403,12 +404,7 @@ TEST_F(KeelDamageTest, StoreAndPlatformFaultsLoseNothingAndStopNoProgram) {
            layout.fields[4].total_size = 0;
          });
        },
-       [&] {
-         const KeelRun check = Keel({"check", "PEOPLE"});
-         EXPECT_EQ(check.status, 1) << check.out;
-         EXPECT_TRUE(Has(check.out, "the stored structure does not hold together (error 75")) << check.out;
-         EXPECT_EQ(Keel({"dump", "PEOPLE"}).status, 2);
-       }},
+       structure_refused},
       {"a key left to rebuild",
        [&] { LeaveLastNameKeyToRebuild(501); },
        [&] {
