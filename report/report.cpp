@@ -16,6 +16,18 @@ constexpr int kScreenDpi = 96;
 // Thousandths of an inch in a tenth of a millimetre: 254 tenths are 1000.
 int ThousandthsToTenthMillimetres(int thousandths) { return static_cast<int>(thousandths * 254L / 1000); }
 
+// The report's paper as the printer is asked for it.
+PaperRequest PaperOf(const ReportDef& def) {
+  PaperRequest paper;
+  paper.paper = static_cast<int>(def.paper);
+  paper.landscape = def.landscape;
+  if (def.paper == Paper::kCustom) {
+    paper.width = ThousandthsToTenthMillimetres(def.paper_width);
+    paper.height = ThousandthsToTenthMillimetres(def.paper_height);
+  }
+  return paper;
+}
+
 int BreakDepth(const ReportDef& def, int level) {
   int depth = 0;
   // A parent chain longer than the list of breaks has a loop in it.
@@ -54,13 +66,7 @@ bool Report::Open() {
       return false;
     }
   }
-  PaperRequest paper;
-  paper.paper = static_cast<int>(def_.paper);
-  paper.landscape = def_.landscape;
-  if (def_.paper == Paper::kCustom) {
-    paper.width = ThousandthsToTenthMillimetres(def_.paper_width);
-    paper.height = ThousandthsToTenthMillimetres(def_.paper_height);
-  }
+  PaperRequest paper = PaperOf(def_);
   std::string error;
   device_ = host_.OpenPrinter(paper, error);
   if (!device_) {
@@ -502,19 +508,14 @@ bool Report::StartJob() {
   } else {
     return true;
   }
-  if (std::optional<std::string> file = host_.OfferPdf(reason)) {
-    PaperRequest paper;
-    paper.paper = static_cast<int>(def_.paper);
-    paper.landscape = def_.landscape;
-    if (def_.paper == Paper::kCustom) {
-      paper.width = ThousandthsToTenthMillimetres(def_.paper_width);
-      paper.height = ThousandthsToTenthMillimetres(def_.paper_height);
-    }
-    std::unique_ptr<PrintDevice> pdf = host_.OpenPdf(*file, paper);
+  // Until the user declines, a file that cannot be written is told and asked again.
+  while (std::optional<std::string> file = host_.OfferPdf(reason)) {
+    std::unique_ptr<PrintDevice> pdf = host_.OpenPdf(*file, PaperOf(def_));
     if (pdf && pdf->StartJob(document, error)) {
       device_ = std::move(pdf);
       return true;
     }
+    reason = "The PDF file " + *file + " cannot be written.";
   }
   failed_ = true;
   return false;
