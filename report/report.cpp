@@ -16,6 +16,16 @@ constexpr int kScreenDpi = 96;
 // Thousandths of an inch in a tenth of a millimetre: 254 tenths are 1000.
 int ThousandthsToTenthMillimetres(int thousandths) { return static_cast<int>(thousandths * 254L / 1000); }
 
+// A length in the report's units as device units at `dpi`.
+int ToDevice(int length, Units units, int dpi) {
+  switch (units) {
+    case Units::kThousandths: return static_cast<int>(length * static_cast<long>(dpi) / 1000);
+    case Units::kPoints: return static_cast<int>(length * static_cast<long>(dpi) / 72);
+    case Units::kPixels: return length;
+  }
+  return length;
+}
+
 // The report's paper as the printer is asked for it.
 PaperRequest PaperOf(const ReportDef& def) {
   PaperRequest paper;
@@ -93,23 +103,8 @@ bool Report::Open() {
   return true;
 }
 
-int Report::ToX(int units) const {
-  switch (def_.units) {
-    case Units::kThousandths: return static_cast<int>(units * static_cast<long>(sheet_.dpi_x) / 1000);
-    case Units::kPoints: return static_cast<int>(units * static_cast<long>(sheet_.dpi_x) / 72);
-    case Units::kPixels: return units;
-  }
-  return units;
-}
-
-int Report::ToY(int units) const {
-  switch (def_.units) {
-    case Units::kThousandths: return static_cast<int>(units * static_cast<long>(sheet_.dpi_y) / 1000);
-    case Units::kPoints: return static_cast<int>(units * static_cast<long>(sheet_.dpi_y) / 72);
-    case Units::kPixels: return units;
-  }
-  return units;
-}
+int Report::ToX(int units) const { return ToDevice(units, def_.units, sheet_.dpi_x); }
+int Report::ToY(int units) const { return ToDevice(units, def_.units, sheet_.dpi_y); }
 
 // ---- Recording bands ----------------------------------------------------------
 
@@ -559,7 +554,11 @@ void Report::Close() {
   CloseAllBreaks();
   PlaceAll();
   if (flush_preview_) PrintPageFiles(preview_queue_ ? *preview_queue_ : own_queue_);
-  for (const std::string& file : own_files_) platform::DeleteFile(file);
+  for (const std::string& file : own_files_) {
+    platform::DeleteFile(file);
+    // The queue lets go of the pages that are gone.
+    if (preview_queue_) std::erase(*preview_queue_, file);
+  }
   own_files_.clear();
   own_queue_.clear();
   if (job_started_ && !failed_) device_->EndJob();
