@@ -320,16 +320,19 @@ long Report::PendingHeight() const {
 
 // How many bands from the head of the pending list go onto the current
 // page: up to the last point where no keep rule binds the next band and the
-// sum still fits. `overflow` tells whether the list runs past the page.
-size_t Report::FittingBands(bool& overflow) const {
+// sum still fits. `overflow` tells whether the list runs past the page,
+// `by_height` how many bands fit when no keep rule counted.
+size_t Report::FittingBands(bool& overflow, size_t& by_height) const {
   int room = body_.bottom - (page_open_ ? y_ : body_.top);
   long sum = 0;
   size_t fit = 0, bound_until = 0;
   overflow = false;
+  by_height = pending_.size();
   for (size_t i = 0; i < pending_.size(); ++i) {
     const PrintedBand& band = pending_[i];
     sum += Contribution(band, i == 0 && !page_open_);
     if (sum > room) {
+      by_height = i;
       overflow = true;
       // A band that may split starts on this page when nothing binds it back.
       bool splits = !band.absolute && !band.not_splittable && !band.side_by_side && band.def;
@@ -345,7 +348,8 @@ size_t Report::FittingBands(bool& overflow) const {
 void Report::PlacePending(bool all) {
   while (!pending_.empty()) {
     bool overflow = false;
-    size_t count = FittingBands(overflow);
+    size_t by_height = 0;
+    size_t count = FittingBands(overflow, by_height);
     if (!overflow && !all) return;
     if (!overflow) count = pending_.size();
     if (count == 0) {
@@ -353,7 +357,9 @@ void Report::PlacePending(bool all) {
         EndPageIfOpen();
         continue;
       }
-      count = 1;  // not even the first band fits a whole page: it goes alone
+      // Bands kept together that do not fit a whole page fill it as far as
+      // they go; a first band taller than the page goes alone.
+      count = std::max<size_t>(by_height, 1);
     }
     bool split = false;
     for (size_t i = 0; i < count && !split; ++i) split = EmitFront();
