@@ -87,6 +87,27 @@ TEST(ProgramRun, AScriptedSessionUsesTheFramesMenusAndEndsCleanly) {
   }
 }
 
+TEST(ProgramRun, PrintSetupChoosesPrintingToAFileAndAsksForItsName) {
+  TempDir dir;
+  std::ofstream(dir.path() / "session.txt") << "wait window \"Application\"\n"
+                                               "menu \"&File\" \"&Print Setup ...\"\n"
+                                               "expect dialog \"Print Setup\"\n"
+                                               "answer \"Print to file\"\n"
+                                               "expect dialog \"Print To File...\"\n"
+                                               "answer \"people.pdf\"\n"
+                                               "menu \"&File\" \"&Print Setup ...\"\n"
+                                               "expect dialog \"Print Setup\"\n"
+                                               "answer Cancel\n"
+                                               "expect caption \"Application\"\n"
+                                               "menu \"&File\" \"E&xit\"\n"
+                                               "wait closed \"Application\"\n";
+  RunningProgram program(dir.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir.path() / "session.txt").string()},
+                                      {"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.Wait(), 0) << program.output();
+  EXPECT_EQ(program.output().find("session.txt:"), std::string::npos) << program.output();
+}
+
 TEST(ProgramRun, AFailingScriptLineIsReportedAndTheProgramIsClosedDown) {
   TempDir dir;
   std::ofstream(dir.path() / "session.txt") << "wait window \"Application\"\nexpect caption \"Someone else\"\n";

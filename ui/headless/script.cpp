@@ -278,6 +278,10 @@ class Runner {
       std::string text = last ? last->text : "";
       return Check(last && text == Word(2), "message \"" + Word(2) + "\"", text);
     }
+    if (what == "dialog") {
+      std::string caption = backend_.dialogs().empty() ? "" : backend_.dialogs().back().caption;
+      return Check(!backend_.dialogs().empty() && caption == Word(2), "dialog \"" + Word(2) + "\"", caption);
+    }
     if (what == "no") {
       if (Word(2) != "window") throw ScriptError("expect no what?");
       if (FindCaption(Word(3))) throw ScriptError("a window captioned \"" + Word(3) + "\" is open");

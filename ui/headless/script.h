@@ -46,6 +46,8 @@
 //   expect noeditor               no list of the window has a cell editor
 //   expect enabled|disabled|hidden|visible <control>
 //   expect message "text"         the last message box's text ("|" between lines)
+//   expect dialog "caption"       the caption of the last dialog shown (a box's caption,
+//                                 a file dialog's title, "Print" or "Print Setup")
 //   expect no window "caption"    no window has the caption
 // A failing command records a failure naming the script line and stops the script.
 
