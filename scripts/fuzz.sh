@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for a bounded time.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 30)
+# FUZZ_RUNS=N runs each target for N executions instead of a time;
+# FUZZ_JOBS=N runs at most N targets at a time (default: the number of cores);
+# FUZZ_TARGETS="a b" runs only the named targets.
 # Seed corpora are written fresh under build/fuzz/corpus/<target>; findings
 # (crash-*, timeout-*, leak-*) land in build/fuzz/findings/<target>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
+jobs=${FUZZ_JOBS:-$(nproc)}
+if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_targets
@@ -46,21 +51,22 @@ fuzz_one() {
   local target=$1 name
   name=$(basename "$target"); name=${name#fuzz_}
   mkdir -p "$out/corpus/$name" "$out/findings/$name"
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$out/findings/$name/" "$out/corpus/$name" 2> "$out/findings/$name.log"; then
-    echo "fuzz $name: $(grep -E '^#[0-9]+.*DONE' "$out/findings/$name.log" | tail -1)"
+    echo "fuzz $name: $(grep -E '^#[0-9]+.*DONE|^Done ' "$out/findings/$name.log" | tail -1)"
   else
     echo "fuzz $name: FINDING, see $out/findings/$name"; tail -40 "$out/findings/$name.log"
     return 1
   fi
 }
 
-# The targets run side by side, as many at a time as there are cores.
+# The targets run side by side, FUZZ_JOBS at a time.
 status=0
 pids=()
 for target in "$out"/tests/fuzz/fuzz_*; do
+  if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" ${target##*/fuzz_} "* ]]; then continue; fi
   fuzz_one "$target" & pids+=($!)
-  if [ ${#pids[@]} -ge "$(nproc)" ]; then
+  if [ ${#pids[@]} -ge "$jobs" ]; then
     wait "${pids[0]}" || status=1
     pids=("${pids[@]:1}")
   fi

@@ -3,11 +3,13 @@
 // test, and reads back what it printed and the files it left.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,6 +67,12 @@ inline std::vector<std::vector<std::string>> DumpRecords(const std::string& dump
 
 inline constexpr int kSanitizerExit = 86;
 
+// How a run differs from a plain one.
+struct RunConditions {
+  std::string stdout_path;          // where the output goes instead of being kept
+  rlim_t file_size_limit = 0;       // when not 0, writes past it fail as on a full disk
+};
+
 class KeelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,7 +84,7 @@ class KeelTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(directory_); }
 
   // Runs keel with `arguments` in the test's directory.
-  KeelRun Keel(const std::vector<std::string>& arguments) {
+  KeelRun Keel(const std::vector<std::string>& arguments, const RunConditions& conditions = {}) {
     const std::string binary = NORVANE_TEST_BINARY_DIR "/tools/keel/keel";
     const std::filesystem::path out = directory_ / ".keel.out";
     const std::filesystem::path err = directory_ / ".keel.err";
@@ -87,7 +95,13 @@ class KeelTest : public ::testing::Test {
       const std::string sanitizer_exit = "exitcode=" + std::to_string(kSanitizerExit);
       ::setenv("ASAN_OPTIONS", sanitizer_exit.c_str(), 0);
       ::setenv("UBSAN_OPTIONS", sanitizer_exit.c_str(), 0);
-      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      const std::string stdout_path = conditions.stdout_path.empty() ? out.string() : conditions.stdout_path;
+      ::dup2(::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+      if (conditions.file_size_limit != 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{conditions.file_size_limit, conditions.file_size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
       ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
       std::vector<char*> argv{const_cast<char*>(binary.c_str())};
       for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -98,7 +112,7 @@ class KeelTest : public ::testing::Test {
     int status = 0;
     ::waitpid(pid, &status, 0);
     KeelRun run;
-    run.out = ReadWholeFile(out);
+    if (conditions.stdout_path.empty()) run.out = ReadWholeFile(out);
     run.err = ReadWholeFile(err);
     if (WIFEXITED(status) && WEXITSTATUS(status) != kSanitizerExit)
       run.status = WEXITSTATUS(status);
