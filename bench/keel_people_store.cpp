@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "drivers/error_state.h"
-#include "views/expr_binding.h"
+#include "expr/binding.h"
 #include "views/view_declaration.h"
 #include "views/view_driver.h"
 

@@ -24,7 +24,7 @@
 #include "bench/bench_measure.h"
 #include "bench/keel_people_store.h"
 #include "bench/sqlite_people_store.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::bench {
 namespace {

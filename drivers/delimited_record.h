@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drivers/record_fields.h"
-#include "views/pictures.h"
+#include "text/pictures.h"
 
 namespace norvane::drivers {
 

@@ -1,7 +1,8 @@
 #include "drivers/error_state.h"
 
+#include "drivers/error_codes.h"
 #include "platform/os_error.h"
-#include "views/messages.h"
+#include "text/messages.h"
 
 namespace norvane::drivers {
 namespace {
@@ -15,7 +16,7 @@ thread_local bool posted = false;
 int ResolveCode(int code) {
   if (code != 0) return code;
   const int os_error = platform::LastOsError();
-  return SystemError(os_error != 0 ? os_error : platform::kOsUnknown);
+  return error::System(os_error != 0 ? os_error : platform::kOsUnknown);
 }
 
 }  // namespace

@@ -32,7 +32,4 @@ void PostError(int code, const std::string& file = {},
 void PostFileSystemError(const std::string& file, const FileDeclaration* declaration,
                          std::string file_error_code, std::string file_error);
 
-// The code that stands for operating-system error `os_error`: 300 plus it.
-inline int SystemError(int os_error) { return 300 + os_error; }
-
 }  // namespace norvane::drivers

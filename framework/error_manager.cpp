@@ -7,8 +7,8 @@
 #include "framework/errors_window.h"
 #include "framework/packed_table.h"
 #include "ui/runtime.h"
-#include "views/dates.h"
-#include "views/pictures.h"
+#include "text/dates.h"
+#include "text/pictures.h"
 
 namespace norvane::framework {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "drivers/declaration.h"
 #include "framework/form_files.h"
-#include "views/expr_value_ref.h"
+#include "expr/value_ref.h"
 
 namespace norvane::framework {
 

@@ -2,7 +2,7 @@
 // The lowest and highest values a record field can hold, for positioning a
 // key before or after every value of a component.
 
-#include "views/expr_value_ref.h"
+#include "expr/value_ref.h"
 
 namespace norvane::framework {
 

@@ -6,13 +6,13 @@
 // A `ValuePairList` entry is a pair (LEFT, RIGHT); a `BufferedPairList`
 // entry also has a BUFFER cell, a value of the right cell's type that the
 // list holds itself. Comparisons use the runtime's typed comparison of two
-// values, assignments its conversions (views/expr_value_ref.h).
+// values, assignments its conversions (expr/value_ref.h).
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "views/expr_value_ref.h"
+#include "expr/value_ref.h"
 
 namespace norvane::framework {
 

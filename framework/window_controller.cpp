@@ -7,7 +7,7 @@
 #include "framework/translator.h"
 #include "framework/window_resizer.h"
 #include "ui/runtime.h"
-#include "views/expr_binding.h"
+#include "expr/binding.h"
 
 namespace norvane::framework {
 namespace {

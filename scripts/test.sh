@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite: the
-# normal build, every fuzz target for a short while (FUZZ_SECONDS each,
-# default 20), and the suite again under AddressSanitizer +
-# UndefinedBehaviorSanitizer.
+# Checks the layering of includes, installs what is missing, then builds
+# and runs the whole test suite: the normal build, every fuzz target for a
+# short while (FUZZ_SECONDS each, default 20), and the suite again under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/check-layers.sh
 scripts/install-deps.sh
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 

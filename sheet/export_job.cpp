@@ -7,11 +7,11 @@
 #include "drivers/operations.h"
 #include "drivers/file_statement.h"
 #include "sheet/tabulon.h"
-#include "views/expr_binding.h"
-#include "views/expr_convert.h"
-#include "views/expr_eval.h"
-#include "views/expr_parser.h"
-#include "views/pictures.h"
+#include "expr/binding.h"
+#include "expr/convert.h"
+#include "expr/eval.h"
+#include "expr/parser.h"
+#include "text/pictures.h"
 
 namespace norvane::sheet {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "sheet/record_source.h"
 #include "sheet/save_dialog.h"
-#include "views/expr_value_ref.h"
+#include "expr/value_ref.h"
 
 namespace norvane::sheet {
 

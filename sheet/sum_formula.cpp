@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "sheet/biff_bytes.h"
-#include "views/expr_convert.h"
-#include "views/expr_match.h"
+#include "expr/convert.h"
+#include "expr/match.h"
 
 namespace norvane::sheet {
 namespace {

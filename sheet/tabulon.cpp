@@ -10,7 +10,7 @@
 #include "sheet/biff_bytes.h"
 #include "drivers/file_statement.h"
 #include "sheet/sum_formula.h"
-#include "views/expr_convert.h"
+#include "expr/convert.h"
 
 namespace norvane::sheet {
 namespace {

@@ -5,15 +5,12 @@
 
 #include "platform/clock.h"
 #include "platform/os_error.h"
+#include "store/lock_bytes.h"
 #include "store/reader_leases.h"
 
 namespace norvane::store {
 namespace {
 
-constexpr std::uint64_t kLockBase = 0x80000000ull;
-constexpr int kReaderSlots = 1023;
-constexpr std::uint64_t kWriterByte = kLockBase + kReaderSlots;
-constexpr std::uint64_t kFirstNumberByte = kLockBase + 1024 + 1;
 constexpr int kNumberAttempts = 3;
 
 void Pause(int attempt) {
@@ -161,11 +158,11 @@ void AccessLocks::ReleaseAccess() {
 }
 
 int AccessLocks::LockNumber(std::uint32_t number) {
-  return TryNumber([&] { return file_.TryLock(kFirstNumberByte + number, 1); });
+  return TryNumber([&] { return file_.TryLock(NumberLockByte(number), 1); });
 }
 
 int AccessLocks::TestNumber(std::uint32_t number) {
-  return TryNumber([&] { return file_.TestLock(kFirstNumberByte + number, 1); });
+  return TryNumber([&] { return file_.TestLock(NumberLockByte(number), 1); });
 }
 
 int AccessLocks::TryNumber(const std::function<int()>& attempt_once) {
@@ -179,7 +176,7 @@ int AccessLocks::TryNumber(const std::function<int()>& attempt_once) {
 }
 
 int AccessLocks::UnlockNumber(std::uint32_t number) {
-  return file_.Unlock(kFirstNumberByte + number, 1);
+  return file_.Unlock(NumberLockByte(number), 1);
 }
 
 }  // namespace norvane::store

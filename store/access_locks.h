@@ -1,8 +1,7 @@
 #pragma once
-// The lock bytes through which processes share a store file, each a one-byte
-// range at 0x80000000 + n, far beyond any data: reader slots 0 to 1022 (a
-// committer holds all of them; readers take one from 1 up, slot 0 being the
-// committer's gate), the writer byte 1023, and from 1025 on one byte per
+// The lock bytes through which processes share a store file (lock_bytes.h):
+// the reader slots (a committer holds all of them; readers take one from 1
+// up, slot 0 being the committer's gate), the writer byte, and one byte per
 // record or table number.
 //
 // A reader keeps its slot for a short lease after a read ends, so that a run

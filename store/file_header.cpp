@@ -4,6 +4,7 @@
 
 #include "store/internal_errors.h"
 #include "store/little_endian.h"
+#include "store/lock_bytes.h"
 
 namespace norvane::store {
 namespace {
@@ -13,27 +14,25 @@ using little_endian::Get32;
 using little_endian::Put16;
 using little_endian::Put32;
 
-constexpr char kSignature[4] = {'k', 'E', 'e', 'L'};
-constexpr std::size_t kStartTable = 32;
-constexpr std::size_t kEndTable = kStartTable + 4 * (kMaxClass + 1);
+using namespace header_field;
 
 // Pages must stay below the lock bytes at 2 GiB.
-constexpr std::int32_t kPageLimit = (0x80000000u - kHeaderBytes) / kUnit;
+constexpr std::int32_t kPageLimit = (kLockBase - kHeaderBytes) / kUnit;
 
 }  // namespace
 
 std::string FileHeader::Encode() const {
   std::string out(kHeaderBytes, '\0');
-  Put16(out, 4, kHeaderBytes);
-  Put32(out, 6, log_start);
-  Put32(out, 10, log_end);
-  std::memcpy(&out[14], kSignature, 4);
-  std::memcpy(&out[20], last_number.data(), 4);
-  Put32(out, 24, change_count);
-  Put32(out, 28, static_cast<std::uint32_t>(root));
+  Put16(out, kHeaderSize, kHeaderBytes);
+  Put32(out, kLogStart, log_start);
+  Put32(out, kLogEnd, log_end);
+  out.replace(kSignature, kHeaderSignature.size(), kHeaderSignature);
+  std::memcpy(&out[kLastNumber], last_number.data(), last_number.size());
+  Put32(out, kChangeCount, change_count);
+  Put32(out, kRoot, static_cast<std::uint32_t>(root));
   for (int k = 0; k <= kMaxClass; ++k) {
-    Put32(out, kStartTable + 4 * k, static_cast<std::uint32_t>(start[k]));
-    Put32(out, kEndTable + 4 * k, static_cast<std::uint32_t>(end[k]));
+    Put32(out, kRegionStarts + kRegionBytes * k, static_cast<std::uint32_t>(start[k]));
+    Put32(out, kRegionEnds + kRegionBytes * k, static_cast<std::uint32_t>(end[k]));
   }
   return out;
 }
@@ -50,19 +49,19 @@ bool FileHeader::RegionsPlausible() const {
 }
 
 bool FileHeader::Decode(std::string_view bytes, FileHeader& header, bool any_regions) {
-  if (bytes.size() < kHeaderBytes || std::memcmp(&bytes[14], kSignature, 4) != 0 ||
-      Get32(bytes, 0) != 0 || Get16(bytes, 4) != kHeaderBytes) {
+  if (bytes.size() < kHeaderBytes || bytes.substr(kSignature, kHeaderSignature.size()) != kHeaderSignature ||
+      Get32(bytes, kOwnOffset) != 0 || Get16(bytes, kHeaderSize) != kHeaderBytes) {
     return false;
   }
   FileHeader h;
-  h.log_start = Get32(bytes, 6);
-  h.log_end = Get32(bytes, 10);
-  std::memcpy(h.last_number.data(), &bytes[20], 4);
-  h.change_count = Get32(bytes, 24);
-  h.root = static_cast<std::int32_t>(Get32(bytes, 28));
+  h.log_start = Get32(bytes, kLogStart);
+  h.log_end = Get32(bytes, kLogEnd);
+  std::memcpy(h.last_number.data(), &bytes[kLastNumber], h.last_number.size());
+  h.change_count = Get32(bytes, kChangeCount);
+  h.root = static_cast<std::int32_t>(Get32(bytes, kRoot));
   for (int k = 0; k <= kMaxClass; ++k) {
-    h.start[k] = static_cast<std::int32_t>(Get32(bytes, kStartTable + 4 * k));
-    h.end[k] = static_cast<std::int32_t>(Get32(bytes, kEndTable + 4 * k));
+    h.start[k] = static_cast<std::int32_t>(Get32(bytes, kRegionStarts + kRegionBytes * k));
+    h.end[k] = static_cast<std::int32_t>(Get32(bytes, kRegionEnds + kRegionBytes * k));
   }
   if (!any_regions && !h.RegionsPlausible()) return false;
   header = h;

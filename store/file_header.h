@@ -12,6 +12,26 @@
 
 namespace norvane::store {
 
+// Where the header's fields lie; numbers are little-endian unless noted.
+namespace header_field {
+inline constexpr std::size_t kOwnOffset = 0;      // 4 bytes: always 0
+inline constexpr std::size_t kHeaderSize = 4;     // 2 bytes: kHeaderBytes
+inline constexpr std::size_t kLogStart = 6;       // 4 bytes
+inline constexpr std::size_t kLogEnd = 10;        // 4 bytes
+inline constexpr std::size_t kSignature = 14;     // 4 bytes: kHeaderSignature
+inline constexpr std::size_t kLastNumber = 20;    // 4 bytes, big-endian
+inline constexpr std::size_t kChangeCount = 24;   // 4 bytes
+inline constexpr std::size_t kRoot = 28;          // 4 bytes, signed
+inline constexpr std::size_t kRegionStarts = 32;  // a page number for each class 0 to kMaxClass
+inline constexpr std::size_t kRegionBytes = 4;    // each region bound, signed
+inline constexpr std::size_t kRegionEnds = kRegionStarts + kRegionBytes * (kMaxClass + 1);  // 272
+}  // namespace header_field
+
+inline constexpr std::string_view kHeaderSignature = "kEeL";
+
+// The highest first byte the big-endian number counter may reach.
+inline constexpr std::uint8_t kLastNumberHighestFirstByte = 0xFD;
+
 struct FileHeader {
   std::uint32_t log_start = 0;
   std::uint32_t log_end = 0;

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "store/page.h"
+
 namespace norvane::store {
 namespace {
 
 constexpr std::uint8_t kTotalFollows = 0x80;
 constexpr std::uint8_t kKeyFollows = 0x40;
 constexpr std::size_t kMaxShared = 63;
-// The largest total length a page of 15104 bytes could carry.
-constexpr std::size_t kMaxPackedLength = 15104;
+// The largest total length a page could carry.
+constexpr std::size_t kMaxPackedLength = kMaxPageBytes;
 
 char* PutLength(std::size_t value, char* out) {
   out[0] = static_cast<char>(value & 0xFF);

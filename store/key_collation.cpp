@@ -4,7 +4,7 @@
 
 #include "drivers/consistency.h"
 #include "platform/charset.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::store {
 namespace {

@@ -14,7 +14,7 @@ using little_endian::Get32;
 using little_endian::Put16;
 using little_endian::Put32;
 
-constexpr char kFiller = static_cast<char>(0xB0);
+using namespace image_field;
 
 std::size_t RoundUp(std::size_t n) { return (n + kUnit - 1) / kUnit * kUnit; }
 
@@ -22,7 +22,7 @@ std::size_t RoundUp(std::size_t n) { return (n + kUnit - 1) / kUnit * kUnit; }
 
 void EncodePage(const Page& page, std::string& out) {
   const std::size_t count = page.items.size();
-  const std::size_t fixed = kPageHeaderBytes + (page.is_leaf() ? 0 : 4 * count);
+  const std::size_t fixed = kChildren + (page.is_leaf() ? 0 : kChildBytes * count);
   out.assign(fixed, '\0');
   PackItems(page.items, out);
   const std::size_t plain_size = out.size();
@@ -41,32 +41,32 @@ void EncodePage(const Page& page, std::string& out) {
   }
   if (RoundUp(stored_size) > kMaxPageBytes) Fail(internal_error::kPageTooLarge);
 
-  Put16(out, 4, stored_size);
-  Put16(out, 6, plain_size);
-  Put16(out, 8, page.full_size);
-  Put16(out, 10, count);
-  out[12] = static_cast<char>(page.level);
+  Put16(out, kStoredSize, stored_size);
+  Put16(out, kPlainSize, plain_size);
+  Put16(out, kFullSize, page.full_size);
+  Put16(out, kItemCount, count);
+  out[kLevel] = static_cast<char>(page.level);
   if (!page.is_leaf()) {
     for (std::size_t i = 0; i < count; ++i) {
-      Put32(out, kPageHeaderBytes + 4 * i, static_cast<std::uint32_t>(page.children[i]));
+      Put32(out, kChildren + kChildBytes * i, static_cast<std::uint32_t>(page.children[i]));
     }
   }
-  out.resize(RoundUp(stored_size), kFiller);
+  out.resize(RoundUp(stored_size), kImageFiller);
 }
 
 void SetImageNumber(std::string& image, std::int32_t number) {
-  Put32(image, 0, static_cast<std::uint32_t>(PageOffset(number)));
+  Put32(image, kOwnOffset, static_cast<std::uint32_t>(PageOffset(number)));
 }
 
 void SetImageChild(std::string& image, std::size_t index, std::int32_t child) {
-  Put32(image, kPageHeaderBytes + 4 * index, static_cast<std::uint32_t>(child));
+  Put32(image, kChildren + kChildBytes * index, static_cast<std::uint32_t>(child));
 }
 
-std::uint32_t ImageOffset(std::string_view image) { return Get32(image, 0); }
+std::uint32_t ImageOffset(std::string_view image) { return Get32(image, kOwnOffset); }
 
 std::size_t ImageBlockSize(std::string_view image) {
   if (image.size() < kPageHeaderBytes) return 0;
-  return RoundUp(Get16(image, 4));
+  return RoundUp(Get16(image, kStoredSize));
 }
 
 void DecodePage(std::string_view block, std::int32_t number, Page& page) {
@@ -74,12 +74,12 @@ void DecodePage(std::string_view block, std::int32_t number, Page& page) {
       ImageBlockSize(block) != block.size()) {
     Fail(internal_error::kBlockSizeMismatch);
   }
-  const std::size_t stored_size = Get16(block, 4);
-  const std::size_t plain_size = Get16(block, 6);
-  const std::uint32_t full_size = Get16(block, 8);
-  const std::size_t count = Get16(block, 10);
-  const auto level = static_cast<std::uint8_t>(block[12]);
-  const std::size_t fixed = kPageHeaderBytes + (level == 0 ? 0 : 4 * count);
+  const std::size_t stored_size = Get16(block, kStoredSize);
+  const std::size_t plain_size = Get16(block, kPlainSize);
+  const std::uint32_t full_size = Get16(block, kFullSize);
+  const std::size_t count = Get16(block, kItemCount);
+  const auto level = static_cast<std::uint8_t>(block[kLevel]);
+  const std::size_t fixed = kChildren + (level == 0 ? 0 : kChildBytes * count);
   if (count == 0 || fixed > stored_size || stored_size > plain_size) {
     Fail(internal_error::kItemsMismatch);
   }
@@ -88,7 +88,7 @@ void DecodePage(std::string_view block, std::int32_t number, Page& page) {
   page.level = level;
   page.children.clear();
   for (std::size_t i = 0; level != 0 && i < count; ++i) {
-    page.children.push_back(static_cast<std::int32_t>(Get32(block, kPageHeaderBytes + 4 * i)));
+    page.children.push_back(static_cast<std::int32_t>(Get32(block, kChildren + kChildBytes * i)));
   }
   std::string_view packed = block.substr(fixed, stored_size - fixed);
   // Kept from page to page, so that decoding allocates only the items.

@@ -12,6 +12,21 @@
 
 namespace norvane::store {
 
+// Where the fields of a page image lie (little-endian numbers).
+namespace image_field {
+inline constexpr std::size_t kOwnOffset = 0;    // 4 bytes: PageOffset of the page
+inline constexpr std::size_t kStoredSize = 4;   // 2 bytes: the bytes that carry data, these included
+inline constexpr std::size_t kPlainSize = 6;    // 2 bytes: the same uncompressed
+inline constexpr std::size_t kFullSize = 8;     // 2 bytes: the measure that decides splitting
+inline constexpr std::size_t kItemCount = 10;   // 2 bytes
+inline constexpr std::size_t kLevel = 12;       // 1 byte: 0 for a leaf
+inline constexpr std::size_t kChildren = kPageHeaderBytes;  // branch pages only: per item
+inline constexpr std::size_t kChildBytes = 4;  // a child page number, signed
+}  // namespace image_field
+
+// What follows the stored size up to the next unit boundary.
+inline constexpr char kImageFiller = static_cast<char>(0xB0);
+
 // Builds the image of `page` into `out` (sized to whole units). The own-offset
 // field is left for SetImageNumber. Throws ConsistencyFailure when the page
 // cannot be written (plain size above full size, image above 15104 bytes).

@@ -101,8 +101,8 @@ Bytes EncodeStatistics(const Statistics& statistics) {
 }
 
 Statistics DecodeStatistics(BytesView value) {
-  if (value.size() != 8) throw drivers::ConsistencyFailure(kBadStatisticsValue);
-  return {little_endian::Get32(value, 0), little_endian::Get32(value, 4)};
+  if (value.size() != kStatisticsSize) throw drivers::ConsistencyFailure(kBadStatisticsValue);
+  return {little_endian::Get32(value, 0), little_endian::Get32(value, kStatisticsSize / 2)};
 }
 
 }  // namespace norvane::store

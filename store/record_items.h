@@ -64,6 +64,7 @@ struct Statistics {
   std::uint32_t count = 0;
   std::uint32_t second = 0;
 };
+inline constexpr std::size_t kStatisticsSize = 8;
 Bytes EncodeStatistics(const Statistics& statistics);
 // Throws drivers::ConsistencyFailure for a value of the wrong size.
 Statistics DecodeStatistics(BytesView value);

@@ -1,11 +1,10 @@
 #include <algorithm>
 
 #include "store/key_entry.h"
-#include "store/store_errors.h"
+#include "store/record_filter.h"
+#include "drivers/error_codes.h"
 #include "store/store_operations.h"
-#include "views/expr_parser.h"
-#include "views/expr_partial.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::store {
 namespace {
@@ -43,28 +42,6 @@ std::optional<std::vector<KeyComponent>> ParseComponents(std::string_view text,
   return components;
 }
 
-// Decides records against a filter whose record-dependent variables are
-// those inside the record buffer.
-class RecordFilter {
- public:
-  RecordFilter(views::ExprTree tree, const char* record, std::size_t length)
-      : tree_(std::move(tree)) {
-    decision_ = views::AnalyseFilter(tree_, [=](const views::ValueRef& variable) {
-      auto address = static_cast<const char*>(variable.address());
-      return address >= record && address < record + length ? 1 : 0;
-    });
-  }
-  // Call with the record in the record buffer.
-  bool Passes() const {
-    if (decision_ != views::Decision::kUnknown) return decision_ == views::Decision::kTrue;
-    return views::DecideAtLevel(*tree_, 1) != views::Decision::kFalse;
-  }
-
- private:
-  views::ExprTree tree_;
-  views::Decision decision_ = views::Decision::kTrue;
-};
-
 // Fills `index` from every record of the table that has an entry and
 // passes the filter. Returns 0, or 40 when a unique index left out records.
 int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& index,
@@ -83,7 +60,7 @@ int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& ind
     if (!value) continue;
     Item entry = MakeKeyEntry(table.number(), index.key.number, index.key.unique(), *value, *record);
     if (index.entries->Find(entry.key())) {
-      error = error::kDuplicateKey;
+      error = drivers::error::kDuplicateKey;
       continue;
     }
     index.entries->Insert(entry);
@@ -98,20 +75,19 @@ int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& ind
 int BuildDynamicIndex(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call,
                       bool filtered) {
   const KeyDescription* declared = CallKey(file, state, call).key;
-  if (!declared) return error::kInvalidKeyFile;
+  if (!declared) return drivers::error::kInvalidKeyFile;
   const std::uint8_t number = declared->number;
   state.dynamic_indexes.erase(number);
   DynamicIndex index{state.layout.keys[number], PageStore::CreateInMemory(), 0};
   std::optional<std::vector<KeyComponent>> components = ParseComponents(call.Text(0), state.layout);
-  if (!components) return error::kInvalidIndexString;
+  if (!components) return drivers::error::kInvalidIndexString;
   index.key.components = std::move(*components);
-  std::optional<RecordFilter> filter;
+  CompiledFilter filter;
   if (filtered && !call.Text(1).empty()) {
-    views::ParseResult parsed = views::ParseExpression(call.Text(1));
-    if (!parsed) return parsed.error;
-    filter.emplace(std::move(parsed.tree), RecordBuffer(file, state), RecordLength(state));
+    filter = CompileRecordFilter(call.Text(1), RecordBuffer(file, state), RecordLength(state));
+    if (!filter.filter) return filter.error;
   }
-  int error = FillIndex(file, state, index, filter ? &*filter : nullptr);
+  int error = FillIndex(file, state, index, filter.filter.get());
   state.dynamic_indexes.emplace(number, std::move(index));
   state.full_build = false;
   return error;

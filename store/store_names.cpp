@@ -2,7 +2,7 @@
 
 #include "platform/file.h"
 #include "platform/names.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::store {
 namespace {

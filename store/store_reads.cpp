@@ -3,7 +3,7 @@
 
 #include "platform/clock.h"
 #include "store/key_entry.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
@@ -22,7 +22,7 @@ int HoldRecord(KeelbaseFileState& state, RecordNumber record) {
   while (state.file->LockNumber(record) != 0) {
     const std::uint64_t waited = platform::MillisecondsSinceStart() - started;
     if (state.hold_seconds >= 0 && waited >= std::uint64_t(state.hold_seconds) * 1000) {
-      return error::kRecordHeld;
+      return drivers::error::kRecordHeld;
     }
     state.file->EndAccess();
     std::this_thread::sleep_for(kHoldRetryPause);
@@ -90,39 +90,39 @@ int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber rec
 
 int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
-  if (!key) return error::kRecordNotFound;
+  if (!key) return drivers::error::kRecordNotFound;
   std::optional<Bytes> value = state.keys->EntryValue(*key.key, RecordImage(file, state));
   std::optional<RecordNumber> record;
   if (value) record = state.keys->FindByValue(*key.key, *value, *key.entries);
   if (!record) {
     ReleaseHeld(state);
     state.current.reset();
-    return error::kRecordNotFound;
+    return drivers::error::kRecordNotFound;
   }
-  return TakeRecord(file, state, *record, error::kRecordNotFound);
+  return TakeRecord(file, state, *record, drivers::error::kRecordNotFound);
 }
 
 int GetByPointer(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   std::optional<RecordNumber> record = PointerArgument(call);
-  return TakeRecord(file, state, record.value_or(0), error::kRecordNotFound);
+  return TakeRecord(file, state, record.value_or(0), drivers::error::kRecordNotFound);
 }
 
 int RegetFile(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   BytesView position = call.Text(0);
-  if (position.size() < 4) return error::kRecordNotFound;
-  return TakeRecord(file, state, Big32(position, 0), error::kRecordNotFound);
+  if (position.size() < 4) return drivers::error::kRecordNotFound;
+  return TakeRecord(file, state, Big32(position, 0), drivers::error::kRecordNotFound);
 }
 
 int RegetKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess access = CallKey(file, state, call);
   BytesView position = call.Text(0);
-  if (!access || position.size() < 4) return error::kRecordNotFound;
+  if (!access || position.size() < 4) return drivers::error::kRecordNotFound;
   const KeyDescription& key = *access.key;
   const RecordNumber record = Big32(position, 0);
   std::optional<Item> entry = access.entries->Find(KeyEntrySearchKey(
       state.table->number(), key.number, key.unique(), position.substr(4), record));
-  if (!entry || RecordOfEntry(*entry, key.unique()) != record) return error::kRecordNotFound;
-  return TakeRecord(file, state, record, error::kRecordNotFound);
+  if (!entry || RecordOfEntry(*entry, key.unique()) != record) return drivers::error::kRecordNotFound;
+  return TakeRecord(file, state, record, drivers::error::kRecordNotFound);
 }
 
 int PositionFile(KeelbaseFileState& state, DriverCall& call) {
@@ -132,7 +132,7 @@ int PositionFile(KeelbaseFileState& state, DriverCall& call) {
 
 int PositionKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
-  if (!key) return error::kRecordNotFound;
+  if (!key) return drivers::error::kRecordNotFound;
   call.text = PositionOf(state.current.value_or(0)) +
               state.keys->encoder().Encode(*key.key, state.record_copy);
   return 0;

@@ -2,7 +2,7 @@
 
 #include "store/store_operations.h"
 #include "store/store_transaction.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::store {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
@@ -37,30 +37,30 @@ int AddRecord(FileDeclaration& file, KeelbaseFileState& state, bool appending) {
   if (!state.table->AdjustRecordCount(+1, false)) {
     state.table->RemoveAllItems();
     state.current.reset();
-    return error::kAccessDenied;
+    return drivers::error::kAccessDenied;
   }
   state.table->WriteMemos(record, MemoValues(file, state));
   return 0;
 }
 
 int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
-  if (!state.current) return error::kRecordNotAvailable;
+  if (!state.current) return drivers::error::kRecordNotAvailable;
   const RecordNumber record = *state.current;
   PageStore& store = *state.file;
   if (int error = store.EnterWriteAccess()) return error;
   if (HeldByAnother(state, record)) {
     ReleaseHeld(state);
-    return error::kAccessDenied;
+    return drivers::error::kAccessDenied;
   }
   int error = 0;
   std::optional<Bytes> stored = state.table->ReadRecord(record);
   const Bytes image(RecordImage(file, state));
   if (!stored) {
-    error = error::kRecordNotAvailable;
+    error = drivers::error::kRecordNotAvailable;
   } else if (state.has(kWatched) &&
              (*stored != state.record_copy ||
               MemosChanged(state, state.table->ReadMemos(record)))) {
-    error = error::kChangedByAnotherStation;
+    error = drivers::error::kChangedByAnotherStation;
   } else if (image != *stored) {
     error = state.keys->Maintain(image, *stored, record, false);
     if (!error) state.table->WriteRecord(record, image);
@@ -75,7 +75,7 @@ int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
 
 int PutRecordAt(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   std::int64_t pointer = call.Number(0);
-  if (pointer <= 0 || pointer > 0xFFFFFFFF) return error::kRecordNotAvailable;
+  if (pointer <= 0 || pointer > 0xFFFFFFFF) return drivers::error::kRecordNotAvailable;
   if (state.current != static_cast<RecordNumber>(pointer)) {
     state.current = static_cast<RecordNumber>(pointer);
     state.memos_skipped = false;
@@ -84,10 +84,10 @@ int PutRecordAt(FileDeclaration& file, KeelbaseFileState& state, DriverCall& cal
 }
 
 int DeleteRecord(KeelbaseFileState& state) {
-  if (!state.current) return error::kRecordNotAvailable;
+  if (!state.current) return drivers::error::kRecordNotAvailable;
   const RecordNumber record = *state.current;
   if (int error = state.file->EnterWriteAccess()) return error;
-  if (HeldByAnother(state, record)) return error::kRecordNotAvailable;
+  if (HeldByAnother(state, record)) return drivers::error::kRecordNotAvailable;
   std::optional<Bytes> stored = state.table->ReadRecord(record);
   if (stored) {
     state.table->RemoveRecord(record);
@@ -97,7 +97,7 @@ int DeleteRecord(KeelbaseFileState& state) {
   }
   ReleaseHeld(state);
   state.current.reset();
-  return stored ? 0 : error::kRecordNotAvailable;
+  return stored ? 0 : drivers::error::kRecordNotAvailable;
 }
 
 }  // namespace norvane::store

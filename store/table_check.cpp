@@ -5,7 +5,7 @@
 #include "drivers/consistency.h"
 #include "store/key_entry.h"
 #include "store/record_items.h"
-#include "views/messages.h"
+#include "text/messages.h"
 
 namespace norvane::store {
 namespace {

@@ -11,7 +11,9 @@ namespace {
 constexpr int kTruncatedDefinition = 3301;
 constexpr int kOverlongDefinition = 3302;
 
-std::uint16_t DefinitionVersion(const TableLayout& layout) { return layout.has_blob() ? 2 : 1; }
+std::uint16_t DefinitionVersion(const TableLayout& layout) {
+  return layout.has_blob() ? kDefinitionVersionWithBlob : kDefinitionVersion;
+}
 
 // A text is its characters and a NUL; an empty text 00 00, an absent one 00 01.
 void PutText(Bytes& out, const OptionalText& text) {

@@ -4,6 +4,7 @@
 // A declaration is bound to a stored table only when the two agree.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "store/record_bytes.h"
@@ -12,6 +13,9 @@
 namespace norvane::store {
 
 inline constexpr std::size_t kDefinitionChunkSize = 512;
+// The stream's first number: its version, higher when the table has a BLOB.
+inline constexpr std::uint16_t kDefinitionVersion = 1;
+inline constexpr std::uint16_t kDefinitionVersionWithBlob = 2;
 
 // The definition stream of a layout (its overlay marks and ordinals set).
 Bytes EncodeDefinition(const TableLayout& layout);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace norvane::ui {
 namespace {
@@ -104,119 +105,132 @@ bool Control::Update() {
   return use->Accept(screen_text, picture);
 }
 
-std::string* Control::ColumnText(int property, int index) {
-  if (index < 1 || index > static_cast<int>(format_.columns.size())) return nullptr;
-  ListColumn& column = format_.columns[index - 1];
-  switch (property) {
-    case prop::kColumnHeading: return &column.heading;
-    case prop::kColumnHeading2: return &column.heading2;
-    case prop::kColumnPicture: return &column.picture;
-    default: return nullptr;
+// How one property number reads and writes the control. `set` is null for a
+// read-only property.
+struct ControlProperty {
+  std::string (*get)(const Control&, int index);
+  void (*set)(Control&, const std::string&, int index);
+};
+
+// The properties with a field of their own, each read and written in one place.
+struct ControlProperties {
+  template <std::string Control::*field>
+  static ControlProperty Text() {
+    return {[](const Control& c, int) { return c.*field; },
+            [](Control& c, const std::string& v, int) { c.*field = v; }};
   }
+  template <int Control::*field>
+  static ControlProperty Number() {
+    return {[](const Control& c, int) { return std::to_string(c.*field); },
+            [](Control& c, const std::string& v, int) { c.*field = static_cast<int>(ToNumber(v)); }};
+  }
+  template <bool Control::*field>
+  static ControlProperty Flag() {
+    return {[](const Control& c, int) { return FromFlag(c.*field); },
+            [](Control& c, const std::string& v, int) { c.*field = ToFlag(v); }};
+  }
+  // The row or column under the mouse at a press, move or release.
+  template <size_t slot>
+  static ControlProperty Mouse() {
+    return {[](const Control& c, int) { return std::to_string(c.mouse[slot]); },
+            [](Control& c, const std::string& v, int) { c.mouse[slot] = static_cast<int>(ToNumber(v)); }};
+  }
+  // A text of the list column `index`; empty and unchanged for a column the
+  // format lacks.
+  template <std::string ListColumn::*field>
+  static ControlProperty Column() {
+    return {[](const Control& c, int index) {
+              const ListColumn* column = c.Column(index);
+              return column ? column->*field : std::string();
+            },
+            [](Control& c, const std::string& v, int index) {
+              if (ListColumn* column = c.Column(index)) column->*field = v;
+            }};
+  }
+
+  static const std::map<int, ControlProperty>& Table() {
+    static const std::map<int, ControlProperty> table = {
+        {prop::kText, Text<&Control::text>()},
+        {prop::kParent, Number<&Control::parent>()},
+        {prop::kFEQ, {[](const Control& c, int) { return std::to_string(c.number_); }, nullptr}},
+        {prop::kInToolBar, Flag<&Control::in_toolbar>()},
+        {prop::kType, {[](const Control& c, int) { return std::to_string(static_cast<int>(c.type_)); }, nullptr}},
+        {prop::kXpos, Number<&Control::x>()},
+        {prop::kYpos, Number<&Control::y>()},
+        {prop::kWidth, Number<&Control::width>()},
+        {prop::kHeight, Number<&Control::height>()},
+        {prop::kDefault, Flag<&Control::is_default>()},
+        {prop::kDisable, Flag<&Control::disabled>()},
+        {prop::kDrop, Number<&Control::drop>()},
+        {prop::kHide, Flag<&Control::hidden>()},
+        {prop::kHScroll, Flag<&Control::hscroll>()},
+        {prop::kVScroll, Flag<&Control::vscroll>()},
+        {prop::kIcon, Text<&Control::icon>()},
+        {prop::kImm, Flag<&Control::imm>()},
+        {prop::kMsg, Text<&Control::msg>()},
+        {prop::kTip, Text<&Control::tip>()},
+        {prop::kReadOnly, Flag<&Control::read_only>()},
+        {prop::kSkip, Flag<&Control::skip>()},
+        {prop::kTrn, Flag<&Control::transparent>()},
+        {prop::kFormat, {[](const Control& c, int) { return c.format_text_; },
+                         [](Control& c, const std::string& v, int) { c.SetFormat(v); }}},
+        {prop::kItems, Number<&Control::items>()},
+        {prop::kSelected, Number<&Control::selected>()},
+        {prop::kVScrollPos, {[](const Control& c, int) { return std::to_string(c.vscroll_pos); },
+                             [](Control& c, const std::string& v, int) {
+                               c.vscroll_pos = std::clamp(static_cast<int>(ToNumber(v)), 0, 100);
+                             }}},
+        {prop::kScreenText, Text<&Control::screen_text>()},
+        {prop::kValue, Text<&Control::value>()},
+        {prop::kProgress, Number<&Control::progress>()},
+        {prop::kRangeLow, Number<&Control::range_low>()},
+        {prop::kRangeHigh, Number<&Control::range_high>()},
+        {prop::kAlrt, {[](const Control& c, int index) {
+                         return IsAlertSlot(index) ? std::to_string(c.alert_slots_[index]) : "0";
+                       },
+                       [](Control& c, const std::string& v, int index) {
+                         if (IsAlertSlot(index)) c.alert_slots_[index] = static_cast<int>(ToNumber(v));
+                       }}},
+        {prop::kMouseDownRow, Mouse<0>()},
+        {prop::kMouseMoveRow, Mouse<1>()},
+        {prop::kMouseUpRow, Mouse<2>()},
+        {prop::kMouseDownColumn, Mouse<3>()},
+        {prop::kMouseMoveColumn, Mouse<4>()},
+        {prop::kMouseUpColumn, Mouse<5>()},
+        {prop::kHasColumn, {[](const Control& c, int index) { return FromFlag(c.Column(index) != nullptr); }, nullptr}},
+        {prop::kColumnHeading, Column<&ListColumn::heading>()},
+        {prop::kColumnHeading2, Column<&ListColumn::heading2>()},
+        {prop::kColumnPicture, Column<&ListColumn::picture>()},
+    };
+    return table;
+  }
+
+  static bool IsAlertSlot(int index) { return index >= 1 && index <= 255; }
+};
+
+ListColumn* Control::Column(int index) {
+  if (index < 1 || index > static_cast<int>(format_.columns.size())) return nullptr;
+  return &format_.columns[index - 1];
 }
 
-const std::string* Control::ColumnText(int property, int index) const {
-  return const_cast<Control*>(this)->ColumnText(property, index);
-}
+const ListColumn* Control::Column(int index) const { return const_cast<Control*>(this)->Column(index); }
 
 std::string Control::GetProperty(int property, int index) const {
-  switch (property) {
-    case prop::kText: return text;
-    case prop::kParent: return std::to_string(parent);
-    case prop::kFEQ: return std::to_string(number_);
-    case prop::kInToolBar: return FromFlag(in_toolbar);
-    case prop::kType: return std::to_string(static_cast<int>(type_));
-    case prop::kXpos: return std::to_string(x);
-    case prop::kYpos: return std::to_string(y);
-    case prop::kWidth: return std::to_string(width);
-    case prop::kHeight: return std::to_string(height);
-    case prop::kDefault: return FromFlag(is_default);
-    case prop::kDisable: return FromFlag(disabled);
-    case prop::kDrop: return std::to_string(drop);
-    case prop::kHide: return FromFlag(hidden);
-    case prop::kHScroll: return FromFlag(hscroll);
-    case prop::kVScroll: return FromFlag(vscroll);
-    case prop::kIcon: return icon;
-    case prop::kImm: return FromFlag(imm);
-    case prop::kMsg: return msg;
-    case prop::kTip: return tip;
-    case prop::kReadOnly: return FromFlag(read_only);
-    case prop::kSkip: return FromFlag(skip);
-    case prop::kTrn: return FromFlag(transparent);
-    case prop::kFormat: return format_text_;
-    case prop::kItems: return std::to_string(items);
-    case prop::kSelected: return std::to_string(selected);
-    case prop::kVScrollPos: return std::to_string(vscroll_pos);
-    case prop::kScreenText: return screen_text;
-    case prop::kValue: return value;
-    case prop::kProgress: return std::to_string(progress);
-    case prop::kRangeLow: return std::to_string(range_low);
-    case prop::kRangeHigh: return std::to_string(range_high);
-    case prop::kAlrt: return index >= 1 && index <= 255 ? std::to_string(alert_slots_[index]) : "0";
-    case prop::kMouseDownRow: case prop::kMouseMoveRow: case prop::kMouseUpRow:
-    case prop::kMouseDownColumn: case prop::kMouseMoveColumn: case prop::kMouseUpColumn:
-      return std::to_string(mouse[property - prop::kMouseDownRow]);
-    case prop::kHasColumn:
-      return FromFlag(index >= 1 && index <= static_cast<int>(format_.columns.size()));
-    case prop::kColumnHeading: case prop::kColumnHeading2: case prop::kColumnPicture: {
-      const std::string* column_text = ColumnText(property, index);
-      return column_text ? *column_text : std::string();
-    }
-    default: {
-      auto found = other_.find({property, index});
-      return found == other_.end() ? std::string() : found->second;
-    }
-  }
+  const auto& table = ControlProperties::Table();
+  if (auto known = table.find(property); known != table.end()) return known->second.get(*this, index);
+  auto found = other_.find({property, index});
+  return found == other_.end() ? std::string() : found->second;
 }
 
 long Control::GetNumber(int property, int index) const { return ToNumber(GetProperty(property, index)); }
 
-void Control::SetProperty(int property, const std::string& v, int index) {
-  switch (property) {
-    case prop::kText: text = v; break;
-    case prop::kParent: parent = static_cast<int>(ToNumber(v)); break;
-    case prop::kInToolBar: in_toolbar = ToFlag(v); break;
-    case prop::kXpos: x = static_cast<int>(ToNumber(v)); break;
-    case prop::kYpos: y = static_cast<int>(ToNumber(v)); break;
-    case prop::kWidth: width = static_cast<int>(ToNumber(v)); break;
-    case prop::kHeight: height = static_cast<int>(ToNumber(v)); break;
-    case prop::kDefault: is_default = ToFlag(v); break;
-    case prop::kDisable: disabled = ToFlag(v); break;
-    case prop::kDrop: drop = static_cast<int>(ToNumber(v)); break;
-    case prop::kHide: hidden = ToFlag(v); break;
-    case prop::kHScroll: hscroll = ToFlag(v); break;
-    case prop::kVScroll: vscroll = ToFlag(v); break;
-    case prop::kIcon: icon = v; break;
-    case prop::kImm: imm = ToFlag(v); break;
-    case prop::kMsg: msg = v; break;
-    case prop::kTip: tip = v; break;
-    case prop::kReadOnly: read_only = ToFlag(v); break;
-    case prop::kSkip: skip = ToFlag(v); break;
-    case prop::kTrn: transparent = ToFlag(v); break;
-    case prop::kFormat: SetFormat(v); break;
-    case prop::kItems: items = static_cast<int>(ToNumber(v)); break;
-    case prop::kSelected: selected = static_cast<int>(ToNumber(v)); break;
-    case prop::kVScrollPos: vscroll_pos = std::clamp(static_cast<int>(ToNumber(v)), 0, 100); break;
-    case prop::kScreenText: screen_text = v; break;
-    case prop::kValue: value = v; break;
-    case prop::kProgress: progress = static_cast<int>(ToNumber(v)); break;
-    case prop::kRangeLow: range_low = static_cast<int>(ToNumber(v)); break;
-    case prop::kRangeHigh: range_high = static_cast<int>(ToNumber(v)); break;
-    case prop::kAlrt:
-      if (index >= 1 && index <= 255) alert_slots_[index] = static_cast<int>(ToNumber(v));
-      break;
-    case prop::kMouseDownRow: case prop::kMouseMoveRow: case prop::kMouseUpRow:
-    case prop::kMouseDownColumn: case prop::kMouseMoveColumn: case prop::kMouseUpColumn:
-      mouse[property - prop::kMouseDownRow] = static_cast<int>(ToNumber(v));
-      break;
-    case prop::kColumnHeading: case prop::kColumnHeading2: case prop::kColumnPicture:
-      if (std::string* column_text = ColumnText(property, index)) *column_text = v;
-      break;
-    case prop::kType: case prop::kFEQ: case prop::kHasColumn:
-      return;  // read-only
-    default:
-      other_[{property, index}] = v;
-      break;
+void Control::SetProperty(int property, const std::string& new_value, int index) {
+  const auto& table = ControlProperties::Table();
+  if (auto known = table.find(property); known != table.end()) {
+    if (!known->second.set) return;  // read-only
+    known->second.set(*this, new_value, index);
+  } else {
+    other_[{property, index}] = new_value;
   }
   Touch();
 }

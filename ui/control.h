@@ -70,8 +70,10 @@ class Control {
   void Touch() { ++revision_; }
 
  private:
-  std::string* ColumnText(int property, int index);
-  const std::string* ColumnText(int property, int index) const;
+  friend struct ControlProperties;
+  // The list column `index` (1-based) of the format, null when it has none.
+  ListColumn* Column(int index);
+  const ListColumn* Column(int index) const;
 
   int number_;
   ControlType type_;

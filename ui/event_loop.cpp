@@ -7,14 +7,10 @@
 
 #include "ui/backend.h"
 #include "ui/program_state.h"
+#include "ui/runtime_internal.h"
 #include "ui/runtime.h"
 
 namespace norvane::ui {
-
-namespace internal {
-bool UpdateControl(Window& window, Control& control);
-void DisposeIfDone(Window& window);
-}  // namespace internal
 
 namespace {
 

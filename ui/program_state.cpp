@@ -6,6 +6,7 @@
 
 #include "ui/backend.h"
 #include "ui/events.h"
+#include "ui/runtime_internal.h"
 
 namespace norvane::ui {
 namespace {
@@ -122,8 +123,6 @@ std::unique_lock<std::mutex>& CurrentLock() {
 
 namespace internal {
 
-// Runs one program thread's body with the run lock held, the thread hooks
-// around it, and closes what the procedure left open.
 void RunProgramThread(ProgramThread& thread, const std::function<void()>& body,
                       const std::function<void(Window&)>& close_window) {
   ProgramState& state = ProgramState::Get();

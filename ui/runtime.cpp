@@ -7,16 +7,9 @@
 #include "ui/backend.h"
 #include "ui/input.h"
 #include "ui/program_state.h"
+#include "ui/runtime_internal.h"
 
 namespace norvane::ui {
-
-namespace internal {
-void RunProgramThread(ProgramThread& thread, const std::function<void()>& body,
-                      const std::function<void(Window&)>& close_window);
-void DisplayControl(Window& window, Control& control);
-bool UpdateControl(Window& window, Control& control);
-void DisposeIfDone(Window& window);
-}  // namespace internal
 
 namespace {
 
@@ -117,6 +110,9 @@ void CloseNow(Window& window) {
   if (state.backend) state.backend->ModelChanged();
 }
 
+// A radio's value: its own value, else its text.
+std::string RadioValue(const Control& radio) { return radio.value.empty() ? radio.text : radio.value; }
+
 }  // namespace
 
 namespace internal {
@@ -125,9 +121,6 @@ void DisposeIfDone(Window& window) {
   if (!window.closed || window.loops > 0) return;
   std::erase_if(State().windows, [&](const auto& open) { return open.get() == &window; });
 }
-
-// A radio's value: its own value, else its text.
-std::string RadioValue(const Control& radio) { return radio.value.empty() ? radio.text : radio.value; }
 
 void DisplayControl(Window& window, Control& control) {
   if (control.type() == ControlType::kOption && control.use) {

@@ -1,7 +1,7 @@
 #include "views/view_conditions.h"
 
-#include "views/expr_eval.h"
-#include "views/locale.h"
+#include "expr/eval.h"
+#include "text/locale.h"
 
 namespace norvane::views {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "views/expr_node.h"
+#include "expr/node.h"
 
 namespace norvane::views {
 

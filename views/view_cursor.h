@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "drivers/declaration.h"
-#include "views/expr_node.h"
+#include "expr/node.h"
 #include "views/view_position.h"
 #include "views/view_value.h"
 

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "drivers/error_state.h"
-#include "views/expr_error.h"
-#include "views/expr_parser.h"
+#include "expr/error.h"
+#include "expr/parser.h"
 #include "views/view_declaration.h"
 #include "views/view_file_access.h"
 #include "views/view_order_list.h"

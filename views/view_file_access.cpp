@@ -6,7 +6,7 @@
 
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::views {
 namespace {

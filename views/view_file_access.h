@@ -10,7 +10,7 @@
 
 #include "drivers/declaration.h"
 #include "drivers/operations.h"
-#include "views/expr_value_ref.h"
+#include "expr/value_ref.h"
 
 namespace norvane::views {
 

@@ -1,6 +1,6 @@
 #include "views/view_filter_cursor.h"
 
-#include "views/expr_partial.h"
+#include "expr/partial.h"
 #include "views/view_conditions.h"
 
 namespace norvane::views {

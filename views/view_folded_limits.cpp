@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::views {
 namespace {

@@ -1,6 +1,6 @@
 #include "views/view_key_range.h"
 
-#include "views/expr_eval.h"
+#include "expr/eval.h"
 #include "views/view_file_access.h"
 
 namespace norvane::views {

@@ -1,6 +1,6 @@
 #include "views/view_order_list.h"
 
-#include "views/expr_parser.h"
+#include "expr/parser.h"
 
 namespace norvane::views {
 

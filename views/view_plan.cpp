@@ -1,8 +1,8 @@
 #include "views/view_plan.h"
 
-#include "views/expr_error.h"
-#include "views/expr_parser.h"
-#include "views/expr_partial.h"
+#include "expr/error.h"
+#include "expr/parser.h"
+#include "expr/partial.h"
 #include "views/view_conditions.h"
 #include "views/view_file_access.h"
 #include "views/view_file_cursor.h"

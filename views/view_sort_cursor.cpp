@@ -1,6 +1,6 @@
 #include "views/view_sort_cursor.h"
 
-#include "views/view_bytes.h"
+#include "text/big_endian.h"
 
 namespace norvane::views {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "views/view_cursor.h"
-#include "views/view_sort_store.h"
+#include "text/sort_store.h"
 
 namespace norvane::views {
 

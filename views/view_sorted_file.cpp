@@ -1,6 +1,6 @@
 #include "views/view_sorted_file.h"
 
-#include "views/view_bytes.h"
+#include "text/big_endian.h"
 #include "views/view_cursor.h"
 #include "views/view_file_access.h"
 

@@ -10,7 +10,7 @@
 
 #include "views/view_key_range.h"
 #include "views/view_position.h"
-#include "views/view_sort_store.h"
+#include "text/sort_store.h"
 
 namespace norvane::views {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "views/expr_convert.h"
-#include "views/expr_eval.h"
-#include "views/locale.h"
-#include "views/view_bytes.h"
+#include "expr/convert.h"
+#include "expr/eval.h"
+#include "text/locale.h"
+#include "text/big_endian.h"
 
 namespace norvane::views {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "views/expr_node.h"
-#include "views/expr_value_ref.h"
+#include "expr/node.h"
+#include "expr/value_ref.h"
 
 namespace norvane::views {
 

@@ -10,7 +10,7 @@
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
 #include "platform/os_error.h"
-#include "views/messages.h"
+#include "text/messages.h"
 
 namespace norvane::drivers {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "views/dates.h"
-#include "views/expr_binding.h"
-#include "views/expr_error.h"
-#include "views/expr_eval.h"
-#include "views/expr_parser.h"
-#include "views/locale.h"
+#include "text/dates.h"
+#include "expr/binding.h"
+#include "expr/error.h"
+#include "expr/eval.h"
+#include "expr/parser.h"
+#include "text/locale.h"
 
 namespace norvane::views::test {
 

@@ -2,7 +2,7 @@
 // precedence and associativity, conversions and comparisons.
 
 #include "expr_fixture.h"
-#include "views/expr_random.h"
+#include "expr/random.h"
 
 namespace norvane::views::test {
 namespace {

@@ -1,8 +1,8 @@
 // STRPOS regular expressions and the modes of MATCH.
 
 #include "expr_fixture.h"
-#include "views/expr_match.h"
-#include "views/expr_regex.h"
+#include "expr/match.h"
+#include "expr/regex.h"
 
 namespace norvane::views::test {
 namespace {

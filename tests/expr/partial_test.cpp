@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "expr_fixture.h"
-#include "views/expr_partial.h"
+#include "expr/partial.h"
 
 namespace norvane::views::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "expr_fixture.h"
-#include "views/expr_random.h"
+#include "expr/random.h"
 
 namespace norvane::views::test {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "drivers/error_state.h"
 #include "test_support.h"
-#include "views/dates.h"
-#include "views/pictures.h"
+#include "text/dates.h"
+#include "text/pictures.h"
 
 namespace norvane::framework {
 namespace {

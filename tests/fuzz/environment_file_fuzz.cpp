@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "views/locale.h"
+#include "text/locale.h"
 #include "tests/fuzz/scratch_file.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "views/expr_binding.h"
-#include "views/expr_eval.h"
+#include "expr/binding.h"
+#include "expr/eval.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "tests/keel/keel_fixture.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::keel::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "store/keelbase_driver.h"
 #include "tests/sheet/people_records.h"
 #include "tests/sheet/sheet_fixture.h"
-#include "views/expr_convert.h"
+#include "expr/convert.h"
 
 namespace norvane::sheet {
 namespace {

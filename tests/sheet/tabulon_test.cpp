@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "tests/sheet/sheet_fixture.h"
-#include "views/dates.h"
+#include "text/dates.h"
 
 namespace norvane::sheet {
 namespace {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tests/store_records/keelbase_fixture.h"
-#include "views/expr_binding.h"
+#include "expr/binding.h"
+#include "expr/record_filter.h"
+#include "store/record_filter.h"
 
 namespace norvane::store {
 namespace {
@@ -21,6 +23,7 @@ class KeelbaseDynamicIndexTest : public KeelbaseTest {
  protected:
   void SetUp() override {
     KeelbaseTest::SetUp();
+    views::InstallRecordFilters();
     CreateAndOpen();
     AddPerson(1, "Smith");
     AddPerson(2, "Adams");
@@ -105,6 +108,14 @@ TEST_F(KeelbaseDynamicIndexTest, FilterDecidesEachRecord) {
   EXPECT_EQ(record_.id, 77);  // the record buffer is as it was
   EXPECT_EQ(Walk(), (std::vector<std::int32_t>{3, 4}));
   views::ClearScope();
+}
+
+TEST_F(KeelbaseDynamicIndexTest, FilterWithoutAnExpressionCompilerIsUnsupported) {
+  SetRecordFilterCompiler(nullptr);
+  RunKey(Operation::kBUILDdynfilter, kDynamic, {}, {"Id", "1"});
+  EXPECT_EQ(error(), 80);
+  RunKey(Operation::kBUILDdynfilter, kDynamic, {}, {"Id", ""});  // no filter: no compiler needed
+  EXPECT_EQ(error(), 0);
 }
 
 }  // namespace

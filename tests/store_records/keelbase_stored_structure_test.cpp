@@ -4,7 +4,7 @@
 
 #include "store/record_items.h"
 #include "store/table_definition.h"
-#include "views/locale.h"
+#include "text/locale.h"
 #include "tests/store_records/keelbase_fixture.h"
 
 namespace norvane::store::testing {

@@ -8,7 +8,7 @@
 #include "drivers/consistency.h"
 #include "store/key_collation.h"
 #include "tests/store_records/layout_builder.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::store {
 namespace {

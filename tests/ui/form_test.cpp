@@ -132,6 +132,9 @@ TEST(Properties, ReadBackWhatWasWrittenByNumberAndIndex) {
       {2, prop::kColumnPicture, 1, "@s9", "@s9"},
       {2, prop::kColumnEditState, 2, "80000011", "80000011"},
       {2, prop::kMouseDownRow, 0, "3", "3"},   {2, prop::kVScrollPos, 0, "150", "100"},
+      // Read-only properties and columns the format lacks ignore what is written.
+      {2, prop::kType, 0, "9", "14"},          {2, prop::kFEQ, 0, "7", "2"},
+      {2, prop::kColumnHeading, 3, "None", ""},
       {0, prop::kText, 0, "New caption", "New caption"},
       {0, prop::kMinWidth, 0, "100", "100"},   {0, prop::kMaximize, 0, "1", "1"},
   };

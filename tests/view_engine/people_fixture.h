@@ -24,8 +24,8 @@
 #include "store/keelbase_driver.h"
 #include "tests/platform/temp_dir.h"
 #include "tools/people/people_generator.h"
-#include "views/expr_binding.h"
-#include "views/locale.h"
+#include "expr/binding.h"
+#include "text/locale.h"
 #include "views/view_declaration.h"
 #include "views/view_driver.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tests/view_engine/people_fixture.h"
-#include "views/view_sort_store.h"
-#include "views/view_stream.h"
+#include "text/sort_store.h"
+#include "text/stream.h"
 
 namespace norvane::views::testing {
 namespace {

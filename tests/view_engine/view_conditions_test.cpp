@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "views/expr_binding.h"
-#include "views/expr_parser.h"
-#include "views/locale.h"
+#include "expr/binding.h"
+#include "expr/parser.h"
+#include "text/locale.h"
 #include "views/view_conditions.h"
 #include "views/view_order_list.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "tests/platform/temp_dir.h"
-#include "views/locale.h"
+#include "text/locale.h"
 #include "views/view_folded_limits.h"
 
 namespace norvane::views {

@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "tests/view_engine/people_fixture.h"
-#include "views/expr_convert.h"
+#include "expr/convert.h"
 
 namespace norvane::views::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <ostream>
 
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/keel_error.h"
 #include "tools/keel/record_text.h"
@@ -46,7 +46,7 @@ int RunDump(const CommandLine& line, std::ostream& out) {
   std::size_t records = 0;
   for (;; ++records) {
     const int error = table.Run({read});
-    if (error == store::error::kRecordNotAvailable) break;
+    if (error == drivers::error::kRecordNotAvailable) break;
     if (error != 0) FailWithPostedError(table.name());
     const std::string record = text.Format(table.record());
     if (std::fwrite(record.data(), 1, record.size(), listed.get()) != record.size())

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "drivers/error_state.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/import_lines.h"
 #include "tools/keel/keel_error.h"
@@ -110,9 +110,9 @@ class Import {
   bool Add(std::size_t line) {
     const int error = table_.Run({Operation::kADD});
     if (error == 0) ++progress_.added;
-    if (table_.Committed() && (error == 0 || error == store::error::kDuplicateKey))
+    if (table_.Committed() && (error == 0 || error == drivers::error::kDuplicateKey))
       progress_.Commit(lines_.lines_read());
-    if (error == store::error::kDuplicateKey) {
+    if (error == drivers::error::kDuplicateKey) {
       const drivers::ErrorState& posted = drivers::CurrentError();
       Reject(line, "error " + std::to_string(posted.code) + " (" + posted.text + ")");
       return true;

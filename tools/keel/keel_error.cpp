@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "drivers/error_state.h"
-#include "views/messages.h"
+#include "text/messages.h"
 
 namespace norvane::keel {
 namespace {

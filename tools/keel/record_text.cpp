@@ -9,7 +9,7 @@
 #include "drivers/field_values.h"
 #include "drivers/record_fields.h"
 #include "tools/keel/import_lines.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::keel {
 namespace {

@@ -10,11 +10,11 @@
 #include "platform/file.h"
 #include "platform/names.h"
 #include "store/keelbase_driver.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_names.h"
 #include "store/store_state.h"
 #include "tools/keel/keel_error.h"
-#include "views/locale.h"
+#include "text/locale.h"
 
 namespace norvane::keel {
 namespace {
@@ -67,7 +67,7 @@ void StoredTable::Open(unsigned mode, std::chrono::milliseconds wait) {
     if (error == 0) break;
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - start);
-    if (error != store::error::kAccessDenied || waited >= wait) FailToOpen(mode, waited);
+    if (error != drivers::error::kAccessDenied || waited >= wait) FailToOpen(mode, waited);
     std::this_thread::sleep_for(kRetryPause);
   }
   open_ = true;
@@ -80,9 +80,9 @@ void StoredTable::FailToOpen(unsigned mode, std::chrono::milliseconds waited) co
   const int error = drivers::CurrentError().code;
   const std::string file = store::SplitTableName(name_).file;
   const std::string path = file_path();
-  if (error == store::error::kFileNotFound && std::filesystem::is_regular_file(path))
+  if (error == drivers::error::kFileNotFound && std::filesystem::is_regular_file(path))
     throw StoreError(file + ": no table " + store::SplitTableName(name_).table, error);
-  if (error != store::error::kAccessDenied) FailWithPostedError(name_);
+  if (error != drivers::error::kAccessDenied) FailWithPostedError(name_);
   if (std::filesystem::is_directory(path))
     throw StoreError(file + ": is a directory, not a store file", error);
   const bool writes = (mode & platform::kAccessMask) != platform::kAccessRead;

@@ -1,33 +1,25 @@
-// The widget of each kind of control, and how the model's control is shown
-// on it.
+#include "ui/qt/qt_controls.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTabWidget>
-#include <QTableView>
-#include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 
 #include "ui/events.h"
 #include "ui/input.h"
+#include "ui/qt/dialog_units.h"
 #include "ui/qt/icons.h"
 #include "ui/qt/qt_backend.h"
-#include "ui/qt/qt_input.h"
 #include "ui/qt/qt_text.h"
 #include "ui/window.h"
-#include "ui/qt/list_model.h"
-#include "ui/qt/qt_window.h"
 
 namespace norvane::ui::qt {
 namespace {
@@ -39,154 +31,49 @@ int PictureLength(const std::string& picture) {
   return std::atoi(picture.c_str() + start + 1);
 }
 
-}  // namespace
-
-QWidget* QtWindow::MakeWidget(Window& model, Control& control, Item& item) {
-  if (control.in_toolbar) return nullptr;  // made with the toolbar
-  QtBackend* backend = &backend_;
-  int id = id_;
-  int number = control.number();
-  auto input = [backend, id](std::function<void(Window&)> act) { backend->Input(id, act); };
-  QWidget* widget = nullptr;
-  switch (control.type()) {
-    case ControlType::kButton: {
-      auto* button = new QPushButton(canvas_);
-      QObject::connect(button, &QPushButton::clicked, button,
-                       [input, number] { input([number](Window& w) { input::Press(w, number); }); });
-      widget = button;
-      break;
-    }
-    case ControlType::kEntry: case ControlType::kSpin: case ControlType::kCombo:
-    case ControlType::kDropCombo: case ControlType::kDropList: {
-      auto* edit = new QLineEdit(canvas_);
-      if (int length = PictureLength(control.picture)) edit->setMaxLength(length);
-      QObject::connect(edit, &QLineEdit::textEdited, edit, [input, number](const QString& text) {
-        std::string typed = FromQt(text);
-        input([number, typed](Window& w) { input::Type(w, number, typed); });
-      });
-      QObject::connect(edit, &QLineEdit::returnPressed, edit, [input, number, edit] {
-        edit->setModified(false);
-        input([number](Window& w) { input::Key(w, number, key::kEnter); });
-      });
-      QObject::connect(edit, &QLineEdit::editingFinished, edit, [input, number, edit] {
-        if (!edit->isModified()) return;
-        edit->setModified(false);
-        input([number](Window& w) { input::Complete(w, number); });
-      });
-      widget = edit;
-      break;
-    }
-    case ControlType::kText: {
-      auto* text = new QPlainTextEdit(canvas_);
-      QObject::connect(text, &QPlainTextEdit::textChanged, text, [input, number, text] {
-        std::string typed = FromQt(text->toPlainText());
-        input([number, typed](Window& w) { input::Type(w, number, typed); });
-      });
-      widget = text;
-      break;
-    }
-    case ControlType::kPrompt: case ControlType::kString: case ControlType::kImageText:
-    case ControlType::kImage:
-      widget = new QLabel(canvas_);
-      break;
-    case ControlType::kCheck: case ControlType::kRadio: {
-      QAbstractButton* button = control.type() == ControlType::kCheck
-                                    ? static_cast<QAbstractButton*>(new QCheckBox(canvas_))
-                                    : static_cast<QAbstractButton*>(new QRadioButton(canvas_));
-      button->setAutoExclusive(false);
-      QObject::connect(button, &QAbstractButton::clicked, button,
-                       [input, number] { input([number](Window& w) { input::Toggle(w, number); }); });
-      widget = button;
-      break;
-    }
-    case ControlType::kOption: case ControlType::kGroup:
-      widget = new QGroupBox(canvas_);
-      break;
-    case ControlType::kList:
-      widget = MakeList(control, item);
-      break;
-    case ControlType::kSheet: {
-      auto* tabs = new QTabWidget(canvas_);
-      for (int tab : model.TabsOf(number)) tabs->addTab(new QWidget, ToQt(model.Find(tab)->text));
-      QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [input, number](int index) {
-        input([number, index](Window& w) { input::ChooseTab(w, number, index + 1); });
-      });
-      widget = tabs;
-      break;
-    }
-    case ControlType::kProgress:
-      widget = new QProgressBar(canvas_);
-      break;
-    case ControlType::kBox: case ControlType::kPanel: case ControlType::kRegion: case ControlType::kLine: {
-      auto* frame = new QFrame(canvas_);
-      frame->setFrameShape(control.type() == ControlType::kLine     ? QFrame::HLine
-                           : control.type() == ControlType::kRegion ? QFrame::NoFrame
-                                                                    : QFrame::StyledPanel);
-      widget = frame;
-      break;
-    }
-    default:
-      return nullptr;
+class ButtonKind : public WidgetKind {
+ public:
+  QWidget* Make(const WidgetPlace& place, Control& control, ControlItem&) const override {
+    auto* button = new QPushButton(place.canvas);
+    int number = control.number();
+    InputSender input = place.input;
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [input, number] { input([number](Window& w) { input::Press(w, number); }); });
+    return button;
   }
-  new Watcher(widget, [backend, id, number](QEvent* event) {
-    if (event->type() == QEvent::FocusIn)
-      backend->Input(id, [number](Window& w) { input::Focus(w, number); });
-    if (event->type() != QEvent::KeyPress) return false;
-    // The control's alert keys go to the program instead of the control.
-    auto* key_event = static_cast<QKeyEvent*>(event);
-    int code = VirtualKey(key_event->key());
-    if (code == 0) return false;
-    code |= Modifiers(key_event->modifiers());
-    bool alert = false;
-    backend->Input(id, [number, code, &alert](Window& w) {
-      Control* control = w.Find(number);
-      alert = control && control->HasAlert(code);
-      if (alert) input::Key(w, number, code);
-    });
-    return alert;
-  });
-  return widget;
-}
-
-void QtWindow::Place(Control& control, QWidget* widget, QScrollBar* thumb) {
-  QSize natural = widget->sizeHint();
-  int width = control.width > 0 ? units_.X(control.width) : natural.width();
-  int height = control.height > 0 ? units_.Y(control.height) : natural.height();
-  int thumb_width = thumb && !thumb->isHidden() ? thumb->sizeHint().width() : 0;
-  widget->setGeometry(units_.X(control.x), units_.Y(control.y), std::max(1, width - thumb_width), height);
-  if (thumb) thumb->setGeometry(units_.X(control.x) + width - thumb_width, units_.Y(control.y), thumb_width, height);
-}
-
-void QtWindow::Apply(Window& model, Control& control, Item& item) {
-  QString text = ToQt(control.text);
-  QIcon icon = control.icon.empty() ? QIcon() : ResourceIcon(control.icon);
-  bool visible = model.IsVisible(control);
-  if (control.IsMenuEntry() || control.in_toolbar) {
-    if (!item.action) return;
-    if (control.IsMenuEntry() && control.type() == ControlType::kItem && !text.isEmpty() && text != "-")
-      item.action->setText(text);
-    item.action->setEnabled(!control.disabled);
-    item.action->setVisible(!control.hidden);
-    item.action->setStatusTip(ToQt(control.msg));
-    if (auto* button = qobject_cast<QToolButton*>(item.widget.data())) {
-      button->setIcon(icon);
-      if (icon.isNull()) button->setText(text);
-      button->setToolTip(WithoutMnemonic(ToQt(control.tip.empty() ? control.text : control.tip)));
-      button->setStatusTip(ToQt(control.msg.empty() ? control.tip : control.msg));
-    }
-    item.revision = control.revision();
-    return;
-  }
-  QWidget* widget = item.widget;
-  if (!widget) return;
-  widget->setEnabled(!control.disabled);
-  widget->setToolTip(ToQt(control.tip));
-  widget->setStatusTip(ToQt(control.msg));
-  if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    button->setText(text);
-    button->setIcon(icon);
+  void Show(const WidgetPlace&, Control& control, ControlItem& item) const override {
+    auto* button = static_cast<QPushButton*>(item.widget.data());
+    button->setText(ToQt(control.text));
+    button->setIcon(ControlIcon(control));
     button->setDefault(control.is_default);
-  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+  }
+};
+
+// Entries, spin boxes and combos: a line of text.
+class EntryKind : public WidgetKind {
+ public:
+  QWidget* Make(const WidgetPlace& place, Control& control, ControlItem&) const override {
+    auto* edit = new QLineEdit(place.canvas);
+    if (int length = PictureLength(control.picture)) edit->setMaxLength(length);
+    int number = control.number();
+    InputSender input = place.input;
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [input, number](const QString& text) {
+      std::string typed = FromQt(text);
+      input([number, typed](Window& w) { input::Type(w, number, typed); });
+    });
+    QObject::connect(edit, &QLineEdit::returnPressed, edit, [input, number, edit] {
+      edit->setModified(false);
+      input([number](Window& w) { input::Key(w, number, key::kEnter); });
+    });
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [input, number, edit] {
+      if (!edit->isModified()) return;
+      edit->setModified(false);
+      input([number](Window& w) { input::Complete(w, number); });
+    });
+    return edit;
+  }
+  void Show(const WidgetPlace&, Control& control, ControlItem& item) const override {
+    auto* edit = static_cast<QLineEdit*>(item.widget.data());
     QString shown = ToQt(control.screen_text);
     if (edit->text() != shown) edit->setText(shown);
     edit->setReadOnly(control.read_only);
@@ -194,64 +81,191 @@ void QtWindow::Apply(Window& model, Control& control, Item& item) {
       edit->setCursorPosition(control.cursor - 1);
       control.cursor = 0;
     }
-  } else if (auto* text_edit = qobject_cast<QPlainTextEdit*>(widget)) {
+  }
+};
+
+class TextKind : public WidgetKind {
+ public:
+  QWidget* Make(const WidgetPlace& place, Control& control, ControlItem&) const override {
+    auto* text = new QPlainTextEdit(place.canvas);
+    int number = control.number();
+    InputSender input = place.input;
+    QObject::connect(text, &QPlainTextEdit::textChanged, text, [input, number, text] {
+      std::string typed = FromQt(text->toPlainText());
+      input([number, typed](Window& w) { input::Type(w, number, typed); });
+    });
+    return text;
+  }
+  void Show(const WidgetPlace&, Control& control, ControlItem& item) const override {
+    auto* text = static_cast<QPlainTextEdit*>(item.widget.data());
     QString shown = ToQt(control.screen_text);
-    if (text_edit->toPlainText() != shown) text_edit->setPlainText(shown);
-    text_edit->setReadOnly(control.read_only);
-  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    if (control.type() == ControlType::kImage) {
-      int side = std::max(16, std::min(units_.X(control.width), units_.Y(control.height)));
-      label->setPixmap(icon.pixmap(side, side));
-    } else {
-      label->setText(label->buddy() ? text : WithoutMnemonic(text));
-    }
-  } else if (auto* check = qobject_cast<QAbstractButton*>(widget)) {
-    check->setText(text);
-    bool checked = control.selected != 0;
-    if (control.type() == ControlType::kRadio) {
-      Control* option = model.Find(control.parent);
-      checked = option && option->selected == model.RadioIndex(control);
-    }
-    check->setChecked(checked);
-  } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-    group->setTitle(WithoutMnemonic(text));
-  } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
-    std::vector<int> tab_numbers = model.TabsOf(control.number());
+    if (text->toPlainText() != shown) text->setPlainText(shown);
+    text->setReadOnly(control.read_only);
+  }
+};
+
+// Prompts and strings. A prompt with a buddy keeps its mnemonic.
+class LabelKind : public WidgetKind {
+ public:
+  QWidget* Make(const WidgetPlace& place, Control&, ControlItem&) const override { return new QLabel(place.canvas); }
+  void Show(const WidgetPlace&, Control& control, ControlItem& item) const override {
+    auto* label = static_cast<QLabel*>(item.widget.data());
+    QString text = ToQt(control.text);
+    label->setText(label->buddy() ? text : WithoutMnemonic(text));
+  }
+};
+
+// An image: the control's icon, as large as its box allows.
+class ImageKind : public WidgetKind {
+ public:
+  QWidget* Make(const WidgetPlace& place, Control&, ControlItem&) const override { return new QLabel(place.canvas); }
+  void Show(const WidgetPlace& place, Control& control, ControlItem& item) const override {
+    int side = std::max(16, std::min(place.units.X(control.width), place.units.Y(control.height)));
+    static_cast<QLabel*>(item.widget.data())->setPixmap(ControlIcon(control).pixmap(side, side));
+  }
+};
+
+// Check boxes and radios; the model, not Qt, decides which radio is on.
+class ToggleKind : public WidgetKind {
+ public:
+  QWidget* Make(const WidgetPlace& place, Control& control, ControlItem&) const override {
+    QAbstractButton* button = MakeButton(place.canvas);
+    button->setAutoExclusive(false);
+    int number = control.number();
+    InputSender input = place.input;
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [input, number] { input([number](Window& w) { input::Toggle(w, number); }); });
+    return button;
+  }
+  void Show(const WidgetPlace& place, Control& control, ControlItem& item) const override {
+    auto* button = static_cast<QAbstractButton*>(item.widget.data());
+    button->setText(ToQt(control.text));
+    button->setChecked(IsOn(place.model, control));
+  }
+
+ protected:
+  virtual QAbstractButton* MakeButton(QWidget* parent) const = 0;
+  virtual bool IsOn(const Window& model, const Control& control) const = 0;
+};
+
+class CheckKind : public ToggleKind {
+  QAbstractButton* MakeButton(QWidget* parent) const override { return new QCheckBox(parent); }
+  bool IsOn(const Window&, const Control& check) const override { return check.selected != 0; }
+};
+
+class RadioKind : public ToggleKind {
+  QAbstractButton* MakeButton(QWidget* parent) const override { return new QRadioButton(parent); }
+  bool IsOn(const Window& model, const Control& radio) const override {
+    const Control* option = model.Find(radio.parent);
+    return option && option->selected == model.RadioIndex(radio);
+  }
+};
+
+// Options and groups: a titled box around their controls.
+class GroupKind : public WidgetKind {
+ public:
+  QWidget* Make(const WidgetPlace& place, Control&, ControlItem&) const override { return new QGroupBox(place.canvas); }
+  void Show(const WidgetPlace&, Control& control, ControlItem& item) const override {
+    static_cast<QGroupBox*>(item.widget.data())->setTitle(WithoutMnemonic(ToQt(control.text)));
+  }
+  bool Contains() const override { return true; }
+};
+
+// A sheet: a tab per tab control of the sheet.
+class SheetKind : public WidgetKind {
+ public:
+  QWidget* Make(const WidgetPlace& place, Control& control, ControlItem&) const override {
+    auto* tabs = new QTabWidget(place.canvas);
+    int number = control.number();
+    InputSender input = place.input;
+    for (int tab : place.model.TabsOf(number)) tabs->addTab(new QWidget, ToQt(place.model.Find(tab)->text));
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, [input, number](int index) {
+      input([number, index](Window& w) { input::ChooseTab(w, number, index + 1); });
+    });
+    return tabs;
+  }
+  void Show(const WidgetPlace& place, Control& control, ControlItem& item) const override {
+    auto* tabs = static_cast<QTabWidget*>(item.widget.data());
+    std::vector<int> tab_numbers = place.model.TabsOf(control.number());
     for (size_t i = 0; i < tab_numbers.size() && static_cast<int>(i) < tabs->count(); ++i) {
-      Control* tab = model.Find(tab_numbers[i]);
+      Control* tab = place.model.Find(tab_numbers[i]);
       tabs->setTabText(static_cast<int>(i), ToQt(tab->text));
       tabs->setTabVisible(static_cast<int>(i), !tab->hidden);
     }
     if (control.selected >= 1 && control.selected <= tabs->count()) tabs->setCurrentIndex(control.selected - 1);
-  } else if (auto* progress = qobject_cast<QProgressBar*>(widget)) {
-    progress->setRange(control.range_low, std::max(control.range_low, control.range_high));
-    progress->setValue(std::clamp(control.progress, control.range_low, std::max(control.range_low, control.range_high)));
-  } else if (auto* view = qobject_cast<QTableView*>(widget)) {
-    if (item.revision != control.revision()) {
-      item.model->Refresh(control);
-      const auto& columns = item.model->format().columns;
-      for (size_t i = 0; i < columns.size(); ++i) {
-        view->horizontalHeader()->resizeSection(static_cast<int>(i), units_.X(columns[i].width));
-        view->horizontalHeader()->setSectionResizeMode(
-            static_cast<int>(i), columns[i].resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
-      }
-    }
-    if (control.selected >= 1 && control.selected <= item.model->rowCount()) {
-      QModelIndex index = item.model->index(control.selected - 1, 0);
-      view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-      view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-      view->scrollTo(index);
-    } else {
-      view->selectionModel()->clearSelection();
-    }
-    if (item.thumb) {
-      item.thumb->setVisible(control.vscroll && visible);
-      if (!item.thumb->isSliderDown()) item.thumb->setValue(control.vscroll_pos);
-    }
   }
-  widget->setVisible(visible);
-  Place(control, widget, item.thumb);
-  item.revision = control.revision();
+  bool Contains() const override { return true; }
+};
+
+class ProgressKind : public WidgetKind {
+ public:
+  QWidget* Make(const WidgetPlace& place, Control&, ControlItem&) const override {
+    return new QProgressBar(place.canvas);
+  }
+  void Show(const WidgetPlace&, Control& control, ControlItem& item) const override {
+    auto* progress = static_cast<QProgressBar*>(item.widget.data());
+    int high = std::max(control.range_low, control.range_high);
+    progress->setRange(control.range_low, high);
+    progress->setValue(std::clamp(control.progress, control.range_low, high));
+  }
+};
+
+// Boxes, panels, regions and lines: a frame of a fixed shape.
+class FrameKind : public WidgetKind {
+ public:
+  FrameKind(QFrame::Shape shape, bool contains) : shape_(shape), contains_(contains) {}
+  QWidget* Make(const WidgetPlace& place, Control&, ControlItem&) const override {
+    auto* frame = new QFrame(place.canvas);
+    frame->setFrameShape(shape_);
+    return frame;
+  }
+  void Show(const WidgetPlace&, Control&, ControlItem&) const override {}
+  bool Contains() const override { return contains_; }
+
+ private:
+  QFrame::Shape shape_;
+  bool contains_;
+};
+
+}  // namespace
+
+QIcon ControlIcon(const Control& control) {
+  return control.icon.empty() ? QIcon() : ResourceIcon(control.icon);
+}
+
+void InputSender::operator()(const std::function<void(Window&)>& input) const { backend->Input(window_id, input); }
+
+const WidgetKind* WidgetKindOf(ControlType type) {
+  static const ButtonKind button;
+  static const EntryKind entry;
+  static const TextKind text;
+  static const LabelKind label;
+  static const ImageKind image;
+  static const CheckKind check;
+  static const RadioKind radio;
+  static const GroupKind group;
+  static const SheetKind sheet;
+  static const ProgressKind progress;
+  static const FrameKind panel(QFrame::StyledPanel, true), region(QFrame::NoFrame, true), line(QFrame::HLine, false);
+  switch (type) {
+    case ControlType::kButton: return &button;
+    case ControlType::kEntry: case ControlType::kSpin: case ControlType::kCombo:
+    case ControlType::kDropCombo: case ControlType::kDropList:
+      return &entry;
+    case ControlType::kText: return &text;
+    case ControlType::kPrompt: case ControlType::kString: case ControlType::kImageText: return &label;
+    case ControlType::kImage: return &image;
+    case ControlType::kCheck: return &check;
+    case ControlType::kRadio: return &radio;
+    case ControlType::kOption: case ControlType::kGroup: return &group;
+    case ControlType::kList: return &ListKind();
+    case ControlType::kSheet: return &sheet;
+    case ControlType::kProgress: return &progress;
+    case ControlType::kBox: case ControlType::kPanel: return &panel;
+    case ControlType::kRegion: return &region;
+    case ControlType::kLine: return &line;
+    default: return nullptr;
+  }
 }
 
 }  // namespace norvane::ui::qt

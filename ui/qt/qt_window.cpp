@@ -1,5 +1,6 @@
 #include "ui/qt/qt_window.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -32,16 +33,6 @@ class Canvas : public QWidget {
  private:
   QSize hint_;
 };
-
-bool IsContainer(ControlType type) {
-  switch (type) {
-    case ControlType::kSheet: case ControlType::kGroup: case ControlType::kOption:
-    case ControlType::kBox: case ControlType::kPanel: case ControlType::kRegion:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -207,7 +198,7 @@ void QtWindow::BuildControls(Window& model) {
   std::map<int, QMenu*> menus;
   for (const auto& owned : model.controls()) {
     Control& control = *owned;
-    Item& item = items_[control.number()];
+    ControlItem& item = items_[control.number()];
     if (control.IsMenuEntry()) {
       if (!bar) continue;
       auto parent = menus.find(control.parent);
@@ -235,8 +226,9 @@ void QtWindow::BuildControls(Window& model) {
   BuildToolbar(model);
   // Controls lie above the sheets, groups and panels that contain them.
   for (const auto& control : model.controls()) {
-    Item& item = items_[control->number()];
-    if (item.widget && !IsContainer(control->type()) && !control->in_toolbar) item.widget->raise();
+    ControlItem& item = items_[control->number()];
+    const WidgetKind* kind = WidgetKindOf(control->type());
+    if (item.widget && kind && !kind->Contains() && !control->in_toolbar) item.widget->raise();
     if (item.thumb) item.thumb->raise();
   }
   // A prompt's mnemonic moves the focus to the control after it.
@@ -248,6 +240,79 @@ void QtWindow::BuildControls(Window& model) {
   }
   for (const auto& control : model.controls()) Apply(model, *control, items_[control->number()]);
   window_revision_ = 0;
+}
+
+WidgetPlace QtWindow::PlaceFor(Window& model) const { return {{&backend_, id_}, canvas_, units_, model}; }
+
+QWidget* QtWindow::MakeWidget(Window& model, Control& control, ControlItem& item) {
+  const WidgetKind* kind = WidgetKindOf(control.type());
+  if (control.in_toolbar || !kind) return nullptr;  // toolbar buttons are made with the toolbar
+  QWidget* widget = kind->Make(PlaceFor(model), control, item);
+  QtBackend* backend = &backend_;
+  int id = id_;
+  int number = control.number();
+  new Watcher(widget, [backend, id, number](QEvent* event) {
+    if (event->type() == QEvent::FocusIn)
+      backend->Input(id, [number](Window& w) { input::Focus(w, number); });
+    if (event->type() != QEvent::KeyPress) return false;
+    // The control's alert keys go to the program instead of the control.
+    auto* key_event = static_cast<QKeyEvent*>(event);
+    int code = VirtualKey(key_event->key());
+    if (code == 0) return false;
+    code |= Modifiers(key_event->modifiers());
+    bool alert = false;
+    backend->Input(id, [number, code, &alert](Window& w) {
+      Control* control = w.Find(number);
+      alert = control && control->HasAlert(code);
+      if (alert) input::Key(w, number, code);
+    });
+    return alert;
+  });
+  return widget;
+}
+
+void QtWindow::Place(Control& control, QWidget* widget, QScrollBar* thumb) {
+  QSize natural = widget->sizeHint();
+  int width = control.width > 0 ? units_.X(control.width) : natural.width();
+  int height = control.height > 0 ? units_.Y(control.height) : natural.height();
+  int thumb_width = thumb && !thumb->isHidden() ? thumb->sizeHint().width() : 0;
+  widget->setGeometry(units_.X(control.x), units_.Y(control.y), std::max(1, width - thumb_width), height);
+  if (thumb) thumb->setGeometry(units_.X(control.x) + width - thumb_width, units_.Y(control.y), thumb_width, height);
+}
+
+void QtWindow::Apply(Window& model, Control& control, ControlItem& item) {
+  if (control.IsMenuEntry() || control.in_toolbar) {
+    ApplyAction(control, item);
+    return;
+  }
+  QWidget* widget = item.widget;
+  if (!widget) return;
+  widget->setEnabled(!control.disabled);
+  widget->setToolTip(ToQt(control.tip));
+  widget->setStatusTip(ToQt(control.msg));
+  WidgetKindOf(control.type())->Show(PlaceFor(model), control, item);
+  widget->setVisible(model.IsVisible(control));
+  Place(control, widget, item.thumb);
+  item.revision = control.revision();
+}
+
+// A menu entry or a toolbar button.
+void QtWindow::ApplyAction(Control& control, ControlItem& item) {
+  if (!item.action) return;
+  QString text = ToQt(control.text);
+  if (control.IsMenuEntry() && control.type() == ControlType::kItem && !text.isEmpty() && text != "-")
+    item.action->setText(text);
+  item.action->setEnabled(!control.disabled);
+  item.action->setVisible(!control.hidden);
+  item.action->setStatusTip(ToQt(control.msg));
+  if (auto* button = qobject_cast<QToolButton*>(item.widget.data())) {
+    QIcon icon = ControlIcon(control);
+    button->setIcon(icon);
+    if (icon.isNull()) button->setText(text);
+    button->setToolTip(WithoutMnemonic(ToQt(control.tip.empty() ? control.text : control.tip)));
+    button->setStatusTip(ToQt(control.msg.empty() ? control.tip : control.msg));
+  }
+  item.revision = control.revision();
 }
 
 void QtWindow::BuildToolbar(Window& model) {
@@ -269,7 +334,7 @@ void QtWindow::BuildToolbar(Window& model) {
     int id = id_;
     QObject::connect(button, &QToolButton::clicked, button,
                      [backend, id, number] { backend->Input(id, [number](Window& w) { input::Press(w, number); }); });
-    Item& item = items_[number];
+    ControlItem& item = items_[number];
     item.action = toolbar_->addWidget(button);
     item.widget = button;
   }
@@ -320,7 +385,7 @@ void QtWindow::Sync(Window& model, bool dialog_open) {
   bool all = model.revision() != window_revision_;
   ApplyWindow(model, dialog_open);
   for (const auto& control : model.controls()) {
-    Item& item = items_[control->number()];
+    ControlItem& item = items_[control->number()];
     if (all || item.revision != control->revision()) Apply(model, *control, item);
   }
   window_revision_ = model.revision();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/qt/dialog_units.h"
+#include "ui/qt/qt_controls.h"
 
 class QAction;
 class QMainWindow;
@@ -26,7 +27,6 @@ class Window;
 
 namespace norvane::ui::qt {
 
-class ListModel;
 class QtBackend;
 
 class QtWindow {
@@ -45,22 +45,15 @@ class QtWindow {
   QMdiSubWindow* sub_window() const { return sub_; }
 
  private:
-  struct Item {
-    QPointer<QWidget> widget;
-    QPointer<QAction> action;
-    ListModel* model = nullptr;
-    QPointer<QScrollBar> thumb;
-    std::uint64_t revision = 0;
-  };
-
   void BuildFrame(Window& model);
   void BuildWindow(Window& model, QMdiArea* area);
   void BuildControls(Window& model);
   void BuildToolbar(Window& model);
-  QWidget* MakeWidget(Window& model, Control& control, Item& item);
-  QWidget* MakeList(Control& control, Item& item);
+  WidgetPlace PlaceFor(Window& model) const;
+  QWidget* MakeWidget(Window& model, Control& control, ControlItem& item);
   void Place(Control& control, QWidget* widget, QScrollBar* thumb);
-  void Apply(Window& model, Control& control, Item& item);
+  void Apply(Window& model, Control& control, ControlItem& item);
+  void ApplyAction(Control& control, ControlItem& item);
   void ApplyWindow(Window& model, bool dialog_open);
   void WatchGeometry(QWidget* client);
   std::vector<int> Structure(const Window& model) const;
@@ -74,7 +67,7 @@ class QtWindow {
   QPointer<QMdiSubWindow> sub_;
   QPointer<QWidget> canvas_;   // the controls' parent
   QPointer<QToolBar> toolbar_;
-  std::map<int, Item> items_;
+  std::map<int, ControlItem> items_;
   std::vector<int> structure_;
   std::uint64_t window_revision_ = 0;
   bool shown_maximized_ = false, shown_iconized_ = false;
