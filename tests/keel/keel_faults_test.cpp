@@ -200,5 +200,42 @@ TEST_F(KeelFaultsTest, ImportStoppedByAFullDiskCountsWhatIsStored) {
   KeelOk({"check", "P"});
 }
 
+// Imports side by side into one file, as the application shares it: every
+// record is stored once and the file stays whole; a dump meanwhile states
+// the count of the records it lists.
+TEST_F(KeelFaultsTest, FourImportsAtOnceStoreEveryRecordOnce) {
+  Reset();
+  constexpr int kImports = 4;
+  constexpr int kLinesEach = 3000;
+  std::vector<std::string> expected = kMade;
+  for (int i = 0; i < kImports; ++i) {
+    std::string input;
+    for (int line = 0; line < kLinesEach; ++line) {
+      const std::string id = std::to_string(1000 + i * kLinesEach + line);
+      input += id + ",\"Import " + std::to_string(i) + "\",\"Line " + id + "\",\"M\"\n";
+      expected.push_back(id);
+    }
+    WriteWholeFile(Path("in" + std::to_string(i) + ".csv"), input);
+  }
+  std::vector<Started> imports;
+  for (int i = 0; i < kImports; ++i)
+    imports.push_back(Start({"import", "P", "in" + std::to_string(i) + ".csv"}));
+  const KeelRun dump = KeelOk({"dump", "P"});
+  const std::size_t listed = DumpRecords(dump.out).size();
+  EXPECT_NE(dump.out.find(": " + std::to_string(listed) + " records\n"), std::string::npos)
+      << dump.out.substr(0, 200);
+  for (const Started& import : imports) {
+    const KeelRun run = Wait(import);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find(": " + std::to_string(kLinesEach) + " records added\n"), std::string::npos)
+        << run.out;
+  }
+  std::vector<std::string> ids = Ids();
+  std::sort(ids.begin(), ids.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ids, expected);
+  KeelOk({"check", "P"});
+}
+
 }  // namespace
 }  // namespace norvane::keel::testing

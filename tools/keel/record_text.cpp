@@ -112,11 +112,12 @@ std::string ReadDecimal(const drivers::FieldDeclaration& field, std::string_view
 }
 
 // A text in a STRING (blank-padded), CSTRING (NUL-ended) or PSTRING (a
-// length byte first). Trailing blanks of a blank-padded text are padding.
+// length byte first). Trailing blanks are dropped, as the lines written of
+// every text leave them out.
 std::string ReadText(const drivers::FieldDeclaration& field, std::string_view text, char* data,
                      bool cut_texts) {
   const std::size_t capacity = field.type == FT::kString ? field.size : field.size - 1;
-  if (field.type != FT::kCString) text = text.substr(0, text.find_last_not_of(' ') + 1);
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
   if (text.size() > capacity) {
     if (!cut_texts)
       return "holds " + std::to_string(text.size()) + " characters, the column " +
