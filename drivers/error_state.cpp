@@ -38,6 +38,11 @@ void PostError(int code, const std::string& file, const FileDeclaration* declara
   current.file_declaration = declaration;
 }
 
+void PostErrorWithDetail(int code, const std::string& detail) {
+  PostError(code);
+  if (!detail.empty()) current.text += ": " + detail;
+}
+
 void PostFileSystemError(const std::string& file, const FileDeclaration* declaration,
                          std::string file_error_code, std::string file_error) {
   PostError(90, file, declaration);

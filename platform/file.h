@@ -37,6 +37,12 @@ enum : unsigned {
   kShareDenyNone = 0x40,  // 0x00 also denies nothing; so do 0x50 to 0x70
 };
 
+// The whole modes callers open with.
+inline constexpr unsigned kReadDenyNone = kAccessRead | kShareDenyNone;
+inline constexpr unsigned kReadWriteDenyNone = kAccessReadWrite | kShareDenyNone;
+inline constexpr unsigned kReadWriteDenyWrite = kAccessReadWrite | kShareDenyWrite;
+inline constexpr unsigned kReadWriteDenyAll = kAccessReadWrite | kShareDenyAll;
+
 enum class Create {
   kNo,        // the file must exist
   kIfMissing, // create when missing, open as it is otherwise (never emptied)
@@ -133,10 +139,11 @@ std::string FullPathName(const std::string& name);
 // The short form of a path; Linux names have none, so it is the full path.
 std::string ShortPathName(const std::string& name);
 
-// Creates an empty file with a unique name starting with `prefix` in the
-// temporary directory ($TMPDIR or /tmp) and returns its path in `path`.
-// `extension` ends the name (".WMF"; the dot is added when missing; empty
-// for none).
-int CreateTempFile(const std::string& prefix, const std::string& extension, std::string& path);
+// Creates an empty file with a unique name starting with `prefix` in
+// `directory` (empty: the temporary directory, $TMPDIR or /tmp) and returns
+// its path in `path`. `extension` ends the name (".WMF"; the dot is added
+// when missing; empty for none).
+int CreateTempFile(const std::string& prefix, const std::string& extension, std::string& path,
+                   const std::string& directory = {});
 
 }  // namespace norvane::platform

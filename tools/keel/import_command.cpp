@@ -13,6 +13,7 @@
 
 #include "drivers/error_state.h"
 #include "drivers/error_codes.h"
+#include "platform/file.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/import_lines.h"
 #include "tools/keel/keel_error.h"
@@ -151,7 +152,7 @@ class Import {
 int RunImport(const CommandLine& line, std::ostream& out) {
   const std::string& input_name = line.operand(1);
   const std::string input = ReadInput(input_name);
-  StoredTable table(line.operand(0), kReadWriteDenyNone);
+  StoredTable table(line.operand(0), platform::kReadWriteDenyNone);
   const ImportProgress progress = Import(table, input_name, input, line).Run();
   out << table.name() << ": " << progress.stored << " records added";
   if (progress.rejected != 0) out << ", " << progress.rejected << " lines not added";
