@@ -72,6 +72,12 @@ class OutputFile {
   const std::string& name() const { return name_; }
   const std::filesystem::path& path() const { return path_; }
   std::string scratch_name() const { return scratch_.string(); }
+  // `text` with the scratch name given as the output's own.
+  std::string Named(std::string text) const {
+    const std::string scratch = scratch_name();
+    for (std::size_t at; (at = text.find(scratch)) != std::string::npos;) text.replace(at, scratch.size(), name_);
+    return text;
+  }
 
   void Keep() {
     std::error_code error;
@@ -118,8 +124,8 @@ int RunExport(const CommandLine& line, std::ostream& out) {
   NoDialog dialog;
   const sheet::ExportResult result = sheet::RunExport(fields, records ? &*records : nullptr, outputs, &dialog);
   if (result.status != sheet::ExportStatus::kDone)
-    throw KeelError(table.name() + ": export failed: " + result.message + " (error " +
-                    std::to_string(result.error) + "); no output written");
+    throw KeelError(table.name() + ": export failed: " + delimited.Named(workbook.Named(result.message)) +
+                    " (error " + std::to_string(result.error) + "); no output written");
   workbook.Keep();
   delimited.Keep();
   out << table.name() << ": " << result.rows << " records exported to " << workbook.name()
