@@ -150,13 +150,11 @@ TEST_F(KeelFaultsTest, FailuresAreReportedAndNothingWrongIsStored) {
        "D.KBF: is a directory, not a store file", kMade, {},
        [](KeelFaultsTest& test) { std::filesystem::create_directory(test.Path("D.KBF")); }},
       {"a file the user may only read", "29,\"A\",\"B\",\"F\"\n", import, 2,
-       "P: you may not write this file", kMade, {},
+       "P.KBF: you may not write this file", kMade, {"", 0, KeelUser::kReadOnly},
        [](KeelFaultsTest& test) { ::chmod(test.Path("P.KBF").c_str(), 0444); }},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
-    // Permissions do not bind the superuser.
-    if (std::string_view(c.what) == "a file the user may only read" && ::geteuid() == 0) continue;
     Reset();
     if (!c.input.empty()) WriteWholeFile(Path("in.csv"), c.input);
     if (c.prepare) c.prepare(*this);

@@ -3,6 +3,7 @@
 // test, and reads back what it printed and the files it left.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,11 +67,20 @@ inline std::vector<std::vector<std::string>> DumpRecords(const std::string& dump
 }
 
 inline constexpr int kSanitizerExit = 86;
+// A keel that runs longer than this is stopped and fails the test.
+inline constexpr unsigned kKeelSecondsAllowed = 120;
+
+// Who runs keel: the test's own user, or one who may read the test's files
+// but not write them (the user nobody when the test runs as root, whom
+// file permissions do not bind).
+enum class KeelUser { kSelf, kReadOnly };
+inline constexpr uid_t kNobody = 65534;
 
 // How a run differs from a plain one.
 struct RunConditions {
   std::string stdout_path;          // where the output goes instead of being kept
   rlim_t file_size_limit = 0;       // when not 0, writes past it fail as on a full disk
+  KeelUser user = KeelUser::kSelf;
 };
 
 // A keel process started in `directory`, to be waited for.
@@ -102,6 +112,10 @@ inline Started StartKeel(const std::filesystem::path& directory, const std::vect
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     ::dup2(::open(started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    if (conditions.user == KeelUser::kReadOnly && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(126);
+    ::alarm(kKeelSecondsAllowed);  // survives the exec
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -150,6 +164,11 @@ class KeelTest : public ::testing::Test {
   // Runs keel with `arguments` in the test's directory.
   KeelRun Keel(const std::vector<std::string>& arguments, const RunConditions& conditions = {}) {
     return Wait(Start(arguments, conditions));
+  }
+  KeelRun Keel(const std::vector<std::string>& arguments, KeelUser user) {
+    RunConditions conditions;
+    conditions.user = user;
+    return Keel(arguments, conditions);
   }
 
   // Runs keel and expects it to succeed.

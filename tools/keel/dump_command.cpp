@@ -39,7 +39,7 @@ int RunDump(const CommandLine& line, std::ostream& out) {
   StoredTable table(line.operand(0), platform::kReadDenyNone);
   const RecordText text(table.layout());
   const std::optional<std::string> key_label = line.Value("--key");
-  const drivers::KeyDeclaration* key = key_label ? &table.Key(*key_label) : nullptr;
+  const drivers::KeyDeclaration* key = key_label ? &table.CompleteKey(*key_label) : nullptr;
   const ScratchFile listed(std::tmpfile());
   if (!listed) throw KeelError("no scratch file for the records can be made");
   table.Require({key ? Operation::kSETkey : Operation::kSETfile, {}, key});
