@@ -1,6 +1,7 @@
 // keel's failures are never reported as success and nothing wrong is
-// stored: import lines read strictly, outputs that would overwrite their
-// input, writes that fail, files another program has open.
+// stored: imports stopped by a full disk, import lines read strictly,
+// outputs that would overwrite their input, writes that fail, files another
+// program has open.
 
 #include <sys/stat.h>
 
@@ -83,12 +84,37 @@ struct FaultCase {
   std::vector<std::string> ids = kMade;  // P's ids afterwards
   RunConditions conditions = {};
   std::function<void(KeelFaultsTest&)> prepare = {};
+  // Checks the run and P's ids in place of `ids`, where they depend on the run.
+  std::function<void(const KeelRun&, const std::vector<std::string>&)> verify = {};
 };
+
+constexpr int kFullDiskLines = 20000;
+constexpr rlim_t kFullDiskLimit = 300 * 1024;  // a few thousand of the lines fit
+
+// A disk that fills during an import: what is counted is what is stored, a
+// prefix of the input, and the message says where the import stopped.
+void VerifyStoppedByAFullDisk(const KeelRun& run, const std::vector<std::string>& ids) {
+  ASSERT_GT(ids.size(), kMade.size());
+  const std::size_t stored = ids.size() - kMade.size();
+  ASSERT_LT(stored, static_cast<std::size_t>(kFullDiskLines));
+  EXPECT_NE(run.out.find(": " + std::to_string(stored) + " records added\n"), std::string::npos)
+      << run.out;
+  for (std::size_t i = 0; i < stored; ++i) ASSERT_EQ(ids[kMade.size() + i], std::to_string(100 + i));
+  EXPECT_NE(run.err.find("up to line " + std::to_string(stored) + " are in the file, none after"),
+            std::string::npos)
+      << run.err;
+}
 
 TEST_F(KeelFaultsTest, FailuresAreReportedAndNothingWrongIsStored) {
   const std::vector<std::string> import = {"import", "P", "in.csv"};
   const std::string long_name(31, 'n');
+  std::string many_lines;
+  for (int i = 0; i < kFullDiskLines; ++i)
+    many_lines += std::to_string(100 + i) + ",\"First " + std::to_string(i) + "\",\"Last\",\"F\"\n";
   const FaultCase cases[] = {
+      // Imports commit in batches and count what is stored.
+      {"an import stopped by a full disk", many_lines, import, 2, "error 339 (Handle Disk Full)", {},
+       {"", kFullDiskLimit}, {}, VerifyStoppedByAFullDisk},
       // Import lines are read strictly against the table's columns.
       {"an open quote takes in no later line", "10,\"Ann,Lee,F\n11,\"Bob\",\"Lee\",\"M\"\n", import,
        2, "in.csv:1: not added: the quote that opens field 2 is not closed", MadeAnd({"11"})},
@@ -163,39 +189,15 @@ TEST_F(KeelFaultsTest, FailuresAreReportedAndNothingWrongIsStored) {
     EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
     held_.reset();
     ::chmod(Path("P.KBF").c_str(), 0644);
-    EXPECT_EQ(Ids(), c.ids);
+    if (c.verify)
+      c.verify(run, Ids());
+    else
+      EXPECT_EQ(Ids(), c.ids);
     KeelOk({"check", "P"});
     if (c.command[0] == "export" && c.status != 0)
       for (const char* output : {"out.xls", "out.csv"})
         EXPECT_FALSE(std::filesystem::exists(Path(output))) << output;
   }
-}
-
-// A disk that fills during an import: what is counted is what is stored,
-// a prefix of the input, and the message says where the import stopped.
-TEST_F(KeelFaultsTest, ImportStoppedByAFullDiskCountsWhatIsStored) {
-  Reset();
-  constexpr int kLines = 20000;
-  std::string input;
-  for (int i = 0; i < kLines; ++i)
-    input += std::to_string(100 + i) + ",\"First " + std::to_string(i) + "\",\"Last\",\"F\"\n";
-  WriteWholeFile(Path("in.csv"), input);
-  const rlim_t limit = std::filesystem::file_size(Path("P.KBF")) + 256 * 1024;
-  const KeelRun run = Keel({"import", "P", "in.csv"}, {"", limit});
-  EXPECT_EQ(run.status, 2) << run.out << run.err;
-  EXPECT_NE(run.err.find("Disk"), std::string::npos) << run.err;
-
-  const std::vector<std::string> ids = Ids();
-  ASSERT_GT(ids.size(), kMade.size());
-  const std::size_t stored = ids.size() - kMade.size();
-  ASSERT_LT(stored, static_cast<std::size_t>(kLines));
-  EXPECT_NE(run.out.find(": " + std::to_string(stored) + " records added\n"), std::string::npos)
-      << run.out;
-  for (std::size_t i = 0; i < stored; ++i) ASSERT_EQ(ids[kMade.size() + i], std::to_string(100 + i));
-  EXPECT_NE(run.err.find("up to line " + std::to_string(stored) + " are in the file, none after"),
-            std::string::npos)
-      << run.err;
-  KeelOk({"check", "P"});
 }
 
 // Imports side by side into one file, as the application shares it: every
