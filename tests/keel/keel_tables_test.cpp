@@ -140,6 +140,13 @@ TEST_F(KeelTest, ImportedDumpGivesTheSameRecords) {
   EXPECT_EQ(DumpRecords(KeelOk({"dump", "COPY\\!ITEMS"}).out), DumpRecords(dump.out));
   KeelOk({"check", "COPY"});
 
+  // The semicolon-delimited file of an export, its header and padding
+  // columns included, imports back to the same records.
+  { StockTable exported(Path("EXPORTED\\!items").string()); }
+  KeelOk({"export", "STOCK\\!ITEMS", "stock.xls", "--delimited", "stock_exp.csv"});
+  KeelOk({"import", "EXPORTED\\!ITEMS", "stock_exp.csv"});
+  EXPECT_EQ(DumpRecords(KeelOk({"dump", "EXPORTED\\!ITEMS"}).out), DumpRecords(dump.out));
+
   // Importing the same codes again: every line is refused by the unique key.
   const KeelRun again = Keel({"import", "COPY\\!ITEMS", "stock.csv"});
   EXPECT_EQ(again.status, 2);
