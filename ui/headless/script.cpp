@@ -228,12 +228,13 @@ class Runner {
     int list = ControlOf(window, Word(1)).control.number();
     int row = Number(2);
     std::string how = words_.size() > 3 ? words_[3] : "";
+    int column = words_.size() > 4 ? Number(4) : 1;
     if (how == "right") {
-      input::ClickRow(window, list, row, 1, key::kRightPress);
-      input::ClickRow(window, list, row, 1, key::kRightRelease);
+      input::ClickRow(window, list, row, column, key::kRightPress);
+      input::ClickRow(window, list, row, column, key::kRightRelease);
     } else {
-      input::ClickRow(window, list, row, 1, key::kLeftPress);
-      if (how == "double") input::ClickRow(window, list, row, 1, key::kLeftDouble);
+      input::ClickRow(window, list, row, column, key::kLeftPress);
+      if (how == "double") input::ClickRow(window, list, row, column, key::kLeftDouble);
     }
   }
 

@@ -22,7 +22,8 @@
 //   toggle <control>              click a check box or a radio
 //   key <key> [<control>]         press a key ("Enter", "Ctrl+Enter", "Insert", "A", "45")
 //                                 in the control (default: the one with the focus)
-//   row <list> <n> [double|right] click (double-click, right-click) row n of a list
+//   row <list> <n> [left|double|right] [<column>]
+//                                 click (double-click, right-click) row n of a list, at a column (1)
 //   tab <sheet> <n>               choose tab n of a sheet
 //   focus <control>               give the control the focus
 //   close                         ask the active window to close
