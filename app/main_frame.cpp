@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include "app/browse_people.h"
 #include "app/excel_export.h"
 #include "app/help.h"
 #include "app/program.h"
@@ -80,6 +81,7 @@ bool IsToolbarButton(int control) {
 
 FrameCommands ProgramCommands() {
   FrameCommands commands;
+  commands.browse_people = RunBrowsePeople;
   commands.excel_export = RunExcelExport;
   return commands;
 }

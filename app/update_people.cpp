@@ -5,10 +5,8 @@
 #include "app/dictionary.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
-#include "platform/text_rules.h"
-#include "text/pictures.h"
+#include "framework/list_queue.h"
 #include "ui/runtime.h"
-#include "ui/variable.h"
 
 namespace norvane::app {
 namespace {
@@ -16,23 +14,6 @@ namespace {
 using ui::ControlType;
 
 constexpr const char* kProcedureName = "Updatepeople";
-
-// A field of the people record as an entry's variable, shown and taken
-// through the entry's picture.
-class RecordField final : public ui::Variable {
- public:
-  explicit RecordField(views::ValueRef field) : field_(field) {}
-  std::string Display(std::string_view picture) const override {
-    return std::string(platform::TrimRight(views::FormatValue(views::CompilePicture(picture), field_.Text())));
-  }
-  bool Accept(std::string_view text, std::string_view picture) override {
-    field_.Assign(views::DeformatText(views::CompilePicture(picture), text));
-    return true;
-  }
-
- private:
-  views::ValueRef field_;
-};
 
 // The people record buffer, or a copy of it, for the history key.
 class PeopleHistory final : public framework::HistoryRecord {
@@ -63,10 +44,10 @@ PeopleRecord& SavedPeopleRecord() {
 }  // namespace
 
 struct UpdatePeople::Bindings {
-  RecordField id{views::ValueRef(views::VarType::kLong, &PEO.Id, sizeof PEO.Id)};
-  RecordField first_name{views::ValueRef(views::VarType::kString, PEO.FirstName, sizeof PEO.FirstName)};
-  RecordField last_name{views::ValueRef(views::VarType::kString, PEO.LastName, sizeof PEO.LastName)};
-  RecordField gender{views::ValueRef(views::VarType::kString, PEO.Gender, sizeof PEO.Gender)};
+  framework::FieldVariable id{views::ValueRef(views::VarType::kLong, &PEO.Id, sizeof PEO.Id)};
+  framework::FieldVariable first_name{views::ValueRef(views::VarType::kString, PEO.FirstName, sizeof PEO.FirstName)};
+  framework::FieldVariable last_name{views::ValueRef(views::VarType::kString, PEO.LastName, sizeof PEO.LastName)};
+  framework::FieldVariable gender{views::ValueRef(views::VarType::kString, PEO.Gender, sizeof PEO.Gender)};
   PeopleHistory record{PEO};
   PeopleHistory saved{SavedPeopleRecord()};
 };

@@ -24,21 +24,25 @@ bool HeldByAnother(KeelbaseFileState& state, RecordNumber record) {
 
 }  // namespace
 
+// The count goes up first, so that a table that lost its statistics item
+// is refused before anything changes; a duplicate takes it back.
 int AddRecord(FileDeclaration& file, KeelbaseFileState& state, bool appending) {
   PageStore& store = *state.file;
   if (int error = store.EnterWriteAccess()) return error;
+  if (!state.table->AdjustRecordCount(+1)) {
+    state.current.reset();
+    return state.table->DataStatisticsMissing();
+  }
   const RecordNumber record = IssueNumber(store);
   const Bytes image(RecordImage(file, state));
-  if (int error = state.keys->Maintain(image, std::nullopt, record, appending)) return error;
+  if (int error = state.keys->Maintain(image, std::nullopt, record, appending)) {
+    state.table->AdjustRecordCount(-1);
+    return error;
+  }
   ReleaseHeld(state);
-  state.table->WriteRecord(record, image);
+  state.table->InsertRecord(record, image);
   state.record_copy = image;
   state.current = record;
-  if (!state.table->AdjustRecordCount(+1, false)) {
-    state.table->RemoveAllItems();
-    state.current.reset();
-    return drivers::error::kAccessDenied;
-  }
   state.table->WriteMemos(record, MemoValues(file, state));
   return 0;
 }
@@ -63,7 +67,7 @@ int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
     error = drivers::error::kChangedByAnotherStation;
   } else if (image != *stored) {
     error = state.keys->Maintain(image, *stored, record, false);
-    if (!error) state.table->WriteRecord(record, image);
+    if (!error) state.table->ReplaceRecord(record, image);
   }
   if (!error) {
     if (!state.memos_skipped) state.table->WriteMemos(record, MemoValues(file, state));
@@ -89,15 +93,19 @@ int DeleteRecord(KeelbaseFileState& state) {
   if (int error = state.file->EnterWriteAccess()) return error;
   if (HeldByAnother(state, record)) return drivers::error::kRecordNotAvailable;
   std::optional<Bytes> stored = state.table->ReadRecord(record);
-  if (stored) {
+  int error = 0;
+  if (!stored) {
+    error = drivers::error::kRecordNotAvailable;
+  } else if (!state.table->AdjustRecordCount(-1)) {
+    error = state.table->DataStatisticsMissing();
+  } else {
     state.table->RemoveRecord(record);
     state.keys->Maintain(std::nullopt, *stored, record, false);
-    state.table->AdjustRecordCount(-1, true);
     state.table->RemoveMemos(record);
   }
   ReleaseHeld(state);
   state.current.reset();
-  return stored ? 0 : drivers::error::kRecordNotAvailable;
+  return error;
 }
 
 }  // namespace norvane::store
