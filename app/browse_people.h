@@ -83,6 +83,7 @@ class BrowsePeople final : public framework::WindowController {
   framework::FilterLocator last_name_locator_;
   framework::StepLocator id_locator_;
   framework::StringStep last_name_thumb_;
+  framework::LongStep id_thumb_;
   framework::ToolbarDispatcher toolbar_;
   framework::WindowResizer resizer_;
 };

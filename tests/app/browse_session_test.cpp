@@ -72,11 +72,15 @@ key Down 1
 expect row 1 9 1 "30"
 key Home 1
 expect row 1 1 1 "1"
-expect thumb 1 0
+expect thumb 1 1
 drag 1 100
 expect row 1 9 1 "30"
 drag 1 0
 expect row 1 1 1 "1"
+drag 1 50
+expect row 1 1 1 "15"
+expect thumb 1 48
+key Home 1
 key 5 1
 expect selected 1 2
 expect row 1 2 1 "5"
