@@ -8,7 +8,6 @@
 #include "store/keelbase_driver.h"
 #include "store/store_errors.h"
 #include "store/store_names.h"
-#include "store/store_state.h"
 #include "tools/keel/keel_error.h"
 #include "text/locale.h"
 
@@ -71,13 +70,10 @@ std::string StoredTable::file_path() const {
   return platform::ToPosixPath(store::SplitTableName(name_).file);
 }
 
-store::KeelbaseFileState& StoredTable::state() const {
-  return static_cast<store::KeelbaseFileState&>(*file_.state);
-}
+// The table is open, so the store has bound the declaration.
+const store::TableLayout& StoredTable::layout() const { return *store::BoundLayout(file_); }
 
-const store::TableLayout& StoredTable::layout() const { return state().layout; }
-
-char* StoredTable::record() { return store::RecordBuffer(file_, state()); }
+char* StoredTable::record() { return store::BoundRecord(file_); }
 
 const drivers::KeyDeclaration& StoredTable::Key(std::string_view label) const {
   const std::string wanted = views::ToUpper(label);

@@ -12,10 +12,6 @@
 #include "store/record_layout.h"
 #include "tools/keel/file_statement.h"
 
-namespace norvane::store {
-struct KeelbaseFileState;
-}
-
 namespace norvane::keel {
 
 class StoredTable {
@@ -55,7 +51,6 @@ class StoredTable {
 
  private:
   void Open(unsigned mode);
-  store::KeelbaseFileState& state() const;
 
   std::string name_;
   std::string full_name_;
