@@ -1,4 +1,5 @@
 #include "drivers/basic_driver.h"
+#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -115,13 +116,13 @@ class BasicDriver : public FlatFileDriver {
 
   int ReadRecord(FlatFileState& base, std::uint64_t offset, std::size_t) override {
     auto& state = static_cast<BasicState&>(base);
-    if (offset >= state.file.Size()) return 33;
+    if (offset >= state.file.Size()) return error::kRecordNotAvailable;
     FileBytes bytes(state.file, offset);
-    if (state.settings.ctrl_z_is_eof && bytes.At(0) == kCtrlZ) return 33;
+    if (state.settings.ctrl_z_is_eof && bytes.At(0) == kCtrlZ) return error::kRecordNotAvailable;
     std::copy(state.blank.begin(), state.blank.end(), state.record);
     const std::size_t used = ParseDelimitedRecord(
         state.settings, state.layout, [&bytes](std::size_t i) { return bytes.At(i); }, state.record);
-    if (bytes.failed()) return 5;
+    if (bytes.failed()) return error::kAccessDenied;
     if (state.oem()) ConvertStringElements(state.elements, state.record, false);
     state.moved = used;
     return 0;

@@ -1,4 +1,5 @@
 #include "drivers/dos_driver.h"
+#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,10 +32,10 @@ class DosDriver : public FlatFileDriver {
 
  protected:
   int ReadRecord(FlatFileState& state, std::uint64_t offset, std::size_t limit) override {
-    if (offset >= state.file.Size()) return 33;
+    if (offset >= state.file.Size()) return error::kRecordNotAvailable;
     std::copy(state.blank.begin(), state.blank.end(), state.record);
     std::size_t got = 0;
-    if (state.file.Read(offset, state.record, limit, got)) return 5;
+    if (state.file.Read(offset, state.record, limit, got)) return error::kAccessDenied;
     if (state.oem()) ConvertStringElements(state.elements, state.record, false);
     state.moved = got;
     return 0;
@@ -56,16 +57,16 @@ class DosDriver : public FlatFileDriver {
     switch (state.last_move) {
       case FlatFileState::Move::kSetFile: {
         const std::uint64_t size = state.file.Size();
-        if (length == 0 || size < length) return 33;
+        if (length == 0 || size < length) return error::kRecordNotAvailable;
         offset = size - length;
         break;
       }
       case FlatFileState::Move::kSequential:
-        if (state.current < length || length == 0) return 33;
+        if (state.current < length || length == 0) return error::kRecordNotAvailable;
         offset = state.current - length;
         break;
       case FlatFileState::Move::kOther:
-        if (state.next_read == 0) return 33;
+        if (state.next_read == 0) return error::kRecordNotAvailable;
         offset = state.next_read - 1;
         break;
     }

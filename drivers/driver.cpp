@@ -1,4 +1,5 @@
 #include "drivers/driver.h"
+#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -50,7 +51,7 @@ int BindIfNeeded(Driver& driver, Op operation, FileDeclaration& file) {
     file.state = std::move(state);
     return 0;
   } catch (const std::bad_alloc&) {
-    return 8;
+    return error::kInsufficientMemory;
   }
 }
 
@@ -80,13 +81,13 @@ CheckContext ContextFor(const FileDeclaration& file, const DriverFileState* stat
 // Step 5: the driver's work inside the guard against consistency failures.
 int GuardedPerform(Driver& driver, Op operation, FileDeclaration& file, DriverFileState& state,
                    DriverCall& call) {
-  if (state.consistency_failure && operation != Op::kCLOSE && operation != Op::kNAME) return 90;
+  if (state.consistency_failure && operation != Op::kCLOSE && operation != Op::kNAME) return error::kFileSystemError;
   try {
     return driver.Perform(operation, file, state, call);
   } catch (const ConsistencyFailure& failure) {
     state.consistency_failure = failure.number();
     state.consistency_text = driver.CorruptionText(state, failure);
-    return 90;
+    return error::kFileSystemError;
   }
 }
 
@@ -116,7 +117,7 @@ void UpdateState(Op operation, FileDeclaration& file, DriverFileState& state,
 void Post(int error, const FileDeclaration& file, const DriverFileState* state) {
   if (!state) {
     PostError(error, file.name.Read(), &file);
-  } else if (error == 90 && state->consistency_failure) {
+  } else if (error == error::kFileSystemError && state->consistency_failure) {
     PostFileSystemError(state->name, &file, std::to_string(state->consistency_failure),
                         state->consistency_text);
   } else {
@@ -200,7 +201,7 @@ std::int32_t RunDriverCall(Driver& driver, Operation operation, FileDeclaration&
 
   int error = 0;
   if ((file.runtime_flags & kServedRemotely) || !driver.descriptor().Supports(operation))
-    error = 80;
+    error = error::kUnsupportedFunction;
   if (!error) error = BindIfNeeded(driver, operation, file);
   if (!error) error = RunBound(driver, operation, file, call);
 
@@ -219,8 +220,8 @@ std::int32_t RunDriverCall(Driver& driver, Operation operation, FileDeclaration&
 
 int CheckFieldTypes(const FileDeclaration& file, const DriverDescriptor& descriptor) {
   for (const FieldDeclaration& field : file.fields) {
-    if (!descriptor.Accepts(field.type)) return 79;
-    if (!field.dimensions.empty() && !descriptor.Accepts(FieldType::kArray)) return 79;
+    if (!descriptor.Accepts(field.type)) return error::kUnsupportedType;
+    if (!field.dimensions.empty() && !descriptor.Accepts(FieldType::kArray)) return error::kUnsupportedType;
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "drivers/error_state.h"
 
+#include "drivers/error_codes.h"
 #include "platform/os_error.h"
 #include "text/messages.h"
 
@@ -15,7 +16,7 @@ thread_local bool posted = false;
 int ResolveCode(int code) {
   if (code != 0) return code;
   const int os_error = platform::LastOsError();
-  return SystemError(os_error != 0 ? os_error : platform::kOsUnknown);
+  return error::System(os_error != 0 ? os_error : platform::kOsUnknown);
 }
 
 }  // namespace
@@ -35,6 +36,11 @@ void PostError(int code, const std::string& file, const FileDeclaration* declara
   current.text = views::MessageText(current.code);
   current.file = file;
   current.file_declaration = declaration;
+}
+
+void PostErrorWithDetail(int code, const std::string& detail) {
+  PostError(code);
+  if (!detail.empty()) current.text += ": " + detail;
 }
 
 void PostFileSystemError(const std::string& file, const FileDeclaration* declaration,

@@ -28,11 +28,10 @@ void ClearError();
 // system's last error and becomes 300 plus that number.
 void PostError(int code, const std::string& file = {},
                const FileDeclaration* declaration = nullptr);
+// Posts `code` with its text followed by `detail` (a system's own words).
+void PostErrorWithDetail(int code, const std::string& detail);
 // Posts error 90 with the driver's own code and text.
 void PostFileSystemError(const std::string& file, const FileDeclaration* declaration,
                          std::string file_error_code, std::string file_error);
-
-// The code that stands for operating-system error `os_error`: 300 plus it.
-inline int SystemError(int os_error) { return 300 + os_error; }
 
 }  // namespace norvane::drivers

@@ -1,5 +1,6 @@
 #include "drivers/field_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -25,10 +26,48 @@ void WriteLittleEndian(char* data, std::size_t size, std::uint64_t value) {
 
 int MantissaBits(std::size_t size) { return size == 4 ? 23 : 55; }
 
+// Digit `nibble` of a packed decimal (nibble 0 is the sign); the nibbles
+// above 9 that no digit uses read as 9.
+int DecimalDigit(const char* data, std::size_t nibble) {
+  const auto byte = static_cast<unsigned char>(data[nibble / 2]);
+  return std::min(nibble % 2 ? byte & 0x0F : byte >> 4, 9);
+}
+
+bool IsNegativeDecimal(const char* data) { return (static_cast<unsigned char>(data[0]) >> 4) != 0; }
+
 std::string Fixed(double value, int places) {
   char text[400];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, places);
   return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0");
+}
+
+// Adds one to a string of decimal digits, lengthening it on a carry.
+void Increment(std::string& digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+// The digits of a finite |value| x 10^places, rounded half away from zero on
+// the shortest decimal text that reads back as the value, so that 0.125 and
+// 1.005 round up as they are written.
+std::string ScaledDigits(double magnitude, int places) {
+  char text[400];  // the longest shortest fixed form, 5e-324, has 326 characters
+  const char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed).ptr;
+  const std::string_view shown(text, static_cast<std::size_t>(end - text));
+  const std::size_t point = std::min(shown.find('.'), shown.size());
+  const std::string_view fraction = shown.substr(std::min(point + 1, shown.size()));
+  const auto kept = static_cast<std::size_t>(places);
+  std::string digits(shown.substr(0, point));
+  digits += fraction.substr(0, kept);
+  digits.append(kept - std::min(kept, fraction.size()), '0');
+  if (fraction.size() > kept && fraction[kept] >= '5') Increment(digits);
+  return digits;
 }
 
 }  // namespace
@@ -62,8 +101,8 @@ void WriteInteger(const FieldDeclaration& field, char* data, std::int64_t value)
   WriteLittleEndian(data, field.size, static_cast<std::uint64_t>(value));
 }
 
-double ReadReal(const FieldDeclaration& field, const char* data) {
-  switch (field.type) {
+double ReadReal(FieldType type, const char* data, std::size_t size) {
+  switch (type) {
     case FT::kSReal: {
       float value;
       std::memcpy(&value, data, sizeof value);
@@ -74,19 +113,19 @@ double ReadReal(const FieldDeclaration& field, const char* data) {
       std::memcpy(&value, data, sizeof value);
       return value;
     }
-    default: return FromBinaryFloat(reinterpret_cast<const unsigned char*>(data), field.size);
+    default: return FromBinaryFloat(reinterpret_cast<const unsigned char*>(data), size);
   }
 }
 
-void WriteReal(const FieldDeclaration& field, char* data, double value) {
-  switch (field.type) {
+void WriteReal(FieldType type, char* data, std::size_t size, double value) {
+  switch (type) {
     case FT::kSReal: {
       const float single = static_cast<float>(value);
       std::memcpy(data, &single, sizeof single);
       break;
     }
     case FT::kReal: std::memcpy(data, &value, sizeof value); break;
-    default: ToBinaryFloat(value, reinterpret_cast<unsigned char*>(data), field.size);
+    default: ToBinaryFloat(value, reinterpret_cast<unsigned char*>(data), size);
   }
 }
 
@@ -127,28 +166,31 @@ void ToBinaryFloat(double value, unsigned char* bytes, std::size_t size) {
 
 std::string PackedDecimalText(const char* data, std::size_t size, int places) {
   std::string digits;
-  for (std::size_t nibble = 1; nibble < 2 * size; ++nibble) {
-    const auto byte = static_cast<unsigned char>(data[nibble / 2]);
-    const int digit = nibble % 2 ? (byte & 0x0F) : (byte >> 4);
-    digits += static_cast<char>('0' + (digit > 9 ? 9 : digit));
-  }
+  for (std::size_t nibble = 1; nibble < 2 * size; ++nibble)
+    digits += static_cast<char>('0' + DecimalDigit(data, nibble));
   if (places > 0) {
     if (static_cast<int>(digits.size()) <= places) digits.insert(0, places + 1 - digits.size(), '0');
-    digits.insert(digits.size() - places, ".");
+    digits.insert(digits.end() - places, '.');
   }
   const std::size_t integer_end = places > 0 ? digits.find('.') : digits.size();
   const std::size_t first = digits.find_first_not_of('0');
   digits.erase(0, std::min(first, integer_end - 1));
   const bool zero = digits.find_first_not_of("0.") == std::string::npos;
-  const bool negative = (static_cast<unsigned char>(data[0]) >> 4) != 0;
-  return negative && !zero ? "-" + digits : digits;
+  return IsNegativeDecimal(data) && !zero ? "-" + digits : digits;
+}
+
+double PackedDecimalValue(const char* data, std::size_t size, int places) {
+  double digits = 0.0;
+  for (std::size_t nibble = 1; nibble < 2 * size; ++nibble) digits = digits * 10.0 + DecimalDigit(data, nibble);
+  const double value = digits / std::pow(10.0, places);
+  return IsNegativeDecimal(data) ? -value : value;
 }
 
 void WritePackedDecimal(char* data, std::size_t size, int places, double value) {
-  std::string digits = Fixed(std::fabs(value), places);
-  std::erase(digits, '.');
   const std::size_t capacity = 2 * size - 1;
-  if (digits.size() > capacity) digits.erase(0, digits.size() - capacity);
+  std::string digits = std::isfinite(value) ? ScaledDigits(std::fabs(value), places) : "";  // NaN: 0
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  if (std::isinf(value) || digits.size() > capacity) digits.assign(capacity, '9');  // the largest the field holds
   digits.insert(0, capacity - digits.size(), '0');
   const bool zero = digits.find_first_not_of('0') == std::string::npos;
   std::memset(data, 0, size);

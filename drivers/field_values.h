@@ -21,18 +21,29 @@ bool IsSignedType(FieldType type);   // BYTE, SHORT, LONG (the signed text forms
 std::int64_t ReadInteger(const FieldDeclaration& field, const char* data);
 void WriteInteger(const FieldDeclaration& field, char* data, std::int64_t value);
 
-// Real fields.
-double ReadReal(const FieldDeclaration& field, const char* data);
-void WriteReal(const FieldDeclaration& field, char* data, double value);
+// Real fields (SREAL, REAL, BFLOAT4, BFLOAT8) of `size` bytes.
+double ReadReal(FieldType type, const char* data, std::size_t size);
+void WriteReal(FieldType type, char* data, std::size_t size, double value);
+inline double ReadReal(const FieldDeclaration& field, const char* data) {
+  return ReadReal(field.type, data, field.size);
+}
+inline void WriteReal(const FieldDeclaration& field, char* data, double value) {
+  WriteReal(field.type, data, field.size, value);
+}
 
-// The older binary float format and IEEE doubles.
+// The older binary float format and IEEE doubles: rounded to the nearest,
+// too large (or infinite) saturating at the largest magnitude, too small and
+// NaN giving zero.
 double FromBinaryFloat(const unsigned char* bytes, std::size_t size);
 void ToBinaryFloat(double value, unsigned char* bytes, std::size_t size);
 
-// Packed decimals: the value as text ("-12.50"), and storing a value rounded
-// half away from zero to `places` decimals (digits that do not fit are cut
-// from the left).
+// Packed decimals: the value as text ("-12.50") and as a number, and storing
+// a value rounded half away from zero to `places` decimals as it is written
+// (0.125 to 0.13). A value too large for the field stores the largest the
+// field holds, with its sign; NaN stores zero. A negative value has the sign
+// nibble 0xF; any sign nibble other than 0 reads as negative.
 std::string PackedDecimalText(const char* data, std::size_t size, int places);
+double PackedDecimalValue(const char* data, std::size_t size, int places);
 void WritePackedDecimal(char* data, std::size_t size, int places, double value);
 
 // Text forms the drivers write: decimal integers and fixed-point reals with

@@ -1,4 +1,5 @@
 #include "drivers/file_statement.h"
+#include "drivers/error_codes.h"
 
 #include "drivers/error_state.h"
 
@@ -11,7 +12,7 @@ int RunStatement(FileDeclaration& file, const FileStatement& statement, std::int
   call.texts = statement.texts;
   if (!file.driver) {
     PostError(80);
-    return 80;
+    return error::kUnsupportedFunction;
   }
   const std::int32_t answer = file.driver(statement.operation, file, call);
   if (result) *result = answer;

@@ -1,4 +1,5 @@
 #include "drivers/flat_file.h"
+#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,23 +20,11 @@ constexpr int kWriteLockAttempts = 10;
 
 }  // namespace
 
-int OpenError(int os_error) {
-  switch (os_error) {
-    case platform::kOsOk: return 0;
-    case platform::kOsSharingViolation: return 5;
-    case platform::kOsFileNotFound:
-    case platform::kOsPathNotFound:
-    case platform::kOsTooManyOpenFiles:
-    case platform::kOsAccessDenied: return os_error;
-    default: return SystemError(os_error);
-  }
-}
-
 int FlatFile::Open(const std::string& name, unsigned mode) {
   std::unique_ptr<platform::File> file;
   if (int error = platform::File::Open(name, mode, platform::Create::kNo, file))
-    return OpenError(error);
-  if (int error = file->Size(size_)) return SystemError(error);
+    return error::Open(error);
+  if (int error = file->Size(size_)) return error::System(error);
   file_ = std::move(file);
   read_only_ = (mode & platform::kAccessMask) == platform::kAccessRead;
   shared_ = (mode & platform::kShareMask) == platform::kShareDenyNone;
@@ -75,13 +64,13 @@ std::uint64_t FlatFile::Size() {
 
 int FlatFile::Read(std::uint64_t offset, char* data, std::size_t length, std::size_t& got) {
   got = 0;
-  if (!quickscan_ || length > buffer_size_) return file_->Read(offset, data, length, got) ? 5 : 0;
+  if (!quickscan_ || length > buffer_size_) return file_->Read(offset, data, length, got) ? error::kAccessDenied : 0;
   const bool inside = offset >= buffer_offset_ &&
                       offset + length <= buffer_offset_ + buffer_length_;
   if (!inside) {
     buffer_.resize(buffer_size_);
     DropBuffer();
-    if (file_->Read(offset, buffer_.data(), buffer_size_, buffer_length_)) return 5;
+    if (file_->Read(offset, buffer_.data(), buffer_size_, buffer_length_)) return error::kAccessDenied;
     buffer_offset_ = offset;
   }
   const std::uint64_t skip = offset - buffer_offset_;
@@ -93,20 +82,20 @@ int FlatFile::Read(std::uint64_t offset, char* data, std::size_t length, std::si
 int FlatFile::Write(std::uint64_t offset, const char* data, std::size_t length) {
   DropBuffer();
   dirty_ = true;
-  if (file_->Write(offset, data, length)) return 5;
+  if (file_->Write(offset, data, length)) return error::kAccessDenied;
   size_ = std::max(size_, offset + length);
   return 0;
 }
 
 int FlatFile::EndOffset(std::uint64_t& offset) {
-  if (file_->Size(offset)) return 5;
+  if (file_->Size(offset)) return error::kAccessDenied;
   size_ = offset;
   return 0;
 }
 
 int FlatFile::Truncate() {
   DropBuffer();
-  if (file_->SetSize(0)) return 5;
+  if (file_->SetSize(0)) return error::kAccessDenied;
   size_ = 0;
   return 0;
 }
@@ -114,7 +103,7 @@ int FlatFile::Truncate() {
 int FlatFile::Flush() {
   if (!dirty_) return 0;
   dirty_ = false;
-  return file_->Flush() ? 5 : 0;
+  return file_->Flush() ? error::kAccessDenied : 0;
 }
 
 int FlatFile::Lock(int seconds) {
@@ -126,8 +115,8 @@ int FlatFile::Lock(int seconds) {
   for (;;) {
     const int error = file_->TryLock(kLockOffset, kLockLength);
     if (error == 0) break;
-    if (error != platform::kOsLockViolation) return SystemError(error);
-    if (seconds >= 0 && std::chrono::steady_clock::now() >= deadline) return SystemError(error);
+    if (error != platform::kOsLockViolation) return error::System(error);
+    if (seconds >= 0 && std::chrono::steady_clock::now() >= deadline) return error::System(error);
     std::this_thread::sleep_for(seconds < 0 ? kWaitPause : kLockPause);
   }
   lock_count_ = 1;
@@ -152,7 +141,7 @@ int FlatFile::BeginWrite() {
     }
     std::this_thread::sleep_for(kWaitPause);
   }
-  return 5;
+  return error::kAccessDenied;
 }
 
 void FlatFile::EndWrite() {

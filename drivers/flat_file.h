@@ -20,11 +20,6 @@
 
 namespace norvane::drivers {
 
-// The driver error for an operating-system error met while opening or naming
-// a file: sharing violations are 5, file and path not found, too many open
-// files and access denied keep their numbers, anything else is 300 + it.
-int OpenError(int os_error);
-
 class FlatFile {
  public:
   // Opens an existing file with the access and sharing bits of `mode`.

@@ -1,4 +1,5 @@
 #include "drivers/flat_file_driver.h"
+#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -45,7 +46,7 @@ std::int32_t NewStateHandle() {
 int FileSystemError(int os_error) {
   if (os_error == platform::kOsFileNotFound || os_error == platform::kOsPathNotFound)
     return os_error;
-  return 5;
+  return error::kAccessDenied;
 }
 
 // The destination of COPY and RENAME: a name ending in "\", "/" or ":"
@@ -194,13 +195,13 @@ int FlatFileDriver::Perform(Operation operation, FileDeclaration& file, DriverFi
     case Op::kGETSTATE:
     case Op::kRESTORESTATE:
     case Op::kFREESTATE: return SavedStates(operation, state, call);
-    default: return 80;
+    default: return error::kUnsupportedFunction;
   }
 }
 
 int FlatFileDriver::Open(FlatFileState& state, std::int64_t mode) {
   const std::string name(Trim(state.name));
-  if (name.empty()) return 45;
+  if (name.empty()) return error::kInvalidFilename;
   const unsigned system_mode = static_cast<unsigned>(mode) & (platform::kAccessMask | platform::kShareMask);
   if (int error = state.file.Open(name, system_mode)) return error;
   state.full_name = platform::FullPathName(name);
@@ -216,14 +217,14 @@ int FlatFileDriver::Open(FlatFileState& state, std::int64_t mode) {
 }
 
 int FlatFileDriver::Close(FlatFileState& state) {
-  if (state.file.Flush()) return 5;
+  if (state.file.Flush()) return error::kAccessDenied;
   state.file.Close();
   state.saved.clear();
   return 0;
 }
 
 int FlatFileDriver::Write(Operation operation, FlatFileState& state, const DriverCall& call) {
-  if (state.file.read_only()) return 5;
+  if (state.file.read_only()) return error::kAccessDenied;
   std::optional<std::uint64_t> offset;
   std::size_t length = state.record_length;
   switch (operation) {
@@ -232,13 +233,13 @@ int FlatFileDriver::Write(Operation operation, FlatFileState& state, const Drive
     case Op::kPUT: offset = state.current; break;
     case Op::kPUTfileptr:
     case Op::kPUTfileptrlen:
-      if (call.Number(0) < 1) return 35;
+      if (call.Number(0) < 1) return error::kRecordNotFound;
       offset = static_cast<std::uint64_t>(call.Number(0) - 1);
       if (operation == Op::kPUTfileptrlen) length = Clamp(call.Number(1), length);
       break;
     default: break;
   }
-  if (state.file.BeginWrite()) return 5;
+  if (state.file.BeginWrite()) return error::kAccessDenied;
   std::uint64_t written = 0;
   const int error = WriteRecord(state, offset, length, written);
   state.file.EndWrite();
@@ -283,7 +284,7 @@ int FlatFileDriver::Read(Operation operation, FlatFileState& state, const Driver
       [[fallthrough]];
     default: pointer = static_cast<std::uint64_t>(std::max<std::int64_t>(call.Number(0), 0));
   }
-  if (pointer == 0) return operation == Op::kNEXT ? 33 : 0;
+  if (pointer == 0) return operation == Op::kNEXT ? error::kRecordNotAvailable : 0;
   if (int error = ReadAt(state, pointer - 1, limit)) return error;
   if (operation == Op::kNEXT) {
     state.next_read = state.current + state.moved + 1;
@@ -322,12 +323,12 @@ int FlatFileDriver::WholeFile(Operation operation, const FileDeclaration&, FlatF
   if (operation == Op::kFLUSH) return state.file.Flush();
   if (operation == Op::kEMPTY) return state.file.Truncate();
   const std::string name(Trim(state.name));
-  if (name.empty()) return 45;
+  if (name.empty()) return error::kInvalidFilename;
   switch (operation) {
     case Op::kCREATE: {
-      if (!(state.attributes & kAttrCreate)) return 54;
+      if (!(state.attributes & kAttrCreate)) return error::kNoCreateAttribute;
       std::unique_ptr<platform::File> created;
-      return OpenError(platform::File::Open(
+      return error::Open(platform::File::Open(
           name, platform::kAccessReadWrite | platform::kShareDenyNone, platform::Create::kAlways, created));
     }
     case Op::kREMOVE: {
@@ -336,7 +337,7 @@ int FlatFileDriver::WholeFile(Operation operation, const FileDeclaration&, FlatF
     }
     default: {  // COPY, RENAME
       const std::string destination = Destination(call.Text(0), name);
-      if (destination.empty() || destination.size() > kLongestName) return 45;
+      if (destination.empty() || destination.size() > kLongestName) return error::kInvalidFilename;
       const int error = operation == Op::kCOPY ? platform::CopyFile(name, destination)
                                                : platform::RenameFile(name, destination);
       return error ? FileSystemError(error) : 0;

@@ -1,4 +1,5 @@
 #include "drivers/operations.h"
+#include "drivers/error_codes.h"
 
 #include <array>
 
@@ -138,19 +139,19 @@ bool IsBlank(std::string_view text) {
 
 // Rule 4: what a missing required bit means.
 int MissingOutcome(std::uint32_t missing, std::uint32_t state) {
-  if (missing & kOpen) return 37;
-  if (missing & kIndexBuilt) return 46;
+  if (missing & kOpen) return error::kFileNotOpen;
+  if (missing & kIndexBuilt) return error::kKeysMustBeRebuilt;
   if (!(state & kOpen)) return 0;
-  if (missing & (kHasRecord | kPositioned)) return 33;
+  if (missing & (kHasRecord | kPositioned)) return error::kRecordNotAvailable;
   if (missing & kExclusive) return 63;
-  if (missing & kWriteAccess) return 5;
+  if (missing & kWriteAccess) return error::kAccessDenied;
   return -1;
 }
 
 // Rule 3: what a forbidden bit that is present means.
 int ConflictOutcome(std::uint32_t conflict) {
-  if (conflict & kOpen) return 52;
-  if (conflict & kInTransaction) return 56;
+  if (conflict & kOpen) return error::kFileAlreadyOpen;
+  if (conflict & kInTransaction) return error::kLogoutAlreadyActive;
   return -1;
 }
 
@@ -179,15 +180,15 @@ bool ReturnsText(Operation operation) { return kReturnsText.Contains(operation);
 bool RefreshesTexts(Operation operation) { return kRefreshesTexts.Contains(operation); }
 
 int CheckOperation(Operation operation, const CheckContext& context) {
-  if (context.key_of_other_file) return 38;
+  if (context.key_of_other_file) return error::kInvalidKeyFile;
   const OperationRule& rule = RuleFor(operation);
   std::uint32_t missing = rule.required & ~context.state & ~kIndexBuilt;
   if (!missing && context.dynamic_index && (rule.required & kIndexBuilt) && !context.index_built)
     missing = kIndexBuilt;
   if (missing) return MissingOutcome(missing, context.state);
-  if ((context.state & kBuildRunning) && !kAllowedDuringBuild.Contains(operation)) return 92;
+  if ((context.state & kBuildRunning) && !kAllowedDuringBuild.Contains(operation)) return error::kBuildInProgress;
   if (std::uint32_t conflict = rule.forbidden & context.state) return ConflictOutcome(conflict);
-  if (kTakesPosition.Contains(operation) && IsBlank(context.position)) return 35;
+  if (kTakesPosition.Contains(operation) && IsBlank(context.position)) return error::kRecordNotFound;
   return 0;
 }
 
@@ -195,7 +196,7 @@ std::uint32_t StateAfter(Operation operation, std::uint32_t state, int error) {
   const OperationRule& rule = RuleFor(operation);
   if (error != 0) {
     std::uint32_t cleared = rule.cleared_on_error;
-    if (error == 43) cleared &= ~kPositioned;
+    if (error == error::kRecordHeld) cleared &= ~kPositioned;
     return state & ~(cleared | kWatchPending | kWatched);
   }
   state = ConsumePending(state, rule.cleared, kWatchPending, kWatched);

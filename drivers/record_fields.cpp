@@ -1,4 +1,5 @@
 #include "drivers/record_fields.h"
+#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,13 +86,13 @@ int CheckRecordLayout(const FileDeclaration& file) {
   for (std::size_t i = 0; i < file.fields.size(); ++i) {
     const FieldDeclaration& field = file.fields[i];
     const std::uint64_t end = std::uint64_t(field.offset) + std::uint64_t(field.element_count()) * field.size;
-    if (end > file.record_length) return 75;
+    if (end > file.record_length) return error::kInvalidDescriptor;
     if (field.type == FieldType::kGroup && field.group_fields > file.fields.size() - 1 - i)
-      return 75;
+      return error::kInvalidDescriptor;
     const std::uint32_t fixed = FixedSize(field.type);
-    if (field.type != FieldType::kGroup && (fixed ? field.size != fixed : field.size == 0)) return 75;
+    if (field.type != FieldType::kGroup && (fixed ? field.size != fixed : field.size == 0)) return error::kInvalidDescriptor;
   }
-  if (file.record_length > 0 && file.record == nullptr) return 75;
+  if (file.record_length > 0 && file.record == nullptr) return error::kInvalidDescriptor;
   return 0;
 }
 

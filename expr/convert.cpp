@@ -80,16 +80,7 @@ bool IsCompleteNumber(std::string_view text) {
   return !text.empty() && NumberLength(text) == text.size();
 }
 
-std::int32_t RealToInteger(double value) {
-  if (!std::isfinite(value)) return 0;
-  const double truncated = std::trunc(value);
-  if (truncated >= -2147483648.0 && truncated <= 2147483647.0) {
-    return static_cast<std::int32_t>(truncated);
-  }
-  double wrapped = std::fmod(truncated, 4294967296.0);
-  if (wrapped < 0) wrapped += 4294967296.0;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(wrapped));
-}
+std::int32_t RealToInteger(double value) { return TruncatedToRange<std::int32_t>(value); }
 
 int CompareReals(double a, double b) {
   if (a == b) return 0;

@@ -2,7 +2,9 @@
 // The runtime's conversions between integers, reals and texts, and its
 // comparison of reals and of texts.
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -25,8 +27,16 @@ double TextToReal(std::string_view text);
 // as a whole.
 bool IsCompleteNumber(std::string_view text);
 
-// Truncation toward zero, taken modulo 2^32 into the signed 32-bit range;
-// a value that is not finite gives 0.
+// Truncation toward zero into the range of `Integer`: values beyond it, the
+// infinities included, saturate at its limits; NaN gives 0.
+template <typename Integer>
+Integer TruncatedToRange(double value) {
+  using Limits = std::numeric_limits<Integer>;
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<double>(Limits::min())) return Limits::min();
+  if (value >= static_cast<double>(Limits::max())) return Limits::max();
+  return static_cast<Integer>(value);
+}
 std::int32_t RealToInteger(double value);
 
 // The tolerant comparison of reals (-1, 0, 1): equal when the difference is

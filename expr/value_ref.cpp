@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "text/dates.h"
+#include "drivers/field_values.h"
 #include "expr/convert.h"
+#include "text/dates.h"
 
 namespace norvane::views {
 
@@ -27,92 +28,17 @@ void Store(void* address, T value) {
   std::memcpy(address, &value, sizeof value);
 }
 
-// --- packed decimals: a sign nibble, then 2n - 1 digit nibbles -------------
+drivers::FieldType FieldTypeOf(VarType type) { return static_cast<drivers::FieldType>(type); }
 
-int DecimalNibble(const unsigned char* bytes, std::size_t index) {
-  const unsigned char byte = bytes[index / 2];
-  return index % 2 == 0 ? byte >> 4 : byte & 0x0F;
-}
-
-void SetDecimalNibble(unsigned char* bytes, std::size_t index, int value) {
-  unsigned char& byte = bytes[index / 2];
-  byte = index % 2 == 0 ? static_cast<unsigned char>((byte & 0x0F) | (value << 4))
-                        : static_cast<unsigned char>((byte & 0xF0) | value);
-}
-
-// "-12.5" style text of a packed decimal: fraction zeros and a bare point dropped.
-std::string DecimalText(const unsigned char* bytes, std::size_t size, int decimals) {
-  const std::size_t digits = size * 2 - 1;
-  std::string text;
-  for (std::size_t i = 0; i < digits; ++i) {
-    if (digits - i == static_cast<std::size_t>(decimals)) {
-      if (text.empty()) text = "0";
-      text += '.';
-    }
-    const int digit = DecimalNibble(bytes, i + 1);
-    if (text.empty() && digit == 0) continue;
-    text += static_cast<char>('0' + std::min(digit, 9));
-  }
+// The text of a packed decimal as an expression shows it: fraction zeros and
+// a bare point dropped ("-12.5"), every other digit kept.
+std::string DecimalText(const void* address, std::size_t size, int decimals) {
+  std::string text = drivers::PackedDecimalText(static_cast<const char*>(address), size, decimals);
   if (text.find('.') != std::string::npos) {
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.') text.pop_back();
   }
-  if (text.empty() || text == "0") return "0";
-  if (DecimalNibble(bytes, 0) != 0) text.insert(text.begin(), '-');
   return text;
-}
-
-// The value of a packed decimal, read without producing its text.
-double DecimalValue(const unsigned char* bytes, std::size_t size, int decimals) {
-  double digits = 0.0;
-  for (std::size_t i = 1; i < size * 2; ++i) digits = digits * 10.0 + std::min(DecimalNibble(bytes, i), 9);
-  const double value = digits / std::pow(10.0, decimals);
-  return DecimalNibble(bytes, 0) != 0 ? -value : value;
-}
-
-// Stores |value| rounded to `decimals` places; digits beyond the field's
-// capacity are lost from the top.
-void StoreDecimal(unsigned char* bytes, std::size_t size, int decimals, double value) {
-  const std::size_t digits = size * 2 - 1;
-  double scaled = std::round(std::fabs(value) * std::pow(10.0, decimals));
-  if (!std::isfinite(scaled)) scaled = 0.0;
-  std::memset(bytes, 0, size);
-  SetDecimalNibble(bytes, 0, value < 0 && scaled != 0.0 ? 0x0D : 0);
-  for (std::size_t i = digits; i >= 1; --i) {
-    const double digit = std::fmod(scaled, 10.0);
-    SetDecimalNibble(bytes, i, static_cast<int>(digit));
-    scaled = std::floor(scaled / 10.0);
-  }
-}
-
-// --- the older binary float format: exponent byte last, sign in the top ---
-// mantissa bit, value 1.m x 2^(exponent - 129), exponent 0 meaning zero.
-
-double LoadBFloat(const unsigned char* bytes, std::size_t size) {
-  const int exponent = bytes[size - 1];
-  if (exponent == 0) return 0.0;
-  std::uint64_t mantissa = 0;
-  for (std::size_t i = size - 1; i-- > 0;) mantissa = (mantissa << 8) | bytes[i];
-  const int mantissa_bits = static_cast<int>(size - 1) * 8;
-  const bool negative = (mantissa >> (mantissa_bits - 1)) & 1;
-  mantissa |= std::uint64_t{1} << (mantissa_bits - 1);  // the hidden bit
-  const double value = std::ldexp(static_cast<double>(mantissa), exponent - 128 - mantissa_bits);
-  return negative ? -value : value;
-}
-
-void StoreBFloat(unsigned char* bytes, std::size_t size, double value) {
-  std::memset(bytes, 0, size);
-  if (value == 0.0 || !std::isfinite(value)) return;
-  int exponent = 0;
-  const double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
-  if (exponent + 128 <= 0) return;
-  if (exponent + 128 > 255) exponent = 255 - 128;
-  const int mantissa_bits = static_cast<int>(size - 1) * 8;
-  std::uint64_t mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, mantissa_bits));
-  mantissa &= ~(std::uint64_t{1} << (mantissa_bits - 1));
-  if (value < 0) mantissa |= std::uint64_t{1} << (mantissa_bits - 1);
-  for (std::size_t i = 0; i + 1 < size; ++i) bytes[i] = static_cast<unsigned char>(mantissa >> (8 * i));
-  bytes[size - 1] = static_cast<unsigned char>(exponent + 128);
 }
 
 bool AllBlank(std::string_view text) {
@@ -219,7 +145,7 @@ std::string ValueRef::Text() const {
 std::string_view ValueRef::TextView(std::string& scratch) const {
   if (IsTextType()) return StoredText();
   if (IsDecimal()) {
-    scratch = DecimalText(static_cast<const unsigned char*>(address_), size_, decimals_);
+    scratch = DecimalText(address_, size_, decimals_);
   } else if (value_class() == ValueClass::kInteger) {
     scratch = IntegerText(Integer());
   } else {
@@ -236,22 +162,21 @@ std::int32_t ValueRef::Integer() const {
     case VarType::kDate: return UnpackDate(Load<std::uint32_t>(address_));
     case VarType::kTime: return UnpackTime(Load<std::uint32_t>(address_));
     case VarType::kLong: return Load<std::int32_t>(address_);
-    case VarType::kULong: return static_cast<std::int32_t>(Load<std::uint32_t>(address_));
     default: return RealToInteger(Real());
   }
 }
 
 double ValueRef::Real() const {
   if (dimension_count_ > 0) return TextToReal(StoredText());
-  const auto* bytes = static_cast<const unsigned char*>(address_);
+  const auto* bytes = static_cast<const char*>(address_);
   switch (type_) {
     case VarType::kULong: return Load<std::uint32_t>(address_);
-    case VarType::kSReal: return Load<float>(address_);
-    case VarType::kReal: return Load<double>(address_);
-    case VarType::kDecimal:
-    case VarType::kPDecimal: return DecimalValue(bytes, size_, decimals_);
+    case VarType::kSReal:
+    case VarType::kReal:
     case VarType::kBFloat4:
-    case VarType::kBFloat8: return LoadBFloat(bytes, size_);
+    case VarType::kBFloat8: return drivers::ReadReal(FieldTypeOf(type_), bytes, size_);
+    case VarType::kDecimal:
+    case VarType::kPDecimal: return drivers::PackedDecimalValue(bytes, size_, decimals_);
     default:
       if (value_class() == ValueClass::kInteger) return Integer();
       return TextToReal(StoredText());
@@ -325,17 +250,17 @@ void ValueRef::Assign(double value) const {
     if (type_ != VarType::kNone) Assign(std::string_view(RealText(value)));
     return;
   }
-  auto* bytes = static_cast<unsigned char*>(address_);
+  auto* bytes = static_cast<char*>(address_);
   switch (type_) {
     case VarType::kULong:
-      Store(address_, static_cast<std::uint32_t>(RealToInteger(value)));
+      Store(address_, TruncatedToRange<std::uint32_t>(value));
       return;
-    case VarType::kSReal: Store(address_, static_cast<float>(value)); return;
-    case VarType::kReal: Store(address_, value); return;
-    case VarType::kDecimal:
-    case VarType::kPDecimal: StoreDecimal(bytes, size_, decimals_, value); return;
+    case VarType::kSReal:
+    case VarType::kReal:
     case VarType::kBFloat4:
-    case VarType::kBFloat8: StoreBFloat(bytes, size_, value); return;
+    case VarType::kBFloat8: drivers::WriteReal(FieldTypeOf(type_), bytes, size_, value); return;
+    case VarType::kDecimal:
+    case VarType::kPDecimal: drivers::WritePackedDecimal(bytes, size_, decimals_, value); return;
     default:
       if (value_class() == ValueClass::kInteger) {
         Assign(RealToInteger(value));

@@ -1,4 +1,5 @@
 #include "framework/file_manager.h"
+#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -137,29 +138,29 @@ int FileManager::open_counted(bool report) {
 int FileManager::physical_open(bool report) {
   for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
     int error = RunStatement(*FILE, FileStatement{Operation::kOPEN, nullptr, {OPENMODE}});
-    if (error == driver_error::kAccessDenied) {
+    if (error == drivers::error::kAccessDenied) {
       // A driver that knows the option may recover a lock left behind.
       RunStatement(*FILE, FileStatement{Operation::kSEND, nullptr, {}, {"Recover=" + std::to_string(LOCKRECOVER)}});
       error = RunStatement(*FILE, FileStatement{Operation::kOPEN, nullptr, {OPENMODE}});
     }
     switch (error) {
       case 0:
-      case driver_error::kFileAlreadyOpen:
+      case drivers::error::kFileAlreadyOpen:
         state().USED = 1;
         state().ATEOF = 0;
         state().AUTOINCDONE = 0;
         return 0;
-      case driver_error::kFileNotFound:
+      case drivers::error::kFileNotFound:
         if (!CREATE) return raise_message(file_message::kAccessError, report);
         if (RunStatement(*FILE, Operation::kCREATE) != 0) return raise_message(file_message::kCreationError, report);
         break;
-      case driver_error::kAccessDenied:
+      case drivers::error::kAccessDenied:
         if ((OPENMODE & kAccessBits) == 0) return raise_message(file_message::kAccessError, report);
         OPENMODE &= kSharingBits;
         set_error(file_message::kAccessDenied);
         throw_last();  // shown by the try form too: the user learns the file is read-only
         break;
-      case driver_error::kKeysMustBeRebuilt:
+      case drivers::error::kKeysMustBeRebuilt:
         if (!report) return level::kNotify;
         throw_error(file_message::kInvalidKey);
         if (RunStatement(*FILE, Operation::kBUILDfile) != 0) return raise_message(file_message::kKeyNotBuilt, true);

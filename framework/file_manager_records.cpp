@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/error_manager.h"
+#include "drivers/error_codes.h"
 #include "framework/file_error_codes.h"
 #include "framework/file_manager.h"
 #include "framework/file_statement.h"
@@ -38,11 +39,11 @@ int FileManager::read_sequential(bool forward, bool report) {
     state().ATEOF = 0;
     const int error = RunStatement(*FILE, forward ? Operation::kNEXT : Operation::kPREVIOUS);
     if (error == 0) return level::kBenign;
-    if (error == driver_error::kRecordNotAvailable) {
+    if (error == drivers::error::kRecordNotAvailable) {
       state().ATEOF = 1;
       return level::kNotify;
     }
-    if (error != driver_error::kRecordHeld) {
+    if (error != drivers::error::kRecordHeld) {
       const int result = raise_message(file_message::kRetrievalError, report);
       return report ? result : level::kFatal;
     }
@@ -122,7 +123,7 @@ int FileManager::next_number(const KeyEntry& key, bool report, double& value) {
     error = RunWithKey(*FILE, Operation::kSETkeykey, *key.KEY);
   }
   if (error == 0) error = RunStatement(*FILE, read);
-  if (error == driver_error::kRecordNotAvailable) {
+  if (error == drivers::error::kRecordNotAvailable) {
     value = 1;
   } else if (error != 0) {
     std::memcpy(BUFFER.address, saved.data(), saved.size());
@@ -166,7 +167,7 @@ int FileManager::insert_with(bool report) {
     state().AUTOINCDONE = 0;
     return 0;
   }
-  if (error == driver_error::kDuplicateKey) return report_duplicate(report);
+  if (error == drivers::error::kDuplicateKey) return report_duplicate(report);
   return raise_message(file_message::kInsertError, report);
 }
 
@@ -196,7 +197,7 @@ int FileManager::update_with(bool report) {
   const std::string at = position();
   const int error = RunStatement(*FILE, Operation::kPUT);
   if (error == 0) return 0;
-  if (error != driver_error::kChangedElsewhere) return raise_message(file_message::kNotUpdated, report);
+  if (error != drivers::error::kChangedByAnotherStation) return raise_message(file_message::kNotUpdated, report);
   set_error(file_message::kChangedElsewhere);
   if (report) throw_last();
   // Show the other station's version, watched again for the next attempt.

@@ -1,4 +1,5 @@
 #include "framework/relation_manager.h"
+#include "drivers/error_codes.h"
 
 #include "framework/error_manager.h"
 #include "framework/file_error_codes.h"
@@ -125,7 +126,7 @@ int RelationManager::begin_transaction(bool deleting) {
     }
     end_transaction(false);
     // A driver without transactions: the work goes on without one.
-    if (error == driver_error::kUnsupported) {
+    if (error == drivers::error::kUnsupportedFunction) {
       USELOGOUT = 0;
       return 0;
     }

@@ -1,4 +1,5 @@
 #include "framework/view_manager.h"
+#include "drivers/error_codes.h"
 
 #include <algorithm>
 
@@ -255,7 +256,7 @@ bool ViewManager::apply_range() {
 void ViewManager::open() {
   if (!OPENED) {
     const int error = RunStatement(*VIEW, FileStatement{Operation::kOPEN, nullptr, {primary_file().OPENMODE}});
-    if (error != driver_error::kFileAlreadyOpen) report_if_failed(error, file_message::kViewOpenError);
+    if (error != drivers::error::kFileAlreadyOpen) report_if_failed(error, file_message::kViewOpenError);
     OPENED = 1;
   }
   apply_order();
@@ -279,7 +280,7 @@ int ViewManager::previous() { return read(false); }
 int ViewManager::read(bool forward) {
   for (;;) {
     const int error = RunStatement(*VIEW, forward ? Operation::kNEXT : Operation::kPREVIOUS);
-    if (error == driver_error::kRecordNotAvailable) return level::kNotify;
+    if (error == drivers::error::kRecordNotAvailable) return level::kNotify;
     if (error != 0) {
       primary_file().throw_error(file_message::kRetrievalError);
       return level::kFatal;

@@ -343,11 +343,12 @@ std::string FullPathName(const std::string& name) {
 
 std::string ShortPathName(const std::string& name) { return FullPathName(name); }
 
-int CreateTempFile(const std::string& prefix, const std::string& extension, std::string& path) {
+int CreateTempFile(const std::string& prefix, const std::string& extension, std::string& path,
+                   const std::string& directory) {
   path.clear();
   if (fault::detail::MachineDown()) return Report(kOsGeneralFailure);
   std::string suffix = extension.empty() || extension[0] == '.' ? extension : "." + extension;
-  std::string name = TempDirectory() + "/" + prefix + "XXXXXX" + suffix;
+  std::string name = (directory.empty() ? TempDirectory() : directory) + "/" + prefix + "XXXXXX" + suffix;
   int fd = mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
   if (fd < 0) return Report(posix_io::MissingOrOtherError(name, errno));
   close(fd);

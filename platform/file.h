@@ -133,10 +133,11 @@ std::string FullPathName(const std::string& name);
 // The short form of a path; Linux names have none, so it is the full path.
 std::string ShortPathName(const std::string& name);
 
-// Creates an empty file with a unique name starting with `prefix` in the
-// temporary directory ($TMPDIR or /tmp) and returns its path in `path`.
-// `extension` ends the name (".WMF"; the dot is added when missing; empty
-// for none).
-int CreateTempFile(const std::string& prefix, const std::string& extension, std::string& path);
+// Creates an empty file with a unique name starting with `prefix` in
+// `directory` (empty: the temporary directory, $TMPDIR or /tmp) and returns
+// its path in `path`. `extension` ends the name (".WMF"; the dot is added
+// when missing; empty for none).
+int CreateTempFile(const std::string& prefix, const std::string& extension, std::string& path,
+                   const std::string& directory = {});
 
 }  // namespace norvane::platform

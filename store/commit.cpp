@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "store/error_codes.h"
+#include "drivers/error_codes.h"
 #include "store/internal_errors.h"
 #include "store/page_image.h"
 #include "store/page_store.h"
@@ -86,7 +86,7 @@ int PageStore::FailPhase1(int os_error, bool header_written) {
     if (file_->Write(0, old) == 0) file_->Flush();
   }
   Discard();
-  return error_code::System(os_error);
+  return drivers::error::System(os_error);
 }
 
 int PageStore::CommitPhase1() {
@@ -98,7 +98,7 @@ int PageStore::CommitPhase1() {
     }
     if (const int rc = LockForCommit(); rc != 0) {
       Discard();
-      return error_code::System(rc);
+      return drivers::error::System(rc);
     }
     // A first commit starts with a blank header, so that a crash leaves an empty store.
     if (!on_disk_) {

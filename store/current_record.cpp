@@ -4,8 +4,8 @@
 #include <thread>
 #include <utility>
 
+#include "drivers/error_codes.h"
 #include "platform/clock.h"
-#include "store/store_errors.h"
 
 namespace norvane::store {
 namespace {
@@ -48,7 +48,7 @@ int CurrentRecord::Hold(PageStore& file, RecordNumber record) {
   while (file.LockNumber(record) != 0) {
     const std::uint64_t waited = platform::MillisecondsSinceStart() - started;
     if (hold_seconds_ >= 0 && waited >= std::uint64_t(hold_seconds_) * 1000) {
-      return error::kRecordHeld;
+      return drivers::error::kRecordHeld;
     }
     file.EndAccess();
     std::this_thread::sleep_for(kHoldRetryPause);

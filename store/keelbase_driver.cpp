@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "store/store_build_events.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_operations.h"
 #include "store/store_transaction.h"
 
@@ -46,7 +46,7 @@ int TableLock(KeelbaseFileState& state, int seconds) {
   const std::uint64_t started = platform::MillisecondsSinceStart();
   while (state.file().LockNumber(state.table().number()) != 0) {
     if (seconds >= 0 && platform::MillisecondsSinceStart() - started >= std::uint64_t(seconds) * 1000) {
-      return error::kFileAlreadyLocked;
+      return drivers::error::kFileAlreadyLocked;
     }
     state.file().EndAccess();
     std::this_thread::sleep_for(kLockPause);
@@ -138,7 +138,7 @@ int RunDeferredBuild(FileDeclaration& file, KeelbaseFileState& state) {
   int error = RunBuild(build->operation, file, state, build->call);
   state.state &= ~drivers::kBuildRunning;
   const bool accepted = NotifyBuild(file, BuildNotice::kDone, 100);
-  return error ? error : accepted ? 0 : error::kBuildCancelled;
+  return error ? error : accepted ? 0 : drivers::error::kBuildCancelled;
 }
 
 // The operations after which BLOBs count as untouched again.
@@ -212,7 +212,7 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kBUILDevent: return RunDeferredBuild(file, state);
       default: break;
     }
-    if (!state.is_open()) return error::kUnsupportedFunction;
+    if (!state.is_open()) return drivers::error::kUnsupportedFunction;
     return DispatchOpen(operation, file, state, call);
   }
 
@@ -303,7 +303,7 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kGETSTATE: return SavePosition(file, state, call);
       case Operation::kRESTORESTATE: return RestorePosition(file, state, call);
       case Operation::kFREESTATE: return FreePosition(state, call);
-      default: return error::kUnsupportedFunction;
+      default: return drivers::error::kUnsupportedFunction;
     }
   }
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/os_error.h"
-#include "store/error_codes.h"
+#include "drivers/error_codes.h"
 #include "store/internal_errors.h"
 #include "store/page_image.h"
 
@@ -18,14 +18,14 @@ using internal_error::Fail;
 int PageStore::Open(const std::string& name, const OpenOptions& options,
                     std::unique_ptr<PageStore>& out) {
   out.reset();
-  if (name.empty()) return error_code::kInvalidFilename;
-  if ((options.mode & platform::kAccessMask) == platform::kAccessWrite) return error_code::kAccessDenied;
+  if (name.empty()) return drivers::error::kInvalidFilename;
+  if ((options.mode & platform::kAccessMask) == platform::kAccessWrite) return drivers::error::kAccessDenied;
   const unsigned mode = options.mode;
   std::unique_ptr<platform::File> file;
   const int rc = platform::File::Open(
       name, mode, options.create_if_missing ? platform::Create::kIfMissing : platform::Create::kNo,
       file);
-  if (rc != 0) return error_code::Open(rc);
+  if (rc != 0) return drivers::error::Open(rc);
 
   std::unique_ptr<PageStore> store(new PageStore());
   store->locks_ = std::make_unique<AccessLocks>(*file);
@@ -42,7 +42,7 @@ int PageStore::Open(const std::string& name, const OpenOptions& options,
     if (const int begun = store->BeginAccess(); begun != 0) return begun;
     if (const int ended = store->EndAccess(); ended != 0) return ended;
   } catch (const drivers::ConsistencyFailure&) {
-    return error_code::kInvalidDataFile;
+    return drivers::error::kInvalidDataFile;
   }
   out = std::move(store);
   return 0;
@@ -474,7 +474,7 @@ int PageStore::BeginAccess() {
       }
       if (write_access_) locks_->UnlockReader();
       const int rc = write_access_ ? locks_->LockWriter() : locks_->LockReader();
-      if (rc != 0) return error_code::System(rc);
+      if (rc != 0) return drivers::error::System(rc);
     }
     access_begun_ = true;
     // Unshared files keep their header, unless a writer must first repair.
@@ -516,7 +516,7 @@ void PageStore::EndAccessLock() {
 
 int PageStore::EnterWriteAccess() {
   if (memory_only_ || write_access_) return 0;
-  if (read_only_) return error_code::kAccessDenied;
+  if (read_only_) return drivers::error::kAccessDenied;
   const int rc = EndAccess();
   locks_->UnlockReader();  // a commit needs every reader slot, this one too
   write_access_ = true;
@@ -564,7 +564,7 @@ int PageStore::Truncate() {
     }
     int rc = BeginAccess();
     if (rc == 0 && on_disk_ && !header_.log_pending()) {
-      rc = error_code::System(file_->SetSize(header_.DataEnd()));
+      rc = drivers::error::System(file_->SetSize(header_.DataEnd()));
     }
     if (!was_writing) {
       write_access_ = false;
@@ -589,7 +589,7 @@ int PageStore::TestNumber(std::uint32_t number) {
 
 int PageStore::FileSize(std::uint64_t& size) {
   size = 0;
-  return memory_only_ ? 0 : error_code::System(file_->Size(size));
+  return memory_only_ ? 0 : drivers::error::System(file_->Size(size));
 }
 
 }  // namespace norvane::store

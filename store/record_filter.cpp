@@ -1,6 +1,6 @@
 #include "store/record_filter.h"
 
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 
 namespace norvane::store {
 namespace {
@@ -18,7 +18,7 @@ void SetRecordFilterCompiler(RecordFilterCompiler compiler) {
 
 CompiledFilter CompileRecordFilter(std::string_view text, const char* record, std::size_t length) {
   const RecordFilterCompiler& compiler = InstalledCompiler();
-  if (!compiler) return {nullptr, error::kUnsupportedFunction};
+  if (!compiler) return {nullptr, drivers::error::kUnsupportedFunction};
   return compiler(text, record, length);
 }
 

@@ -3,7 +3,7 @@
 // language of its own: the layer that has one installs a compiler that turns
 // a filter text into a test of the record in the record buffer (the
 // program does so at start, expr/record_filter.h). Without one, a filtered
-// build fails with error::kUnsupportedFunction.
+// build fails with drivers::error::kUnsupportedFunction.
 
 #include <cstddef>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "drivers/record_fields.h"
 #include "store/item.h"
 #include "store/record_items.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "text/locale.h"
 
 namespace norvane::store {
@@ -32,7 +32,7 @@ int MarkOverlays(TableLayout& layout) {
   const FieldDescription& record = fields.front();
   if (record.type != FieldType::kGroup || record.offset != 0 ||
       record.total_size != layout.record_length) {
-    return error::kInvalidDescriptor;
+    return drivers::error::kInvalidDescriptor;
   }
   struct OpenGroup {
     std::size_t last;       // index of the group's last field
@@ -51,13 +51,13 @@ int MarkOverlays(TableLayout& layout) {
     }
     if (field.offset > end ||
         std::uint32_t{field.offset} + field.total_size > layout.record_length) {
-      return error::kInvalidDescriptor;
+      return drivers::error::kInvalidDescriptor;
     }
     if (!groups.empty() && groups.back().overlay != 0) {
       field.overlay = groups.back().overlay;
     } else if (field.offset < end) {
       auto over = OverlaidField(fields, i, field.offset);
-      if (!over) return error::kInvalidDescriptor;
+      if (!over) return drivers::error::kInvalidDescriptor;
       field.overlay = static_cast<std::uint16_t>(*over + 1);
     }
     if (field.type == FieldType::kGroup) {
@@ -66,7 +66,7 @@ int MarkOverlays(TableLayout& layout) {
     } else if (field.overlay == 0) {
       end = std::max<std::uint32_t>(end, field.offset + field.total_size);
     }
-    if (!IsRecordType(field.type) && field.overlay == 0) return error::kUnsupportedType;
+    if (!IsRecordType(field.type) && field.overlay == 0) return drivers::error::kUnsupportedType;
   }
   return 0;
 }
@@ -79,11 +79,11 @@ int CheckKeys(const TableLayout& layout) {
     for (const KeyComponent& component : key.components) {
       if (component.field >= layout.fields.size() ||
           layout.fields[component.field].element_count != 1) {
-        return error::kInvalidDescriptor;
+        return drivers::error::kInvalidDescriptor;
       }
       encoded_length += layout.fields[component.field].total_size;
     }
-    if (encoded_length > kMaxRecordLength) return error::kInvalidDeclaration;
+    if (encoded_length > kMaxRecordLength) return drivers::error::kInvalidDeclaration;
   }
   return 0;
 }
@@ -163,7 +163,7 @@ static_assert(kMaxRecordLength + kRecordKeySize == kMaxItemLength);
 int BindLayout(const drivers::FileDeclaration& file, TableLayout& layout) {
   layout = TableLayout();
   if (file.record_length > kMaxRecordLength || file.keys.size() > kMaxKeys) {
-    return error::kInvalidDeclaration;
+    return drivers::error::kInvalidDeclaration;
   }
   if (int error = drivers::CheckRecordLayout(file)) return error;
   layout.record_length = file.record_length;
@@ -180,10 +180,10 @@ bool TableLayout::has_blob() const {
 
 int CheckLayout(TableLayout& layout) {
   if (layout.record_length > kMaxRecordLength || layout.keys.size() > kMaxKeys) {
-    return error::kInvalidDeclaration;
+    return drivers::error::kInvalidDeclaration;
   }
   for (const MemoDescription& memo : layout.memos) {
-    if (memo.size > kMaxMemoSize) return error::kInvalidDeclaration;
+    if (memo.size > kMaxMemoSize) return drivers::error::kInvalidDeclaration;
   }
   if (int error = MarkOverlays(layout)) return error;
   return CheckKeys(layout);

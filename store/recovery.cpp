@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "platform/os_error.h"
-#include "store/error_codes.h"
+#include "drivers/error_codes.h"
 #include "store/internal_errors.h"
 #include "store/page_image.h"
 #include "store/page_store.h"
 
 namespace norvane::store {
-using error_code::kInvalidDataFile;
+using drivers::error::kInvalidDataFile;
 
 // Reads the header at offset 0. `empty_store` tells of a file with no header
 // yet: empty, or holding only the beginning of a first header whose write
@@ -19,7 +19,7 @@ int PageStore::ReadHeaderAt0(FileHeader& header, bool& empty_store) {
   std::string& bytes = header_buffer_;
   bytes.assign(kHeaderBytes, '\0');
   std::size_t got = 0;
-  if (const int rc = file_->Read(0, bytes.data(), bytes.size(), got); rc != 0) return error_code::System(rc);
+  if (const int rc = file_->Read(0, bytes.data(), bytes.size(), got); rc != 0) return drivers::error::System(rc);
   bytes.resize(got);
   empty_store = false;
   if (got < kHeaderBytes) {
@@ -135,7 +135,7 @@ int PageStore::Repair(bool complete) {
   if (os_error == 0 && complete) os_error = CopyLogHome();
   redo_map_.clear();
   cache_.Clear();
-  int rc = error_code::System(os_error);
+  int rc = drivers::error::System(os_error);
   if (rc == 0) {
     FileHeader base;
     bool empty_store = false;
@@ -170,12 +170,12 @@ int PageStore::CopyLogHome() {
 // Flushes, then writes `base` with its log bounds set to its data end and its
 // change count advanced, and flushes again. Returns a drivers' error number.
 int PageStore::WriteCleanHeader(FileHeader base) {
-  if (const int rc = file_->Flush(); rc != 0) return error_code::System(rc);
+  if (const int rc = file_->Flush(); rc != 0) return drivers::error::System(rc);
   base.log_start = base.log_end = base.DataEnd();
   base.change_count += 1;
   std::string bytes = base.Encode();
-  if (const int rc = file_->Write(0, bytes); rc != 0) return error_code::System(rc);
-  if (const int rc = file_->Flush(); rc != 0) return error_code::System(rc);
+  if (const int rc = file_->Write(0, bytes); rc != 0) return drivers::error::System(rc);
+  if (const int rc = file_->Flush(); rc != 0) return drivers::error::System(rc);
   header_ = disk_header_ = base;
   on_disk_ = true;
   return 0;

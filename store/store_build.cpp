@@ -1,9 +1,8 @@
 #include <algorithm>
 
-#include "store/error_codes.h"
+#include "drivers/error_codes.h"
 #include "store/key_entry.h"
 #include "store/store_build_events.h"
-#include "store/store_errors.h"
 #include "store/store_operations.h"
 #include "text/sort_store.h"
 
@@ -133,7 +132,7 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
     if (records.empty()) return 0;
     for (const Item& stored : records) {
       if (!IsRecordKey(stored.key(), table.number())) return 0;
-      if (!progress.RecordHandled()) return error::kBuildCancelled;
+      if (!progress.RecordHandled()) return drivers::error::kBuildCancelled;
       BytesView record = stored.value();  // the image itself but in an OEM table
       if (table.oem()) {
         table.DecodeRecord(stored, image);
@@ -142,7 +141,7 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
       row.clear();  // its room is kept from row to row
       if (!keys.AppendEntryValue(key, record, row)) continue;
       PutBig32(row, RecordNumberOfKey(stored.key()));
-      if (int os_error = sorted.Add(row)) return error_code::System(os_error);
+      if (int os_error = sorted.Add(row)) return drivers::error::System(os_error);
     }
     after = Bytes(records.back().key());
   }
@@ -178,7 +177,7 @@ int RenewEntries(StoreTable& table, const KeyDescription& key, views::SortStore&
     }
     return error == 0;
   });
-  if (os_error) return error_code::System(os_error);
+  if (os_error) return drivers::error::System(os_error);
   if (error == 0 && old) old->PassRest();
   return error;
 }
@@ -208,7 +207,7 @@ int BuildOneKey(FileDeclaration& file, KeelbaseFileState& state, const KeyDescri
   statistics.second = lowest_duplicate.value_or(0);
   table.SetKeyStatistics(key.number, statistics);
   if (int error = table.store().Commit()) return error;
-  return lowest_duplicate ? error::kDuplicateKey : 0;
+  return lowest_duplicate ? drivers::error::kDuplicateKey : 0;
 }
 
 // Runs `build` on the open table, opening it for the build when the file is
@@ -223,7 +222,7 @@ int WithTableOpen(FileDeclaration& file, KeelbaseFileState& state, Build build) 
     if (int error = OpenTable(file, state, open)) return error;
     state.builds.SetFull(full_build);
   } else if (!state.writable()) {
-    return error::kAccessDenied;
+    return drivers::error::kAccessDenied;
   }
   int error = state.file().EnterWriteAccess();
   if (!error) error = build();
@@ -238,7 +237,7 @@ int WithTableOpen(FileDeclaration& file, KeelbaseFileState& state, Build build) 
 
 int BuildKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   const KeyDescription* key = CallKey(file, state, call).key;
-  if (!key) return error::kInvalidKeyFile;
+  if (!key) return drivers::error::kInvalidKeyFile;
   if (key->is_dynamic()) return 0;  // built by BUILDdyn
   const std::uint8_t number = key->number;
   int error = WithTableOpen(file, state, [&] {

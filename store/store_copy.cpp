@@ -2,9 +2,8 @@
 
 #include "platform/file.h"
 #include "platform/names.h"
-#include "store/error_codes.h"
+#include "drivers/error_codes.h"
 #include "store/key_entry.h"
-#include "store/store_errors.h"
 #include "store/store_files.h"
 #include "store/store_names.h"
 #include "store/store_operations.h"
@@ -36,9 +35,9 @@ std::string DestinationFile(const std::string& source, std::string destination) 
 
 int CopyWholeFile(const std::string& source, const std::string& destination, bool rename) {
   const std::string target = DestinationFile(source, destination);
-  if (target.size() > kMaxFileNameLength) return error::kInvalidFilename;
+  if (target.size() > kMaxFileNameLength) return drivers::error::kInvalidFilename;
   int os_error = rename ? platform::RenameFile(source, target) : platform::CopyFile(source, target);
-  return error_code::Open(os_error);
+  return drivers::error::Open(os_error);
 }
 
 OpenOptions ReadWriteCreating() {
@@ -134,7 +133,7 @@ int CopyIntoTable(KeelbaseFileState& state, const TableName& source, const Table
   if (int error = StoreTable::Open(*from, source.table, nullptr, state.oem(), table)) return error;
   const bool same_file = from == to;
   if (std::optional<TableNumber> existing = StoreTable::Find(*to, target.table)) {
-    if (rename || (same_file && *existing == table->number())) return error::kAccessDenied;
+    if (rename || (same_file && *existing == table->number())) return drivers::error::kAccessDenied;
     to->Delete(TableNameKey(target.table));
     RemoveItemsWithPrefix(*to, TablePrefix(*existing));
   }
@@ -157,7 +156,7 @@ int CopyIntoTable(KeelbaseFileState& state, const TableName& source, const Table
 
 int CopyTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call, bool rename) {
   const std::string destination(call.Text(0));
-  if (state.name.empty() || destination.empty()) return error::kInvalidFilename;
+  if (state.name.empty() || destination.empty()) return drivers::error::kInvalidFilename;
   if (!HasTablePart(state.name) && !HasTablePart(destination)) {
     return CopyWholeFile(SplitTableName(state.name).file, destination, rename);
   }

@@ -2,7 +2,7 @@
 
 #include "store/key_entry.h"
 #include "store/record_filter.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_operations.h"
 #include "text/locale.h"
 
@@ -60,7 +60,7 @@ int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& ind
     if (!value) continue;
     Item entry = MakeKeyEntry(table.number(), index.key.number, index.key.unique(), *value, *record);
     if (index.entries->Find(entry.key())) {
-      error = error::kDuplicateKey;
+      error = drivers::error::kDuplicateKey;
       continue;
     }
     index.entries->Insert(entry);
@@ -75,13 +75,13 @@ int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& ind
 int BuildDynamicIndex(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call,
                       bool filtered) {
   const KeyDescription* declared = CallKey(file, state, call).key;
-  if (!declared) return error::kInvalidKeyFile;
+  if (!declared) return drivers::error::kInvalidKeyFile;
   const std::uint8_t number = declared->number;
   state.dynamic_indexes.Forget(number);
   const TableLayout& layout = state.buffers.layout();
   DynamicIndex index{layout.keys[number], PageStore::CreateInMemory(), 0};
   std::optional<std::vector<KeyComponent>> components = ParseComponents(call.Text(0), layout);
-  if (!components) return error::kInvalidIndexString;
+  if (!components) return drivers::error::kInvalidIndexString;
   index.key.components = std::move(*components);
   CompiledFilter filter;
   if (filtered && !call.Text(1).empty()) {

@@ -5,7 +5,7 @@
 
 #include "platform/file.h"
 #include "platform/names.h"
-#include "store/error_codes.h"
+#include "drivers/error_codes.h"
 #include "text/locale.h"
 
 namespace norvane::store {
@@ -38,7 +38,7 @@ int AcquireStoreFile(const std::string& file_name, const OpenOptions& options,
   std::unique_ptr<PageStore> opened;
   if (int error = PageStore::Open(file_name, options, opened)) {
     // System errors with a number of their own (file or path not found, ...) keep it.
-    return error > 300 ? error_code::Open(error - 300) : error;
+    return error > 300 ? drivers::error::Open(error - 300) : error;
   }
   out = std::shared_ptr<PageStore>(opened.release());
   files[identity] = out;

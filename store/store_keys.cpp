@@ -4,7 +4,7 @@
 
 #include "store/key_entry.h"
 #include "store/page_store.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 
 namespace norvane::store {
 namespace {
@@ -58,7 +58,7 @@ int TableKeys::Maintain(std::optional<BytesView> new_image, std::optional<BytesV
     for (std::size_t undo = 0; undo < k; ++undo) {
       MaintainKey(keys[undo], old_image, new_image, record, appending);
     }
-    return error::kDuplicateKey;
+    return drivers::error::kDuplicateKey;
   }
   return 0;
 }

@@ -1,6 +1,5 @@
 #include "platform/file.h"
-#include "store/error_codes.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_files.h"
 #include "store/store_names.h"
 #include "store/store_operations.h"
@@ -34,14 +33,14 @@ void ForgetRecord(KeelbaseFileState& state) {
 
 int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
   const auto mode = static_cast<unsigned>(call.Number(0));
-  if ((mode & platform::kAccessMask) == platform::kAccessWrite) return error::kAccessDenied;
-  if (state.name.empty()) return error::kInvalidFilename;
+  if ((mode & platform::kAccessMask) == platform::kAccessWrite) return drivers::error::kAccessDenied;
+  if (state.name.empty()) return drivers::error::kInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
   if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, mode, false), file)) return error;
   std::unique_ptr<StoreTable> table;
   int error = StoreTable::Open(*file, name.table, state.buffers.declared_layout(), state.oem(), table);
-  if (error == error::kInvalidDeclaration) state.binding_failed = true;
+  if (error == drivers::error::kInvalidDeclaration) state.binding_failed = true;
   if (error) {
     file->EndAccess();
     return error;
@@ -52,7 +51,7 @@ int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
     TableLayout checked = table->layout();
     if (CheckLayout(checked) != 0) {
       file->EndAccess();
-      return error_code::kInvalidDataFile;
+      return drivers::error::kInvalidDataFile;
     }
     state.buffers.TakeStoredLayout(table->layout());
   }
@@ -64,8 +63,8 @@ int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
 }
 
 int CreateTable(FileDeclaration&, KeelbaseFileState& state) {
-  if ((state.attributes & drivers::kAttrCreate) == 0) return error::kNoCreateAttribute;
-  if (state.name.empty()) return error::kInvalidFilename;
+  if ((state.attributes & drivers::kAttrCreate) == 0) return drivers::error::kNoCreateAttribute;
+  if (state.name.empty()) return drivers::error::kInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
   if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, kReadWriteDenyNone, true), file)) {
@@ -104,7 +103,7 @@ int EmptyTable(KeelbaseFileState& state) {
 }
 
 int RemoveTable(FileDeclaration&, KeelbaseFileState& state) {
-  if (state.name.empty()) return error::kInvalidFilename;
+  if (state.name.empty()) return drivers::error::kInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
   if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, kReadWriteDenyNone, false), file)) {
@@ -114,7 +113,7 @@ int RemoveTable(FileDeclaration&, KeelbaseFileState& state) {
   std::optional<TableNumber> number = StoreTable::Find(*file, name.table);
   if (!number) {
     file->LeaveWriteAccess();
-    return error::kFileNotFound;
+    return drivers::error::kFileNotFound;
   }
   file->Delete(TableNameKey(name.table));
   const Bytes names = TableNameKey("");
@@ -122,7 +121,7 @@ int RemoveTable(FileDeclaration&, KeelbaseFileState& state) {
   if (last_table && file.use_count() == 1) {
     file->Discard();
     file.reset();
-    if (int os_error = platform::DeleteFile(name.file)) return error_code::Open(os_error);
+    if (int os_error = platform::DeleteFile(name.file)) return drivers::error::Open(os_error);
     return 0;
   }
   RemoveItemsWithPrefix(*file, TablePrefix(*number));

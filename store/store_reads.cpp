@@ -1,5 +1,5 @@
 #include "store/key_entry.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
@@ -61,39 +61,39 @@ int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber rec
 
 int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
-  if (!key) return error::kRecordNotFound;
+  if (!key) return drivers::error::kRecordNotFound;
   std::optional<Bytes> value = state.keys().EntryValue(*key.key, state.buffers.Image(file));
   std::optional<RecordNumber> record;
   if (value) record = state.keys().FindByValue(*key.key, *value, *key.entries);
   if (!record) {
     ReleaseHeld(state);
     state.record.Unset();
-    return error::kRecordNotFound;
+    return drivers::error::kRecordNotFound;
   }
-  return TakeRecord(file, state, *record, error::kRecordNotFound);
+  return TakeRecord(file, state, *record, drivers::error::kRecordNotFound);
 }
 
 int GetByPointer(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   std::optional<RecordNumber> record = PointerArgument(call);
-  return TakeRecord(file, state, record.value_or(0), error::kRecordNotFound);
+  return TakeRecord(file, state, record.value_or(0), drivers::error::kRecordNotFound);
 }
 
 int RegetFile(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   BytesView position = call.Text(0);
-  if (position.size() < 4) return error::kRecordNotFound;
-  return TakeRecord(file, state, Big32(position, 0), error::kRecordNotFound);
+  if (position.size() < 4) return drivers::error::kRecordNotFound;
+  return TakeRecord(file, state, Big32(position, 0), drivers::error::kRecordNotFound);
 }
 
 int RegetKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess access = CallKey(file, state, call);
   BytesView position = call.Text(0);
-  if (!access || position.size() < 4) return error::kRecordNotFound;
+  if (!access || position.size() < 4) return drivers::error::kRecordNotFound;
   const KeyDescription& key = *access.key;
   const RecordNumber record = Big32(position, 0);
   std::optional<Item> entry = access.entries->Find(KeyEntrySearchKey(
       state.table().number(), key.number, key.unique(), position.substr(4), record));
-  if (!entry || RecordOfEntry(*entry, key.unique()) != record) return error::kRecordNotFound;
-  return TakeRecord(file, state, record, error::kRecordNotFound);
+  if (!entry || RecordOfEntry(*entry, key.unique()) != record) return drivers::error::kRecordNotFound;
+  return TakeRecord(file, state, record, drivers::error::kRecordNotFound);
 }
 
 int PositionFile(KeelbaseFileState& state, DriverCall& call) {
@@ -103,7 +103,7 @@ int PositionFile(KeelbaseFileState& state, DriverCall& call) {
 
 int PositionKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
-  if (!key) return error::kRecordNotFound;
+  if (!key) return drivers::error::kRecordNotFound;
   call.text = PositionOf(state.record.number().value_or(0)) +
               state.keys().encoder().Encode(*key.key, state.record.copy());
   return 0;

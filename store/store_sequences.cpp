@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
@@ -21,7 +21,7 @@ std::optional<RecordNumber> PositivePointer(std::int64_t pointer) {
 int StartOnKey(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
                DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
-  if (!key) return error::kInvalidKeyFile;
+  if (!key) return drivers::error::kInvalidKeyFile;
   Sequence& sequence = state.sequence;
   auto buffer_value = [&] { return state.keys().encoder().Encode(*key.key, state.buffers.Image(file)); };
   std::optional<RecordNumber> pointer = PositivePointer(call.Number(0));
@@ -38,11 +38,11 @@ int StartOnKey(Operation operation, FileDeclaration& file, KeelbaseFileState& st
       return 0;
     case Operation::kRESETkey: {
       BytesView position = call.Text(0);
-      if (position.size() < 4) return error::kRecordNotFound;
+      if (position.size() < 4) return drivers::error::kRecordNotFound;
       sequence.StartAtEntry(key, Bytes(position.substr(4)), Big32(position, 0));
       return 0;
     }
-    default: return error::kRecordNotAvailable;
+    default: return drivers::error::kRecordNotAvailable;
   }
 }
 
@@ -58,7 +58,7 @@ int StartSequence(Operation operation, FileDeclaration& file, KeelbaseFileState&
       return 0;
     case Operation::kRESETfile: {
       BytesView position = call.Text(0);
-      if (position.size() < 4) return error::kRecordNotFound;
+      if (position.size() < 4) return drivers::error::kRecordNotFound;
       state.sequence.StartAtRecord(Big32(position, 0));
       return 0;
     }
@@ -72,9 +72,9 @@ int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backwar
     ReleaseHeld(state);
     state.record.Unset();
     state.sequence.Clear();
-    return error::kRecordNotAvailable;
+    return drivers::error::kRecordNotAvailable;
   }
-  if (int error = TakeRecord(file, state, step->record, error::kRecordNotAvailable,
+  if (int error = TakeRecord(file, state, step->record, drivers::error::kRecordNotAvailable,
                              std::move(step->stored))) {
     return error;
   }

@@ -6,7 +6,7 @@
 #include "store/memo_pieces.h"
 #include "store/page_store.h"
 #include "store/record_image.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/table_definition.h"
 
 namespace norvane::store {
@@ -73,11 +73,11 @@ void StoreTable::Create(PageStore& store, std::string_view name, const TableLayo
 int StoreTable::Open(PageStore& store, std::string_view name, const TableLayout* declared,
                      bool oem, std::unique_ptr<StoreTable>& out) {
   std::optional<TableNumber> number = Find(store, name);
-  if (!number) return error::kFileNotFound;
+  if (!number) return drivers::error::kFileNotFound;
   Bytes stream = ReadDefinition(store, *number);
   TableLayout layout;
   if (declared) {
-    if (!DefinitionMatches(stream, *declared)) return error::kInvalidDeclaration;
+    if (!DefinitionMatches(stream, *declared)) return drivers::error::kInvalidDeclaration;
     layout = *declared;
   } else {
     layout = DecodeDefinition(stream);

@@ -8,7 +8,7 @@
 
 #include "drivers/consistency.h"
 #include "store/record_bytes.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 
 namespace norvane::store {
 namespace {
@@ -274,7 +274,7 @@ bool CommitUndecided(PageStore& pending, const std::string& data_file_name) {
   if (control == kControlPlaceholder) control = DirectoryControlFile(data_file_name);
   std::unique_ptr<PageStore> file;
   int error;
-  while ((error = OpenControlFile(control, kReadDenyNone, false, file)) == error::kAccessDenied) {
+  while ((error = OpenControlFile(control, kReadDenyNone, false, file)) == drivers::error::kAccessDenied) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (error) return true;

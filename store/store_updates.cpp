@@ -1,4 +1,4 @@
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
@@ -31,31 +31,31 @@ int AddRecord(FileDeclaration& file, KeelbaseFileState& state, bool appending) {
   if (!state.table().AdjustRecordCount(+1, false)) {
     state.table().RemoveAllItems();
     state.record.Unset();
-    return error::kAccessDenied;
+    return drivers::error::kAccessDenied;
   }
   state.table().WriteMemos(record, state.buffers.MemoValues(file));
   return 0;
 }
 
 int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
-  if (!state.record.number()) return error::kRecordNotAvailable;
+  if (!state.record.number()) return drivers::error::kRecordNotAvailable;
   const RecordNumber record = *state.record.number();
   PageStore& store = state.file();
   if (int error = store.EnterWriteAccess()) return error;
   // A record this file does not hold may be changed only while no other holds it.
   if (state.record.HeldByAnother(store, record)) {
     ReleaseHeld(state);
-    return error::kAccessDenied;
+    return drivers::error::kAccessDenied;
   }
   int error = 0;
   std::optional<Bytes> stored = state.table().ReadRecord(record);
   const Bytes image(state.buffers.Image(file));
   if (!stored) {
-    error = error::kRecordNotAvailable;
+    error = drivers::error::kRecordNotAvailable;
   } else if (state.has(kWatched) &&
              (*stored != state.record.copy() ||
               MemosChanged(state, state.table().ReadMemos(record)))) {
-    error = error::kChangedByAnotherStation;
+    error = drivers::error::kChangedByAnotherStation;
   } else if (image != *stored) {
     error = state.keys().Maintain(image, *stored, record, false);
     if (!error) state.table().WriteRecord(record, image);
@@ -70,16 +70,16 @@ int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
 
 int PutRecordAt(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   std::int64_t pointer = call.Number(0);
-  if (pointer <= 0 || pointer > 0xFFFFFFFF) return error::kRecordNotAvailable;
+  if (pointer <= 0 || pointer > 0xFFFFFFFF) return drivers::error::kRecordNotAvailable;
   state.record.PointAt(static_cast<RecordNumber>(pointer));
   return PutRecord(file, state);
 }
 
 int DeleteRecord(KeelbaseFileState& state) {
-  if (!state.record.number()) return error::kRecordNotAvailable;
+  if (!state.record.number()) return drivers::error::kRecordNotAvailable;
   const RecordNumber record = *state.record.number();
   if (int error = state.file().EnterWriteAccess()) return error;
-  if (state.record.HeldByAnother(state.file(), record)) return error::kRecordNotAvailable;
+  if (state.record.HeldByAnother(state.file(), record)) return drivers::error::kRecordNotAvailable;
   std::optional<Bytes> stored = state.table().ReadRecord(record);
   if (stored) {
     state.table().RemoveRecord(record);
@@ -89,7 +89,7 @@ int DeleteRecord(KeelbaseFileState& state) {
   }
   ReleaseHeld(state);
   state.record.Unset();
-  return stored ? 0 : error::kRecordNotAvailable;
+  return stored ? 0 : drivers::error::kRecordNotAvailable;
 }
 
 }  // namespace norvane::store

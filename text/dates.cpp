@@ -1,6 +1,8 @@
 #include "text/dates.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "platform/clock.h"
 
@@ -80,11 +82,13 @@ std::optional<TimeParts> PartsFromTime(int time) {
 
 int WidenYear(int year, int window) {
   if (year >= 100 || year < 0) return year;
-  const int first = CurrentYear() - window;
-  const int first_century = first - ((first % 100) + 100) % 100;
-  int widened = first_century + year;
+  // The window's first year, kept where every year of its 100 fits an int.
+  constexpr std::int64_t kFurthest = std::numeric_limits<int>::max() - 199;
+  const std::int64_t first = std::clamp<std::int64_t>(std::int64_t{CurrentYear()} - window, -kFurthest, kFurthest);
+  const std::int64_t first_century = first - ((first % 100) + 100) % 100;
+  std::int64_t widened = first_century + year;
   if (widened < first) widened += 100;
-  return widened;
+  return static_cast<int>(widened);
 }
 
 void SetReferenceYear(int year) { reference_year = year; }

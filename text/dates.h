@@ -36,7 +36,8 @@ std::optional<TimeParts> PartsFromTime(int time);
 
 // The four-digit year with the last two digits of `year` in the 100 years
 // from C - window to C - window + 99, C being the current year. Years of 100
-// and more are returned unchanged.
+// and more are returned unchanged. A window so wide that those years would
+// not fit an int is narrowed to one whose years do.
 int WidenYear(int year, int window);
 // Fixes the current year used by WidenYear (tests); 0 goes back to the clock.
 void SetReferenceYear(int year);

@@ -63,6 +63,16 @@ DecimalNumber ReadNumber(std::string_view text) {
   return number;
 }
 
+// An infinity or NaN as the runtime writes them ("inf", "-nan"): no digits
+// can show it.
+bool IsNotFinite(std::string_view text) {
+  std::size_t pos = std::min(text.find_first_not_of(' '), text.size());
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+  std::string word(text.substr(pos, 3));
+  for (char& c : word) c = static_cast<char>(c | 0x20);
+  return word == "inf" || word == "nan";
+}
+
 // Adds one to a digit string, lengthening it on a carry out of the first digit.
 void Increment(std::string& digits) {
   for (std::size_t i = digits.size(); i-- > 0;) {
@@ -123,7 +133,9 @@ char DecimalCharacter(const Picture& picture) {
   return '\0';
 }
 
-// Moves a leading currency and sign to stand immediately before the first digit.
+// Moves a leading currency and sign to stand immediately before the first
+// digit. The currency text moves whole, blanks inside it included; a sign
+// position left blank (a value that is not negative) is dropped.
 std::string Float(const Picture& picture, const std::string& text) {
   const auto leads = [&picture](std::size_t i) {
     const PicturePosition& position = picture.positions[i];
@@ -134,7 +146,7 @@ std::string Float(const Picture& picture, const std::string& text) {
   while (lead < text.size() && leads(lead)) ++lead;
   std::string prefix;
   for (std::size_t i = 0; i < lead; ++i)
-    if (text[i] != ' ') prefix += text[i];
+    if (picture.positions[i].role == PositionRole::kCurrency || text[i] != ' ') prefix += text[i];
   const std::string rest = text.substr(lead);
   const std::size_t first = std::min(rest.find_first_not_of(' '), rest.size());
   std::string floated = prefix + rest.substr(first);
@@ -156,6 +168,7 @@ long long LeadingInteger(std::string_view value) {
 
 std::string FormatNumeric(const Picture& picture, std::string_view value) {
   const std::size_t width = picture.positions.size();
+  if (IsNotFinite(value)) return std::string(width, '#');
   const DecimalNumber number = ReadNumber(value);
   if (picture.blank_when_zero && number.digits.empty()) return std::string(width, ' ');
   const FixedDigits fixed = ToFixed(number, picture.decimals);
@@ -195,6 +208,7 @@ std::string FormatNumeric(const Picture& picture, std::string_view value) {
 
 std::string FormatScientific(const Picture& picture, std::string_view value) {
   const std::size_t width = picture.positions.size();
+  if (IsNotFinite(value)) return std::string(width, '#');
   const DecimalNumber number = ReadNumber(value);
   if (picture.blank_when_zero && number.digits.empty()) return std::string(width, ' ');
   // One digit before the point: mantissa = 0.digits x 10, exponent = point - 1.

@@ -185,10 +185,29 @@ TEST_F(FunctionsTest, FormatAndDeformatUsePictures) {
       {"FORMAT(1234.5, @N10.2)", "  1,234.50"},
       {"FORMAT(1234.5, '@N10.2')", "  1,234.50"},
       {"FORMAT(123456, @N5)", "#####"},
+      {"FORMAT(1234.5, '@N~US $~12.2')", "US $1,234.50"},
+      {"FORMAT(-5, '@N~EUR ~-12.2')", "   EUR -5.00"},
       {"CLIP(FORMAT('abc'))", "abc"},
       {"LEN(FORMAT('abc'))", "255"},
       {"DEFORMAT('(1,234.50)', @N(10.2))", "-1234.50"},
       {"DEFORMAT('1,234.50', @N10.2) + 1", "1235.5"},
+  });
+}
+
+TEST_F(FunctionsTest, OutOfRangeValuesSaturateOrShowOverflowMarks) {
+  ExpectEvaluations({
+      {"INT(-10^20)", "2147483647"},  // the prefix minus binds before the power
+      {"INT(-(10^20))", "-2147483648"},
+      {"INT(1/0)", "2147483647"},
+      {"INT(-1/0)", "-2147483648"},
+      {"INT(0/0)", "0"},
+      {"INT('1e30')", "2147483647"},
+      {"BAND(10^20, 255)", "255"},
+      {"FORMAT(1/0, @N10.2)", "##########"},
+      {"FORMAT(-1/0, @N-10.2)", "##########"},
+      {"FORMAT(0/0, @N10.2)", "##########"},
+      {"FORMAT(0/0, @N10.2B)", "##########"},
+      {"FORMAT(1/0, @E12.2)", "############"},
   });
 }
 

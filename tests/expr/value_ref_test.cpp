@@ -1,6 +1,7 @@
 // Value references: reading and assigning every storage type with the
 // runtime's conversions, and the typed comparison of two variables.
 
+#include <cmath>
 #include <cstring>
 
 #include "expr_fixture.h"
@@ -35,6 +36,30 @@ TEST(ValueRefTest, NumbersRoundTripThroughTheirStorage) {
     const ValueRef ref(c.type, buffer, c.size, 2);
     ref.Assign(c.assigned);
     EXPECT_EQ(ref.Text(), c.text) << static_cast<int>(c.type);
+  }
+}
+
+TEST(ValueRefTest, IntegersOutOfRangeSaturate) {
+  unsigned char buffer[8] = {};
+  struct Case {
+    VarType type;
+    std::size_t size;
+    double assigned;
+    std::int32_t integer;  // as an expression reads it
+    std::string_view text;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {VarType::kLong, 4, 1e20, 2147483647, "2147483647"},
+           {VarType::kLong, 4, -1e20, -2147483647 - 1, "-2147483648"},
+           {VarType::kLong, 4, std::nan(""), 0, "0"},
+           {VarType::kULong, 4, 1e20, 2147483647, "4294967295"},
+           {VarType::kULong, 4, -5, 0, "0"},
+           {VarType::kReal, 8, -1e20, -2147483647 - 1, "-1e+20"},
+       }) {
+    const ValueRef ref(c.type, buffer, c.size);
+    ref.Assign(c.assigned);
+    EXPECT_EQ(ref.Integer(), c.integer) << c.assigned << " as " << static_cast<int>(c.type);
+    EXPECT_EQ(ref.Text(), c.text) << c.assigned << " as " << static_cast<int>(c.type);
   }
 }
 

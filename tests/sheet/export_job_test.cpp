@@ -138,6 +138,13 @@ TEST_F(ExportJobTest, PicturesFormatTheValues) {
   ExpectOutputs({kHeaders, {"00007", "Ann", "Smi", "F"}});
 }
 
+TEST_F(ExportJobTest, AFloatingCurrencyKeepsItsBlanks) {
+  SKIP_WITHOUT_READER();
+  fields[0].picture = "@N~US $~12.2";
+  Run(std::vector<Person>{{1234, "Ann", "Smith", "F"}});
+  ExpectOutputs({kHeaders, {"US $1,234.00", "Ann", "Smith", "F"}});
+}
+
 TEST_F(ExportJobTest, FiltersRejectRecordsWithoutLeavingGaps) {
   SKIP_WITHOUT_READER();
   struct Case {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace norvane::views {
 namespace {
 
@@ -88,6 +90,24 @@ TEST_F(DatesTest, WidenYearUsesTheWindowFromTheReferenceYear) {
   EXPECT_EQ(WidenYear(150, 80), 150);
   SetReferenceYear(2050);
   EXPECT_EQ(WidenYear(30, 80), 2030);
+}
+
+TEST_F(DatesTest, WidenYearWithAnExtremeWindowStaysInRange) {
+  // The window is narrowed to one whose first year fits an int with 199 to spare.
+  struct Case {
+    int year;
+    int window;
+    int widened;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {5, std::numeric_limits<int>::min(), 2147483505},
+           {99, std::numeric_limits<int>::min(), 2147483499},
+           {5, std::numeric_limits<int>::min() + 1, 2147483505},
+           {5, std::numeric_limits<int>::max(), -2147481595},
+           {0, std::numeric_limits<int>::max(), -2147481600},
+       }) {
+    EXPECT_EQ(WidenYear(c.year, c.window), c.widened) << c.year << " in window " << c.window;
+  }
 }
 
 TEST_F(DatesTest, PackedFieldForms) {

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "store/error_codes.h"
+#include "drivers/error_codes.h"
 #include "store/table_check.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/examined_file.h"
@@ -23,7 +23,7 @@ int RunCheck(const CommandLine& line, std::ostream& out) {
   try {
     file = std::make_unique<ExaminedFile>(line.operand(0));
   } catch (const StoreError& error) {
-    if (error.code() != store::error_code::kInvalidDataFile) throw;
+    if (error.code() != drivers::error::kInvalidDataFile) throw;
     out << "fault: " << error.what() << ": the header is not a store file's\n";
     return kExitFaults;
   }

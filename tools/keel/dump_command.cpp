@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/keel_error.h"
 #include "tools/keel/record_text.h"
@@ -36,7 +36,7 @@ int RunDump(const CommandLine& line, std::ostream& out) {
   const Operation read = line.Has("--reverse") ? Operation::kPREVIOUS : Operation::kNEXT;
   for (;;) {
     const int error = table.Run({read});
-    if (error == store::error::kRecordNotAvailable) break;
+    if (error == drivers::error::kRecordNotAvailable) break;
     if (error != 0) FailWithPostedError(table.name());
     out << text.Format(table.record());
   }

@@ -9,7 +9,7 @@
 #include <limits>
 #include <ostream>
 
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/file_statement.h"
 #include "tools/keel/keel_error.h"
@@ -26,11 +26,11 @@ constexpr std::uint64_t kDefaultSeed = 1;
 void OpenOrCreate(people::PeopleFile& people, const std::string& name) {
   drivers::FileDeclaration& file = people.declaration();
   int error = RunStatement(file, {Operation::kOPEN, {kReadWriteDenyWrite}});
-  if (error == store::error::kFileNotFound) {
+  if (error == drivers::error::kFileNotFound) {
     RequireStatement(file, name, {Operation::kCREATE});
     error = RunStatement(file, {Operation::kOPEN, {kReadWriteDenyWrite}});
   }
-  if (error == store::error::kInvalidDeclaration)
+  if (error == drivers::error::kInvalidDeclaration)
     throw KeelError(name + ": not a people file (its stored structure differs from the people record)");
   if (error != 0) FailWithPostedError(name);
 }
@@ -42,7 +42,7 @@ std::int32_t HighestId(people::PeopleFile& people, const std::string& name) {
   RequireStatement(file, name, {Operation::kBUILDfile});
   RequireStatement(file, name, {Operation::kSETkey, {}, &people.key_id()});
   const int error = RunStatement(file, {Operation::kPREVIOUS});
-  if (error == store::error::kRecordNotAvailable) return 0;
+  if (error == drivers::error::kRecordNotAvailable) return 0;
   if (error != 0) FailWithPostedError(name);
   return people::LoadPerson(people.record()).id;
 }

@@ -6,7 +6,7 @@
 #include "drivers/error_state.h"
 #include "platform/names.h"
 #include "store/keelbase_driver.h"
-#include "store/store_errors.h"
+#include "drivers/error_codes.h"
 #include "store/store_names.h"
 #include "tools/keel/keel_error.h"
 #include "text/locale.h"
@@ -54,10 +54,10 @@ StoredTable::StoredTable(std::string name, unsigned mode) : name_(std::move(name
 StoredTable::~StoredTable() { Run({Operation::kDESTROY}); }
 
 void StoredTable::Open(unsigned mode) {
-  if (RunStatement(file_, {Operation::kOPEN, {mode}}) == store::error::kFileNotFound) {
+  if (RunStatement(file_, {Operation::kOPEN, {mode}}) == drivers::error::kFileNotFound) {
     if (std::filesystem::exists(file_path()))
       throw StoreError(store::SplitTableName(name_).file + ": no table " +
-                       store::SplitTableName(name_).table, store::error::kFileNotFound);
+                       store::SplitTableName(name_).table, drivers::error::kFileNotFound);
   }
   if (drivers::CurrentError().code != 0) FailWithPostedError(name_);
   open_ = true;

@@ -1,0 +1,197 @@
+// Page files as the engine writes them: the placeable header, the temporary
+// names and their lifetime, what our player reads back, page numbers shifted
+// on replay, and files that are not sound page files.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "drivers/error_state.h"
+#include "report/page_file_player.h"
+#include "report/report_errors.h"
+#include "tests/report/people_list.h"
+#include "tests/report/report_fixture.h"
+
+namespace norvane::report {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DrawnPage;
+using testing::PeopleList;
+using testing::TestHost;
+
+std::vector<std::uint8_t> ReadBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+unsigned Word(const std::vector<std::uint8_t>& bytes, size_t at) { return bytes[at] | (bytes[at + 1] << 8); }
+
+class PageFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("page_files_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  // Records the people list (`count` people) as page files in the test's directory.
+  std::vector<std::string> Record(Report& report, PeopleList& list, int count) {
+    report.SetPreviewQueue(&queue_);
+    report.SetPagePath(dir_.string());
+    EXPECT_TRUE(report.Open());
+    list.PrintAll(report, testing::SomePeople(count));
+    EXPECT_TRUE(report.EndPage());
+    return queue_;
+  }
+  fs::path dir_;
+  std::vector<std::string> queue_;
+};
+
+TEST_F(PageFiles, HeaderScalesTheCoarserAxisAndCarriesItsChecksum) {
+  TestHost host;
+  host.sheet.dpi_x = 200;  // the vertical resolution, 100, is the lower one
+  PeopleList list;
+  Report report(list.def(), host);
+  std::vector<std::string> pages = Record(report, list, 40);
+  ASSERT_EQ(pages.size(), 2u);
+  std::vector<std::uint8_t> bytes = ReadBytes(pages[0]);
+  ASSERT_GT(bytes.size(), 22u);
+  EXPECT_EQ(Word(bytes, 0) | (Word(bytes, 2) << 16), kPlaceableKey);
+  EXPECT_EQ(Word(bytes, 4), 0u);                    // handle
+  EXPECT_EQ(Word(bytes, 6) | Word(bytes, 8), 0u);   // left, top
+  EXPECT_EQ(Word(bytes, 10), 800u + 2 * 20);        // page width and twice the left offset
+  EXPECT_EQ(Word(bytes, 12), (1000u + 2 * 30) * 2); // scaled up to 200 units per inch
+  EXPECT_EQ(Word(bytes, 14), 200u);
+  unsigned sum = 0;
+  for (size_t word = 0; word < 10; ++word) sum ^= Word(bytes, 2 * word);
+  EXPECT_EQ(Word(bytes, 20), sum);
+}
+
+TEST_F(PageFiles, TemporaryNamesGoWithTheReportNamedOnesStay) {
+  TestHost host;
+  PeopleList list;
+  {
+    Report report(list.def(), host);
+    std::vector<std::string> pages = Record(report, list, 40);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const std::string& page : pages) {
+      EXPECT_EQ(fs::path(page).parent_path(), dir_);
+      EXPECT_EQ(fs::path(page).filename().string().substr(0, 3), "ZEL");
+      EXPECT_TRUE(fs::exists(page));
+    }
+    report.Close();
+    for (const std::string& page : pages) EXPECT_FALSE(fs::exists(page)) << page;
+  }
+  queue_.clear();
+  Report named(list.def(), host);
+  named.SetPageNamer([this](int page) { return (dir_ / ("page" + std::to_string(page) + ".wmf")).string(); });
+  Record(named, list, 1);
+  named.Close();
+  EXPECT_TRUE(fs::exists(dir_ / "page1.wmf"));
+  EXPECT_TRUE(host.printed.pages.empty()) << "a recorded report prints nothing";
+}
+
+TEST_F(PageFiles, PlayerReadsBackWhatTheReportPrinted) {
+  TestHost printing_host;
+  PeopleList printed_list;
+  {
+    Report printed(printed_list.def(), printing_host);
+    ASSERT_TRUE(printed.Open());
+    printed_list.PrintAll(printed, testing::SomePeople(40));
+  }
+  TestHost host;
+  PeopleList list;
+  Report report(list.def(), host);
+  std::vector<std::string> pages = Record(report, list, 40);
+  ASSERT_EQ(pages.size(), printing_host.printed.pages.size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    DrawnPage played;
+    std::string error;
+    ASSERT_TRUE(PlayPageFile(ReadBytes(pages[i]), played, TargetFor(host.sheet), {}, error)) << error;
+    EXPECT_EQ(played.Texts(), printing_host.printed.pages[i].Texts());
+    ASSERT_EQ(played.ops.size(), printing_host.printed.pages[i].ops.size());
+    for (size_t op = 0; op < played.ops.size(); ++op) {
+      EXPECT_EQ(played.ops[op].x1, printing_host.printed.pages[i].ops[op].x1);
+      EXPECT_EQ(played.ops[op].y1, printing_host.printed.pages[i].ops[op].y1);
+    }
+  }
+  EXPECT_NE(printing_host.printed.Texts().find("People by identifier Page 1 10 Bert Brown F 20 Carla Clark M"), std::string::npos)
+      << printing_host.printed.Texts();
+  EXPECT_NE(printing_host.printed.Texts().find("Listed: 32 | People by identifier Page 2 330"), std::string::npos);
+}
+
+TEST_F(PageFiles, ReplayShiftsPageNumbersFromTheFirstRenumberedPage) {
+  TestHost host;
+  PeopleList list;
+  Report report(list.def(), host);
+  std::vector<std::string> pages = Record(report, list, 70);  // three pages
+  ASSERT_EQ(pages.size(), 3u);
+  ASSERT_TRUE(report.PrintPageFiles(pages, PlayOptions{2, 10}));
+  ASSERT_EQ(host.printed.pages.size(), 3u);
+  std::vector<std::string> numbers;
+  for (const DrawnPage& page : host.printed.pages)
+    for (const DrawOp& op : page.ops)
+      if (op.has_marker) numbers.push_back(op.text);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "12", "13"}));
+}
+
+TEST(PageFilePlayer, RefusesFilesThatAreNotSoundPageFiles) {
+  PageFileWriter writer(testing::TestSheet());
+  DrawOp text;
+  text.text = "sound";
+  text.font.height = 12;
+  writer.Add(text);
+  const std::vector<std::uint8_t> sound = writer.Finish();
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+  };
+  const Damage kDamages[] = {
+      {"short header", [](auto& f) { f.resize(10); }},
+      {"wrong key", [](auto& f) { f[0] ^= 1; }},
+      {"wrong checksum", [](auto& f) { f[20] ^= 1; }},
+      {"cut inside the metafile header", [](auto& f) { f.resize(30); }},
+      {"a record longer than the file", [](auto& f) { f[22 + 18] = 0xFF, f[22 + 19] = 0x7F; }},
+      {"no end record", [](auto& f) { f.resize(f.size() - 6); }},
+  };
+  for (const Damage& d : kDamages) {
+    std::vector<std::uint8_t> file = sound;
+    d.damage(file);
+    DrawnPage played;
+    std::string error;
+    EXPECT_FALSE(PlayPageFile(file, played, TargetFor(testing::TestSheet()), {}, error)) << d.what;
+    EXPECT_FALSE(error.empty()) << d.what;
+  }
+  DrawnPage played;
+  std::string error;
+  EXPECT_TRUE(PlayPageFile(sound, played, TargetFor(testing::TestSheet()), {}, error)) << error;
+  EXPECT_EQ(played.Texts(), "sound");
+}
+
+TEST(PageFileWriter, ARecordBeyondTheMetafileLimitIsError523) {
+  ReportDef def;
+  def.units = Units::kPixels;
+  BandDef& band = def.details.emplace_back().band;
+  band.height = 300;
+  auto image = std::make_shared<Bitmap>();
+  image->width = image->height = 200;  // 120,000 bytes of pixels: more than 32,768 words
+  image->rgb.assign(200 * 200 * 3, 0x80);
+  band.Add(ReportControlKind::kImage, 0, 0, 200, 200).image = image;
+  band.Add(ReportControlKind::kString, 0, 210, 100, 20, "after");
+  TestHost host;
+  Report report(def, host);
+  ASSERT_TRUE(report.Open());
+  ASSERT_TRUE(report.Print(0));
+  drivers::ClearError();
+  ASSERT_TRUE(report.EndPage());
+  EXPECT_EQ(drivers::CurrentError().code, kMetafileRecordTooLarge);
+  EXPECT_EQ(drivers::CurrentError().text, "Metafile record too large in report");
+  ASSERT_EQ(host.printed.pages.size(), 1u);
+  EXPECT_EQ(host.printed.pages[0].Texts(), "after");
+}
+
+}  // namespace
+}  // namespace norvane::report

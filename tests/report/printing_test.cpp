@@ -1,0 +1,136 @@
+// Opening, printing and closing a report on the printing host: the errors
+// of the statements, the lazily started job, and what happens without a
+// printer or when the printer refuses the job.
+
+#include <gtest/gtest.h>
+
+#include "drivers/error_state.h"
+#include "report/report.h"
+#include "report/report_errors.h"
+#include "tests/report/people_list.h"
+#include "tests/report/report_fixture.h"
+
+namespace norvane::report {
+namespace {
+
+using testing::PeopleList;
+using testing::TestHost;
+
+TEST(ReportStatements, PostTheirErrors) {
+  PeopleList list;
+  TestHost host;
+  Report report(list.def(), host);
+  EXPECT_FALSE(report.EndPage());
+  EXPECT_EQ(drivers::CurrentError().code, kEndPageNotReport);
+  EXPECT_EQ(drivers::CurrentError().text, "ENDPAGE must only be called for reports");
+  ASSERT_TRUE(report.Open());
+  EXPECT_FALSE(report.Open());
+  EXPECT_EQ(drivers::CurrentError().code, kReportAlreadyOpen);
+  EXPECT_EQ(drivers::CurrentError().text, "Report is already open");
+  EXPECT_FALSE(report.Print(7));
+  EXPECT_EQ(drivers::CurrentError().code, kPrintNotReport);
+  EXPECT_EQ(drivers::CurrentError().text, "PRINT must only be called for reports");
+
+  TestHost broken;
+  broken.printer = TestHost::Printer::kBroken;
+  Report unopened(list.def(), broken);
+  EXPECT_FALSE(unopened.Open());
+  EXPECT_EQ(drivers::CurrentError().code, kPrinterDeviceError);
+  EXPECT_EQ(drivers::CurrentError().text, "Unexpected error opening printer device: the printer driver is missing");
+}
+
+TEST(ReportStatements, BreaksNestedBeyondTenLevelsAreRefused) {
+  ReportDef def;
+  for (int level = 0; level < kMaxBreakLevels + 1; ++level) def.breaks.push_back(BreakDef{"", level - 1, {}, {}, {}});
+  def.details.push_back(DetailDef{BandDef{}, kMaxBreakLevels});
+  TestHost host;
+  Report report(def, host);
+  EXPECT_FALSE(report.Open());
+  EXPECT_EQ(drivers::CurrentError().code, kGroupsTooDeep);
+  def.breaks.pop_back();
+  def.details[0].group = kMaxBreakLevels - 1;
+  EXPECT_TRUE(report.Open()) << "ten levels are fine";
+}
+
+TEST(ReportPrinting, TheJobStartsWithTheFirstPageAndEndsWithClose) {
+  PeopleList list;
+  list.def().paper = Paper::kCustom;
+  list.def().paper_width = 8500, list.def().paper_height = 11000;
+  list.def().landscape = true;
+  TestHost host;
+  {
+    Report report(list.def(), host);
+    ASSERT_TRUE(report.Open());
+    EXPECT_EQ(host.printed.jobs_started, 0);
+  }
+  EXPECT_EQ(host.printed.jobs_started, 0) << "a report that prints no band sends nothing";
+  ASSERT_EQ(host.papers.size(), 1u);
+  EXPECT_EQ(host.papers[0].width, 2159);  // tenths of a millimetre
+  EXPECT_EQ(host.papers[0].height, 2794);
+  EXPECT_TRUE(host.papers[0].landscape);
+
+  Report report(list.def(), host);
+  ASSERT_TRUE(report.Open());
+  list.PrintAll(report, testing::SomePeople(40));
+  report.Close();
+  EXPECT_EQ(host.printed.jobs_started, 1);
+  EXPECT_EQ(host.printed.jobs_ended, 1);
+  EXPECT_EQ(host.printed.document, "People list");
+  EXPECT_EQ(host.printed.pages.size(), 2u);
+  EXPECT_TRUE(host.offers.empty());
+}
+
+TEST(ReportPrinting, WithoutAPrinterTheUserIsToldAndMayPrintToPdf) {
+  struct Case {
+    TestHost::Printer printer;
+    std::optional<std::string> answer;
+    const char* told;
+    size_t pdf_pages;
+  };
+  const Case kCases[] = {
+      {TestHost::Printer::kNone, std::nullopt, "No printer is available.", 0},
+      {TestHost::Printer::kNone, "people.pdf", "No printer is available.", 2},
+      {TestHost::Printer::kRefusing, std::nullopt, "The printer refused the print job. (queue stopped)", 0},
+      {TestHost::Printer::kRefusing, "people.pdf", "The printer refused the print job. (queue stopped)", 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.told + std::string(c.answer ? " and accepted" : " and declined"));
+    PeopleList list;
+    TestHost host;
+    host.printer = c.printer;
+    host.pdf_answer = c.answer;
+    Report report(list.def(), host);
+    ASSERT_TRUE(report.Open());
+    list.PrintAll(report, testing::SomePeople(40));
+    report.Close();
+    ASSERT_EQ(host.offers.size(), 1u) << "asked once, on the first page";
+    EXPECT_EQ(host.offers[0], c.told);
+    EXPECT_TRUE(host.printed.pages.empty());
+    EXPECT_EQ(host.pdf.pages.size(), c.pdf_pages);
+    EXPECT_EQ(report.failed(), !c.answer);
+  }
+}
+
+TEST(ReportPrinting, PagesMeasuredOnTheScreenAreScaledToThePdf) {
+  PeopleList list;
+  TestHost host;
+  host.printer = TestHost::Printer::kNone;
+  host.pdf_answer = "people.pdf";
+  Report report(list.def(), host);
+  ASSERT_TRUE(report.Open());
+  EXPECT_EQ(report.geometry().dpi_x, 96);
+  list.PrintAll(report, testing::SomePeople(1));
+  report.Close();
+  ASSERT_EQ(host.pdf.pages.size(), 1u);
+  const DrawOp& title = host.pdf.pages[0].ops.front();
+  ASSERT_EQ(title.text, "People by identifier");
+  // Laid out at 96 dots per inch, half an inch into a printable area that
+  // starts 20 and 30 pixels into the sheet; the PDF's sheet is three times
+  // as many dots.
+  EXPECT_EQ(title.x1, (48 + 20) * 3);
+  EXPECT_EQ(title.y1, (48 + 30) * 3);
+  EXPECT_EQ(title.font.height, 14 * 96 / 72 * 3);
+}
+
+}  // namespace
+}  // namespace norvane::report
