@@ -4,6 +4,7 @@
 
 #include "drivers/error_state.h"
 #include "expr/binding.h"
+#include "platform/file.h"
 #include "views/view_declaration.h"
 #include "views/view_driver.h"
 
@@ -11,10 +12,6 @@ namespace norvane::bench {
 namespace {
 
 using drivers::Operation;
-
-constexpr std::int64_t kReadWriteDenyNone = 0x42;
-constexpr std::int64_t kReadWriteDenyAll = 0x12;
-constexpr std::int64_t kReadOnlyDenyNone = 0x40;
 constexpr int kErrNoRecord = 33;
 constexpr int kErrRecordNotFound = 35;
 
@@ -94,7 +91,7 @@ void KeelPeopleStore::Recreate() {
   std::filesystem::remove_all(directory_);
   std::filesystem::create_directories(directory_);
   Require(Operation::kCREATE);
-  Open(kReadWriteDenyNone);
+  Open(platform::kReadWriteDenyNone);
 }
 
 void KeelPeopleStore::AddAll(const std::vector<people::Person>& people) {
@@ -155,11 +152,11 @@ Tally KeelPeopleStore::FilteredRows(const ViewFilter& filter) {
   views::ViewDeclaration declaration;
   declaration.primary.file = &file_.declaration();
   views::ViewFile view(std::move(declaration), "PeopleView");
-  RequireOnView(view, Operation::kOPEN, {kReadOnlyDenyNone});
+  RequireOnView(view, Operation::kOPEN, {platform::kReadDenyNone});
   RequireOnView(view, Operation::kSET_PROPERTY, {0},
-                {std::to_string(views::kOrderProperty), "PEO:LastName"});
+                {std::to_string(drivers::prop::kOrder), "PEO:LastName"});
   RequireOnView(view, Operation::kSET_PROPERTY, {0},
-                {std::to_string(views::kFilterProperty), FilterText(filter)});
+                {std::to_string(drivers::prop::kFilter), FilterText(filter)});
   RequireOnView(view, Operation::kSETview);
   Tally tally;
   drivers::DriverCall call;
@@ -182,17 +179,17 @@ void KeelPeopleStore::DropLastNameEntries(const std::vector<people::Person>& sto
   // A key build needs the file to itself. The file is opened afresh after
   // the id key's build, so that the last-name build starts from a cold cache.
   Close();
-  Open(kReadWriteDenyAll);
+  Open(platform::kReadWriteDenyAll);
   Require(Operation::kBUILDkey, &file_.key_id());
   Close();
-  Open(kReadWriteDenyAll);
+  Open(platform::kReadWriteDenyAll);
 }
 
 void KeelPeopleStore::BuildLastNameKey() { Require(Operation::kBUILDkey, &file_.key_last_name()); }
 
 void KeelPeopleStore::EndLastNameBuild() {
   Close();
-  Open(kReadWriteDenyNone);
+  Open(platform::kReadWriteDenyNone);
 }
 
 void KeelPeopleStore::ChangeLastNames(const std::vector<NameChange>& changes) {

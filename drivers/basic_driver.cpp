@@ -1,11 +1,11 @@
 #include "drivers/basic_driver.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "drivers/delimited_record.h"
+#include "drivers/error_codes.h"
 #include "drivers/flat_file_driver.h"
 
 namespace norvane::drivers {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "drivers/field_values.h"
+#include "platform/text_rules.h"
 
 namespace norvane::drivers {
 namespace {
@@ -28,7 +29,7 @@ std::string DecimalText(const RecordElement& element, const views::Picture& pict
   const std::string value =
       PackedDecimalText(data, element.field->size, element.field->decimal_places);
   const std::string shown = views::FormatValue(picture, value);
-  return shown.substr(std::min(shown.find_first_not_of(' '), shown.size()));
+  return std::string(platform::TrimLeft(shown));
 }
 
 // The characters of a text field, trailing blanks removed.
@@ -36,8 +37,7 @@ std::string_view StoredText(const FieldDeclaration& field, const char* data) {
   std::string_view text(data, field.size);
   if (field.type == FT::kCString) text = text.substr(0, text.find('\0'));
   if (field.type == FT::kPString) text.remove_prefix(1);
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+  return platform::TrimRight(text);
 }
 
 std::string QuotedText(const DelimitedSettings& settings, std::string_view text) {

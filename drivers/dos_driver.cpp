@@ -1,9 +1,9 @@
 #include "drivers/dos_driver.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "drivers/error_codes.h"
 #include "drivers/flat_file_driver.h"
 
 namespace norvane::drivers {

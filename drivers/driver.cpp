@@ -1,5 +1,4 @@
 #include "drivers/driver.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +6,11 @@
 #include <new>
 
 #include "drivers/consistency.h"
+#include "drivers/error_codes.h"
 #include "drivers/error_state.h"
+#include "drivers/property_codes.h"
+#include "platform/file.h"
+#include "platform/text_rules.h"
 #include "text/messages.h"
 
 namespace norvane::drivers {
@@ -56,9 +59,7 @@ int BindIfNeeded(Driver& driver, Op operation, FileDeclaration& file) {
 }
 
 bool IsTrimmedRegister(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  text = platform::Trim(text);
   constexpr std::string_view kRegister = "REGISTER";
   return std::equal(text.begin(), text.end(), kRegister.begin(), kRegister.end(),
                     [](char a, char b) { return (a & ~0x20) == b; });
@@ -94,9 +95,11 @@ int GuardedPerform(Driver& driver, Op operation, FileDeclaration& file, DriverFi
 // The access and sharing bits of an OPEN or SHARE that succeeded.
 std::uint32_t OpenModeBits(std::int64_t mode) {
   std::uint32_t bits = 0;
-  if ((mode & 0x03) != 0) bits |= kWriteAccess;
-  const std::int64_t sharing = mode & 0x70;
-  if (sharing == 0x10 || sharing == 0x20 || sharing == 0x30) bits |= kExclusive;
+  if ((mode & platform::kAccessMask) != platform::kAccessRead) bits |= kWriteAccess;
+  const std::int64_t sharing = mode & platform::kShareMask;
+  if (sharing == platform::kShareDenyAll || sharing == platform::kShareDenyWrite ||
+      sharing == platform::kShareDenyRead)
+    bits |= kExclusive;
   return bits;
 }
 
@@ -227,9 +230,7 @@ int CheckFieldTypes(const FileDeclaration& file, const DriverDescriptor& descrip
 }
 
 int PropertyCode(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
-  text.remove_prefix(first);
+  text = platform::TrimLeft(text);
   int code = 0;
   std::from_chars(text.data(), text.data() + text.size(), code);
   return code;
@@ -245,22 +246,22 @@ bool CommonProperty(const FileDeclaration& file, const DriverFileState& state,
     });
   };
   switch (query.code) {
-    case 29453: out = descriptor.name; return true;
-    case 29455: out = std::to_string(file.keys.size()); return true;
-    case 29456: out = std::to_string(count_memos(true)); return true;
-    case 29457: out = std::to_string(count_memos(false)); return true;
-    case 29458: out = std::to_string(file.fields.size()); return true;
-    case 29459: flag(state.attributes & kAttrEncrypt); return true;
-    case 29464: flag(state.attributes & kAttrOem); return true;
-    case 29465: flag(state.attributes & kAttrReclaim); return true;
-    case 31893: flag(state.attributes & kAttrThread); return true;
-    case 31942: flag(state.attributes & kAttrCreate); return true;
-    case 29460: out = state.options; return true;
-    case 29461: out = state.owner; return true;
-    case 29462: out = state.name; return true;
-    case 29444: flag(state.state & kWatched); return true;
-    case 29445: flag(state.state & kHeld); return true;
-    case 29446: flag(state.state & kBuildRunning); return true;
+    case prop::kDriverName: out = descriptor.name; return true;
+    case prop::kKeyCount: out = std::to_string(file.keys.size()); return true;
+    case prop::kBlobCount: out = std::to_string(count_memos(true)); return true;
+    case prop::kMemoCount: out = std::to_string(count_memos(false)); return true;
+    case prop::kFieldCount: out = std::to_string(file.fields.size()); return true;
+    case prop::kEncrypt: flag(state.attributes & kAttrEncrypt); return true;
+    case prop::kOem: flag(state.attributes & kAttrOem); return true;
+    case prop::kReclaim: flag(state.attributes & kAttrReclaim); return true;
+    case prop::kThread: flag(state.attributes & kAttrThread); return true;
+    case prop::kCreate: flag(state.attributes & kAttrCreate); return true;
+    case prop::kOptions: out = state.options; return true;
+    case prop::kOwner: out = state.owner; return true;
+    case prop::kName: out = state.name; return true;
+    case prop::kWatched: flag(state.state & kWatched); return true;
+    case prop::kHeld: flag(state.state & kHeld); return true;
+    case prop::kBuildRunning: flag(state.state & kBuildRunning); return true;
     default: return false;
   }
 }
@@ -271,11 +272,11 @@ bool SetCommonProperty(DriverFileState& state, int code, std::string_view value)
     state.attributes = on ? (state.attributes | bit) : (state.attributes & ~bit);
   };
   switch (code) {
-    case 29462: state.name = value; state.name_by_property = true; return true;
-    case 29461: state.owner = value; state.owner_by_property = true; return true;
-    case 29460: state.options = value; state.options_by_property = true; return true;
-    case 29459: set_attribute(kAttrEncrypt); return true;
-    case 29464: set_attribute(kAttrOem); return true;
+    case prop::kName: state.name = value; state.name_by_property = true; return true;
+    case prop::kOwner: state.owner = value; state.owner_by_property = true; return true;
+    case prop::kOptions: state.options = value; state.options_by_property = true; return true;
+    case prop::kEncrypt: set_attribute(kAttrEncrypt); return true;
+    case prop::kOem: set_attribute(kAttrOem); return true;
     default: return false;
   }
 }

@@ -167,8 +167,9 @@ struct PropertyQuery {
 };
 bool CommonProperty(const FileDeclaration& file, const DriverFileState& state,
                     const DriverDescriptor& descriptor, PropertyQuery query, std::string& out);
-// SET_PROPERTY of the name (29462), owner (29461) and option (29460) texts
-// and the ENCRYPT (29459) and OEM (29464) attributes; false for other codes.
+// SET_PROPERTY of the name, owner and option texts and the ENCRYPT and
+// OEM attributes (prop::kName, kOwner, kOptions, kEncrypt, kOem); false
+// for other codes.
 bool SetCommonProperty(DriverFileState& state, int code, std::string_view value);
 // The property code a property-name text stands for (its decimal value), or 0.
 int PropertyCode(std::string_view text);

@@ -1,11 +1,11 @@
 #include "drivers/flat_file.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "drivers/error_codes.h"
 #include "drivers/error_state.h"
 #include "platform/os_error.h"
 

@@ -1,5 +1,4 @@
 #include "drivers/flat_file_driver.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,9 +6,11 @@
 #include <charconv>
 #include <cstring>
 
+#include "drivers/error_codes.h"
 #include "drivers/error_state.h"
 #include "platform/names.h"
 #include "platform/os_error.h"
+#include "platform/text_rules.h"
 
 namespace norvane::drivers {
 namespace {
@@ -21,11 +22,7 @@ constexpr std::size_t kBufferUnit = 512;
 constexpr std::size_t kBufferDenyNone = 512;
 constexpr std::size_t kBufferDenyOthers = 1024;
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+std::string_view Trim(std::string_view text) { return platform::Trim(text, " \t"); }
 
 bool DeniesOthers(std::int64_t mode) {
   const std::int64_t sharing = mode & platform::kShareMask;

@@ -1,7 +1,9 @@
 #include "drivers/operations.h"
-#include "drivers/error_codes.h"
 
 #include <array>
+
+#include "drivers/error_codes.h"
+#include "platform/text_rules.h"
 
 namespace norvane::drivers {
 namespace {
@@ -133,10 +135,6 @@ const char* const kNames[kOperationCount] = {
     "Internal100",  "Internal101",   "FREESTATE",     "SQLCALLBACK",   "DESTROY",
 };
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // Rule 4: what a missing required bit means.
 int MissingOutcome(std::uint32_t missing, std::uint32_t state) {
   if (missing & kOpen) return error::kFileNotOpen;
@@ -188,7 +186,7 @@ int CheckOperation(Operation operation, const CheckContext& context) {
   if (missing) return MissingOutcome(missing, context.state);
   if ((context.state & kBuildRunning) && !kAllowedDuringBuild.Contains(operation)) return error::kBuildInProgress;
   if (std::uint32_t conflict = rule.forbidden & context.state) return ConflictOutcome(conflict);
-  if (kTakesPosition.Contains(operation) && IsBlank(context.position)) return error::kRecordNotFound;
+  if (kTakesPosition.Contains(operation) && platform::IsBlank(context.position)) return error::kRecordNotFound;
   return 0;
 }
 

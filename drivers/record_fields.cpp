@@ -1,9 +1,9 @@
 #include "drivers/record_fields.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "drivers/error_codes.h"
 #include "platform/charset.h"
 
 namespace norvane::drivers {

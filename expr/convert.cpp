@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/text_rules.h"
 #include "text/locale.h"
 
 namespace norvane::views {
@@ -36,11 +37,6 @@ std::size_t NumberLength(std::string_view text) {
   return i;
 }
 
-std::string_view SkipLeadingBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : text.substr(first);
-}
-
 double ParseNumber(std::string_view number) {
   if (!number.empty() && number[0] == '+') number.remove_prefix(1);
   double value = 0.0;
@@ -69,14 +65,14 @@ std::string RealText(double value) {
 }
 
 double TextToReal(std::string_view text) {
-  text = SkipLeadingBlanks(ClipText(text));
+  text = platform::TrimLeft(platform::TrimRight(text));
   text = text.substr(0, kMaxNumberCharacters);
   const std::size_t length = NumberLength(text);
   return length == 0 ? 0.0 : ParseNumber(text.substr(0, length));
 }
 
 bool IsCompleteNumber(std::string_view text) {
-  text = SkipLeadingBlanks(ClipText(text));
+  text = platform::TrimLeft(platform::TrimRight(text));
   return !text.empty() && NumberLength(text) == text.size();
 }
 
@@ -97,11 +93,6 @@ int CompareReals(double a, double b) {
 int CompareTexts(std::string_view a, std::string_view b) {
   const int difference = CollateCompare(a, b);
   return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
-}
-
-std::string_view ClipText(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
 }  // namespace norvane::views

@@ -49,7 +49,4 @@ inline bool RealsEqual(double a, double b) { return CompareReals(a, b) == 0; }
 // with blanks, digraphs expanded.
 int CompareTexts(std::string_view a, std::string_view b);
 
-// The text without trailing blanks.
-std::string_view ClipText(std::string_view text);
-
 }  // namespace norvane::views

@@ -6,6 +6,7 @@
 #include "expr/error.h"
 #include "expr/functions.h"
 #include "expr/parser.h"
+#include "platform/text_rules.h"
 
 namespace norvane::views {
 
@@ -187,12 +188,12 @@ bool IsTrue(const ExprNode& node) {
   if (IsIntegerLike(node.value_class)) return IntegerValue(node) != 0;
   if (node.value_class == ValueClass::kReal) return !RealsEqual(RealValue(node), 0.0);
   std::string scratch;
-  return !ClipText(TextValue(node, scratch)).empty();
+  return !platform::TrimRight(TextValue(node, scratch)).empty();
 }
 
 std::string EVALUATE(std::string_view text) {
   ClearExprError();
-  const ParseResult parsed = ParseExpression(ClipText(text));
+  const ParseResult parsed = ParseExpression(platform::TrimRight(text));
   if (!parsed) {
     RaiseExprError(kInvalidExpressionError);
     return {};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/text_rules.h"
 #include "text/dates.h"
 #include "expr/convert.h"
 #include "expr/error.h"
@@ -107,8 +108,8 @@ std::string DeformatCall(const Arguments& args) {
 
 std::string GetIniCall(const Arguments& args) {
   if (args.GivenCount() < 2) return {};
-  return SettingsValue(ClipText(args.Text(0)), ClipText(args.Text(1)), ClipText(args.Text(2)),
-                       ClipText(args.Text(3)));
+  return SettingsValue(platform::TrimRight(args.Text(0)), platform::TrimRight(args.Text(1)), platform::TrimRight(args.Text(2)),
+                       platform::TrimRight(args.Text(3)));
 }
 
 int DatePart(std::int32_t date, int DateParts::*part) { return PartsFromDate(date).*part; }
@@ -225,15 +226,15 @@ std::string CallText(const ExprNode& call) {
     case BuiltIn::kRight: return Justify(args, RightJustify);
     case BuiltIn::kChoose: return Choose(args);
     case BuiltIn::kChr: return std::string(1, static_cast<char>(args.Integer(0)));
-    case BuiltIn::kClip: return std::string(ClipText(args.TextView(0, scratch)));
+    case BuiltIn::kClip: return std::string(platform::TrimRight(args.TextView(0, scratch)));
     case BuiltIn::kDeformat: return DeformatCall(args);
     case BuiltIn::kFormat: return FormatCall(args);
     case BuiltIn::kGetIni: return GetIniCall(args);
     case BuiltIn::kLower: return ToLower(args.TextView(0, scratch));
     case BuiltIn::kUpper: return ToUpper(args.TextView(0, scratch));
-    case BuiltIn::kLongPath: return LongPath(ClipText(args.Text(0)));
+    case BuiltIn::kLongPath: return LongPath(platform::TrimRight(args.Text(0)));
     case BuiltIn::kPath:
-    case BuiltIn::kShortPath: return ShortPath(ClipText(args.Text(0)));
+    case BuiltIn::kShortPath: return ShortPath(platform::TrimRight(args.Text(0)));
     case BuiltIn::kSub: return SubCall(args);
     default: return {};
   }

@@ -1,4 +1,5 @@
 #include "expr/match.h"
+#include "platform/text_rules.h"
 
 #include "expr/convert.h"
 #include "expr/regex.h"
@@ -75,8 +76,8 @@ std::string SoundCode(std::string_view text) {
 }
 
 std::int32_t MatchText(std::string_view text, std::string_view pattern, std::int32_t mode) {
-  text = ClipText(text);
-  pattern = ClipText(pattern);
+  text = platform::TrimRight(text);
+  pattern = platform::TrimRight(pattern);
   const bool ignore_case = (mode & kMatchNoCase) != 0;
   switch (mode & 0x0F) {
     case kMatchEqual: return EqualTexts(text, pattern, ignore_case);

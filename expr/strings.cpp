@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "expr/convert.h"
+#include "platform/text_rules.h"
 
 namespace norvane::views {
 
@@ -14,11 +15,6 @@ constexpr std::size_t kNotFound = std::string_view::npos;
 
 std::size_t LimitedLength(std::int64_t length) {
   return static_cast<std::size_t>(std::clamp<std::int64_t>(length, 0, kMaxTextLength));
-}
-
-std::string_view TrimLeading(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  return first == kNotFound ? std::string_view() : text.substr(first);
 }
 
 // First occurrence of `pattern` at or after `from` by a skip table
@@ -81,14 +77,14 @@ std::int32_t InString(std::string_view substring, std::string_view text, std::in
 }
 
 std::string LeftJustify(std::string_view text, std::int64_t length) {
-  std::string result(TrimLeading(text).substr(0, LimitedLength(length)));
+  std::string result(platform::TrimLeft(text).substr(0, LimitedLength(length)));
   result.resize(LimitedLength(length), ' ');
   return result;
 }
 
 std::string RightJustify(std::string_view text, std::int64_t length) {
   const std::size_t width = LimitedLength(length);
-  std::string_view clipped = ClipText(text);
+  std::string_view clipped = platform::TrimRight(text);
   if (clipped.size() > width) clipped.remove_prefix(clipped.size() - width);
   std::string result(width - clipped.size(), ' ');
   result.append(clipped);
@@ -97,7 +93,7 @@ std::string RightJustify(std::string_view text, std::int64_t length) {
 
 std::string Center(std::string_view text, std::int64_t width_argument) {
   const std::size_t width = LimitedLength(width_argument);
-  std::string_view trimmed = ClipText(TrimLeading(text));
+  std::string_view trimmed = platform::TrimRight(platform::TrimLeft(text));
   if (trimmed.size() > width) {
     const std::size_t excess = trimmed.size() - width;
     trimmed = trimmed.substr((excess + 1) / 2, width);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/file.h"
+#include "platform/text_rules.h"
 #include "text/locale.h"
 
 namespace norvane::views {
@@ -14,12 +15,7 @@ constexpr std::size_t kMaxSectionLength = 64;
 constexpr std::size_t kMaxValueLength = 1024;
 constexpr std::size_t kMaxFileNameLength = 260;
 
-std::string_view Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
-}
+std::string_view Trim(std::string_view text) { return platform::Trim(text, " \t\r"); }
 
 bool SameName(std::string_view a, std::string_view b) {
   return CollateCompare(a, b, CaseMode::kIgnoreCase) == 0;

@@ -7,6 +7,7 @@
 
 #include "drivers/field_values.h"
 #include "expr/convert.h"
+#include "platform/text_rules.h"
 #include "text/dates.h"
 
 namespace norvane::views {
@@ -39,10 +40,6 @@ std::string DecimalText(const void* address, std::size_t size, int decimals) {
     if (text.back() == '.') text.pop_back();
   }
   return text;
-}
-
-bool AllBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 }  // namespace
@@ -184,7 +181,7 @@ double ValueRef::Real() const {
 }
 
 bool ValueRef::IsZeroOrBlank() const {
-  if (IsTextType()) return AllBlank(StoredText());
+  if (IsTextType()) return platform::IsBlank(StoredText());
   if (value_class() == ValueClass::kInteger) return Integer() == 0;
   return Real() == 0.0;
 }
@@ -200,7 +197,7 @@ void ValueRef::Assign(std::string_view text) const {
     case VarType::kNone:
       return;
     case VarType::kText:
-      *static_cast<std::string*>(address_) = std::string(ClipText(text));
+      *static_cast<std::string*>(address_) = std::string(platform::TrimRight(text));
       return;
     case VarType::kCString: {
       const std::size_t length = std::min(text.size(), size == 0 ? 0 : size - 1);

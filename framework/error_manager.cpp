@@ -6,6 +6,7 @@
 #include "drivers/error_state.h"
 #include "framework/errors_window.h"
 #include "framework/packed_table.h"
+#include "platform/text_rules.h"
 #include "ui/runtime.h"
 #include "text/dates.h"
 #include "text/pictures.h"
@@ -15,13 +16,8 @@ namespace {
 
 constexpr std::string_view kFatalSuffix = "  Press OK to end this application";
 
-std::string TrimRight(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
 // A name or saved text as its CSTRING(255) field keeps it.
-std::string AsField(std::string_view text) { return TrimRight(text).substr(0, ErrorManager::kMaxName); }
+std::string AsField(std::string_view text) { return std::string(platform::TrimRight(text).substr(0, ErrorManager::kMaxName)); }
 
 size_t FindNoCase(const std::string& text, std::string_view what, size_t from) {
   auto found = std::search(text.begin() + static_cast<long>(from), text.end(), what.begin(), what.end(),
@@ -140,7 +136,7 @@ void ErrorManager::set_file_name(std::string_view name) { FILENAME = AsField(nam
 void ErrorManager::set_field_name(std::string_view name) { FIELDNAME = AsField(name); }
 
 void ErrorManager::set_procedure_name(std::string_view name) {
-  PROCNAMES.push_back(ProcedureNameEntry{ui::ThreadNumber(), TrimRight(name)});
+  PROCNAMES.push_back(ProcedureNameEntry{ui::ThreadNumber(), std::string(platform::TrimRight(name))});
 }
 
 void ErrorManager::clear_procedure_name() {

@@ -1,15 +1,16 @@
 #include "framework/file_manager.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "drivers/error_codes.h"
 #include "drivers/error_state.h"
 #include "drivers/record_fields.h"
 #include "framework/error_manager.h"
-#include "framework/file_error_codes.h"
 #include "framework/file_manager_registry.h"
 #include "framework/file_statement.h"
+#include "platform/file.h"
+#include "platform/text_rules.h"
 #include "ui/runtime.h"
 #include "expr/binding.h"
 
@@ -19,7 +20,6 @@ namespace {
 using drivers::Operation;
 
 constexpr int kOpenAttempts = 2;
-constexpr std::uint8_t kAccessBits = 0x03;
 constexpr std::uint8_t kSharingBits = 0xF0;
 
 }  // namespace
@@ -48,7 +48,7 @@ void FileManager::init(drivers::FileDeclaration& file, ErrorManager& errors) {
     FIELDTYPES.push_back(field.type);
   }
   SKIPHELDRECORDS = 0;
-  OPENMODE = 0x42;
+  OPENMODE = platform::kReadWriteDenyNone;
   CREATE = 1;
   LOCKRECOVER = 10;
   PRIMARYKEY = 0;
@@ -77,7 +77,7 @@ void FileManager::bind_fields() {
   for (size_t i = 0; i < FILE->fields.size(); ++i) views::BIND(FILE->fields[i].label, FIELDS[i]);
 }
 
-std::string FileManager::file_name() const { return FILENAME ? TrimmedRight(*FILENAME) : TrimmedRight(FILENAMEVALUE); }
+std::string FileManager::file_name() const { return std::string(platform::TrimRight(FILENAME ? std::string_view(*FILENAME) : FILENAMEVALUE)); }
 
 void FileManager::select_state() {
   const long id = (FILE->attributes & drivers::kDeclThread) ? ui::ThreadNumber() : 1;
@@ -155,7 +155,7 @@ int FileManager::physical_open(bool report) {
         if (RunStatement(*FILE, Operation::kCREATE) != 0) return raise_message(file_message::kCreationError, report);
         break;
       case drivers::error::kAccessDenied:
-        if ((OPENMODE & kAccessBits) == 0) return raise_message(file_message::kAccessError, report);
+        if ((OPENMODE & platform::kAccessMask) == platform::kAccessRead) return raise_message(file_message::kAccessError, report);
         OPENMODE &= kSharingBits;
         set_error(file_message::kAccessDenied);
         throw_last();  // shown by the try form too: the user learns the file is read-only

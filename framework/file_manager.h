@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "drivers/declaration.h"
+#include "platform/file.h"
 #include "framework/form_files.h"
 #include "expr/value_ref.h"
 
@@ -198,7 +199,7 @@ class FileManager : public FormFile {
   std::vector<KeyEntry> KEYS;
   std::uint8_t LAZYOPEN = 1;
   std::int16_t LOCKRECOVER = 10;
-  std::uint8_t OPENMODE = 0x42;  // read and write, shared
+  std::uint8_t OPENMODE = platform::kReadWriteDenyNone;
   std::uint8_t PRIMARYKEY = 0;   // position in KEYS of the primary key, 0 none
   std::vector<SavedPosition> SAVED;
   std::uint8_t SKIPHELDRECORDS = 0;

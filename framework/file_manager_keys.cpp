@@ -4,23 +4,13 @@
 
 #include <algorithm>
 
-#include "framework/file_error_codes.h"
+#include "platform/text_rules.h"
 #include "framework/file_manager.h"
 
 namespace norvane::framework {
 namespace {
 
 constexpr std::size_t kMaxDescription = 80;
-
-// A text as a quoted literal of the expression language.
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
 
 }  // namespace
 
@@ -88,8 +78,8 @@ std::string FileManager::filter_literal(const drivers::KeyDeclaration& key, int 
                                         const views::ValueRef& value) const {
   const views::ValueRef field = key_field(key, component);
   const bool text = field.value_class() == views::ValueClass::kString;
-  if (!text) return TrimmedRight(value.Text());
-  const std::string quoted = Quoted(TrimmedRight(value.Text()));
+  if (!text) return std::string(platform::TrimRight(value.Text()));
+  const std::string quoted = platform::Quoted(std::string(platform::TrimRight(value.Text())));
   return key_field_label(key, component).find("UPPER(") != std::string::npos ? "UPPER(" + quoted + ")" : quoted;
 }
 

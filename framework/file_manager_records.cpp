@@ -5,7 +5,6 @@
 
 #include "framework/error_manager.h"
 #include "drivers/error_codes.h"
-#include "framework/file_error_codes.h"
 #include "framework/file_manager.h"
 #include "framework/file_statement.h"
 #include "framework/relation_manager.h"

@@ -2,7 +2,6 @@
 #include "drivers/error_codes.h"
 
 #include "framework/error_manager.h"
-#include "framework/file_error_codes.h"
 #include "framework/file_manager.h"
 #include "framework/file_statement.h"
 #include "framework/value_extremes.h"

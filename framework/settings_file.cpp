@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "platform/text_rules.h"
 #include "ui/ini.h"
 #include "ui/properties.h"
 #include "ui/window.h"
@@ -17,8 +18,6 @@ constexpr std::string_view kUnknown = "---Unknown---";
 bool Before(const SettingsFile::Sector& a, const SettingsFile::Sector& b) {
   return std::tie(a.FAMILY, a.ITEM, a.TYPE) < std::tie(b.FAMILY, b.ITEM, b.TYPE);
 }
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // An item as written in a section name, with each tripled "$" back to one.
 std::string Untripled(std::string_view item) {
@@ -136,9 +135,9 @@ void SettingsFile::find_sections(std::string_view family, std::string_view item,
   result.clear();
   for (const Sector& sector : SECTORS) {
     std::string plain_item = Untripled(sector.ITEM);
-    if (!IsBlank(family) && sector.FAMILY != family) continue;
-    if (!IsBlank(item) && plain_item != item) continue;
-    if (!IsBlank(type) && sector.TYPE != type) continue;
+    if (!platform::IsBlank(family) && sector.FAMILY != family) continue;
+    if (!platform::IsBlank(item) && plain_item != item) continue;
+    if (!platform::IsBlank(type) && sector.TYPE != type) continue;
     result.push_back(Sector{sector.FAMILY, plain_item, sector.TYPE});
   }
 }

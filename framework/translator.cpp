@@ -5,6 +5,8 @@
 
 #include "framework/packed_table.h"
 #include "platform/file.h"
+#include "platform/text_rules.h"
+#include "ui/properties.h"
 #include "ui/runtime.h"
 
 namespace norvane::framework {
@@ -29,22 +31,36 @@ const char* const kBuiltInTexts[] = {
 };
 
 // Which properties of which control types hold text.
+using Type = ui::ControlType;
+constexpr Translator::TypeProperty Holds(Type type, int property) {
+  return {static_cast<int>(type), property};
+}
 const Translator::TypeProperty kTypeMapping[] = {
-    {1, ui::prop::kText},  {2, ui::prop::kText},  {8, ui::prop::kMsg},   {8, ui::prop::kTip},
-    {9, ui::prop::kText},  {9, ui::prop::kMsg},   {9, ui::prop::kTip},   {10, ui::prop::kText},
-    {11, ui::prop::kText}, {11, ui::prop::kMsg},  {11, ui::prop::kTip},  {12, ui::prop::kText},
-    {12, ui::prop::kMsg},  {12, ui::prop::kTip},  {13, ui::prop::kText}, {13, ui::prop::kMsg},
-    {13, ui::prop::kTip},  {14, ui::prop::kMsg},  {14, ui::prop::kTip},  {15, ui::prop::kMsg},
-    {15, ui::prop::kTip},  {16, ui::prop::kMsg},  {16, ui::prop::kTip},  {17, ui::prop::kMsg},
-    {17, ui::prop::kTip},  {19, ui::prop::kText}, {19, ui::prop::kMsg},  {20, ui::prop::kText},
-    {20, ui::prop::kMsg},  {21, ui::prop::kText}, {21, ui::prop::kMsg},  {21, ui::prop::kTip},
-    {38, ui::prop::kText}, {38, ui::prop::kMsg},  {38, ui::prop::kTip},
+    Holds(Type::kString, ui::prop::kText), Holds(Type::kImageText, ui::prop::kText),
+    Holds(Type::kEntry, ui::prop::kMsg),   Holds(Type::kEntry, ui::prop::kTip),
+    Holds(Type::kButton, ui::prop::kText), Holds(Type::kButton, ui::prop::kMsg),
+    Holds(Type::kButton, ui::prop::kTip),  Holds(Type::kPrompt, ui::prop::kText),
+    Holds(Type::kOption, ui::prop::kText), Holds(Type::kOption, ui::prop::kMsg),
+    Holds(Type::kOption, ui::prop::kTip),  Holds(Type::kCheck, ui::prop::kText),
+    Holds(Type::kCheck, ui::prop::kMsg),   Holds(Type::kCheck, ui::prop::kTip),
+    Holds(Type::kGroup, ui::prop::kText),  Holds(Type::kGroup, ui::prop::kMsg),
+    Holds(Type::kGroup, ui::prop::kTip),   Holds(Type::kList, ui::prop::kMsg),
+    Holds(Type::kList, ui::prop::kTip),    Holds(Type::kCombo, ui::prop::kMsg),
+    Holds(Type::kCombo, ui::prop::kTip),   Holds(Type::kSpin, ui::prop::kMsg),
+    Holds(Type::kSpin, ui::prop::kTip),    Holds(Type::kText, ui::prop::kMsg),
+    Holds(Type::kText, ui::prop::kTip),    Holds(Type::kMenu, ui::prop::kText),
+    Holds(Type::kMenu, ui::prop::kMsg),    Holds(Type::kItem, ui::prop::kText),
+    Holds(Type::kItem, ui::prop::kMsg),    Holds(Type::kRadio, ui::prop::kText),
+    Holds(Type::kRadio, ui::prop::kMsg),   Holds(Type::kRadio, ui::prop::kTip),
+    Holds(Type::kTab, ui::prop::kText),    Holds(Type::kTab, ui::prop::kMsg),
+    Holds(Type::kTab, ui::prop::kTip),
 };
 
-bool IsListLike(int type) { return type == 14 || type == 15 || type == 33 || type == 34; }
-
-bool IsBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+bool IsListLike(int type) {
+  switch (static_cast<Type>(type)) {
+    case Type::kList: case Type::kCombo: case Type::kDropCombo: case Type::kDropList: return true;
+    default: return false;
+  }
 }
 
 // Runs `body` with `window` as the runtime's target window.
@@ -101,7 +117,7 @@ std::string Translator::translate(std::string_view text) {
 }
 
 std::string Translator::expand(std::string_view text, int depth) {
-  if (IsBlank(text)) return std::string(text.size(), ' ');
+  if (platform::IsBlank(text)) return std::string(text.size(), ' ');
   if (depth > kMaxDepth) return {};
   std::string source(text);
   auto found = QUEUE.find(source);

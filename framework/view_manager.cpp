@@ -1,14 +1,14 @@
 #include "framework/view_manager.h"
-#include "drivers/error_codes.h"
 
 #include <algorithm>
 
+#include "drivers/error_codes.h"
 #include "framework/error_manager.h"
-#include "framework/file_error_codes.h"
 #include "framework/file_manager.h"
 #include "framework/file_manager_registry.h"
 #include "framework/file_statement.h"
 #include "framework/relation_manager.h"
+#include "platform/text_rules.h"
 #include "views/view_driver.h"
 
 namespace norvane::framework {
@@ -22,7 +22,7 @@ constexpr std::size_t kMaxLiteral = 2000;
 constexpr std::size_t kMaxFilterId = 30;
 
 // A filter identifier as its STRING(30) field holds it.
-std::string FilterId(std::string_view id) { return TrimmedRight(id.substr(0, kMaxFilterId)); }
+std::string FilterId(std::string_view id) { return std::string(platform::TrimRight(id.substr(0, kMaxFilterId))); }
 
 std::string Cut(std::string text, std::size_t limit) {
   if (text.size() > limit) text.resize(limit);
@@ -73,9 +73,9 @@ FileManager& ViewManager::primary_file() { return *PRIMARY->ME; }
 
 std::vector<FileManager*> ViewManager::file_managers() {
   std::vector<FileManager*> managers;
-  const int count = std::atoi(TextOf(*VIEW, Property(Operation::kGET_PROPERTY, views::kFileCountProperty)).c_str());
+  const int count = std::atoi(TextOf(*VIEW, Property(Operation::kGET_PROPERTY, drivers::prop::kFileCount)).c_str());
   for (int i = 1; i <= count; ++i) {
-    const std::string reference = TextOf(*VIEW, Property(Operation::kGET_PROPERTY, views::kFileProperty, {}, i));
+    const std::string reference = TextOf(*VIEW, Property(Operation::kGET_PROPERTY, drivers::prop::kFile, {}, i));
     for (const auto& [file, manager] : FileManagers().managers())
       if (views::FileReferenceText(*file) == reference) managers.push_back(manager);
   }
@@ -135,10 +135,10 @@ bool ViewManager::set_sort(int number) {
   return true;
 }
 
-void ViewManager::set_order(std::string_view text) { current_order().ORDER = TrimmedRight(text); }
+void ViewManager::set_order(std::string_view text) { current_order().ORDER = std::string(platform::TrimRight(text)); }
 
 void ViewManager::append_order(std::string_view text) {
-  const std::string added = TrimmedRight(text);
+  const std::string added = std::string(platform::TrimRight(text));
   const std::string& order = current_order().ORDER;
   if (order.empty())
     set_order(added);
@@ -155,7 +155,7 @@ void ViewManager::set_filter(std::string_view text, std::string_view id) {
   const std::string key = FilterId(id);
   auto place = std::find_if(filters.begin(), filters.end(), [&](const NamedFilter& f) { return f.ID <= key; });
   const bool found = place != filters.end() && place->ID == key;
-  const std::string filter = TrimmedRight(text);
+  const std::string filter = std::string(platform::TrimRight(text));
   if (filter.empty()) {
     if (found) filters.erase(place);
   } else if (found) {
@@ -168,7 +168,7 @@ void ViewManager::set_filter(std::string_view text, std::string_view id) {
 // ---- Applying order, filter and range ------------------------------------------------------------
 
 void ViewManager::apply_order() {
-  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, views::kOrderProperty, current_order().ORDER)),
+  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, drivers::prop::kOrder, current_order().ORDER)),
                    file_message::kViewOpenError);
 }
 
@@ -221,7 +221,7 @@ std::string ViewManager::filter_text() {
 }
 
 void ViewManager::apply_filter() {
-  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, views::kFilterProperty, filter_text())),
+  report_if_failed(RunStatement(*VIEW, Property(Operation::kSET_PROPERTY, drivers::prop::kFilter, filter_text())),
                    file_message::kViewOpenError);
 }
 

@@ -6,6 +6,7 @@
 #include "framework/toolbar.h"
 #include "framework/translator.h"
 #include "framework/window_resizer.h"
+#include "platform/text_rules.h"
 #include "ui/runtime.h"
 #include "expr/binding.h"
 
@@ -15,8 +16,6 @@ namespace {
 constexpr int kSheetType = static_cast<int>(ui::ControlType::kSheet);
 constexpr int kHistoryAlertSlot = 255;
 constexpr int kYesNoCancel = ui::button::kYes | ui::button::kNo | ui::button::kCancel;
-
-bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
 
@@ -426,7 +425,7 @@ int WindowController::take_close_event() {
     select_first_field();
     return level::kNotify;
   }
-  if (!IsBlank(LASTINSERTEDPOSITION)) {
+  if (!platform::IsBlank(LASTINSERTEDPOSITION)) {
     RESPONSE = 1;
     PRIMARY->file().reget(LASTINSERTEDPOSITION);
   }

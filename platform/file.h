@@ -37,6 +37,12 @@ enum : unsigned {
   kShareDenyNone = 0x40,  // 0x00 also denies nothing; so do 0x50 to 0x70
 };
 
+// The whole modes callers open with.
+inline constexpr unsigned kReadDenyNone = kAccessRead | kShareDenyNone;
+inline constexpr unsigned kReadWriteDenyNone = kAccessReadWrite | kShareDenyNone;
+inline constexpr unsigned kReadWriteDenyWrite = kAccessReadWrite | kShareDenyWrite;
+inline constexpr unsigned kReadWriteDenyAll = kAccessReadWrite | kShareDenyAll;
+
 enum class Create {
   kNo,        // the file must exist
   kIfMissing, // create when missing, open as it is otherwise (never emptied)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/text_rules.h"
+
 namespace norvane::platform {
 namespace {
 
@@ -93,15 +95,6 @@ std::string DateElement(const Piece& piece) {
 }
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
 
 // A date format in the application's syntax. Literal text is quoted when it
 // holds letters or quotes, or always when `quote_all` is set.

@@ -1,13 +1,9 @@
 #include "platform/names.h"
 
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 namespace norvane::platform {
 namespace {
-
-constexpr std::string_view kTableMark = "\\!";
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -33,11 +29,6 @@ std::size_t ExtensionDot(std::string_view path) {
   return dot;
 }
 
-bool IsDirectory(std::string_view name) {
-  std::error_code error;
-  return std::filesystem::is_directory(ToPosixPath(name), error);
-}
-
 }  // namespace
 
 std::string ToPosixPath(std::string_view name) {
@@ -50,29 +41,6 @@ std::string ToPosixPath(std::string_view name) {
     path.push_back(separator ? '/' : c);
   }
   return path;
-}
-
-StoreName SplitTableName(std::string_view name) {
-  std::size_t mark = name.find(kTableMark);
-  if (mark == std::string_view::npos) return {std::string(name), {}};
-  return {std::string(name.substr(0, mark)),
-          std::string(name.substr(mark + kTableMark.size()))};
-}
-
-StoreName SplitStoreFileName(std::string_view name) {
-  std::size_t mark = name.find(kTableMark);
-  while (mark != std::string_view::npos) {
-    std::size_t element_end = mark + kTableMark.size();
-    while (element_end < name.size() && !IsSeparator(name[element_end])) ++element_end;
-    bool continues_directory =
-        element_end < name.size() && IsDirectory(name.substr(0, element_end));
-    if (!continues_directory) {
-      return {std::string(name.substr(0, mark)),
-              std::string(name.substr(mark + kTableMark.size()))};
-    }
-    mark = name.find(kTableMark, element_end);
-  }
-  return {std::string(name), {}};
 }
 
 std::string ReplaceExtension(std::string_view path, std::string_view extension) {

@@ -10,19 +10,9 @@
 namespace norvane::platform {
 
 // "DATA\PEOPLE.KBF" -> "DATA/PEOPLE.KBF"; ".\x" -> "./x"; a drive prefix such
-// as "C:" is dropped. The table part must have been split off first.
+// as "C:" is dropped. The table part must have been split off first
+// (store/store_names.h).
 std::string ToPosixPath(std::string_view name);
-
-struct StoreName {
-  std::string file;   // the file part, still in program form
-  std::string table;  // the text after "\!", empty when absent
-};
-// Splits "PEOPLE.KBF\!PEOPLE" at the first "\!".
-StoreName SplitTableName(std::string_view name);
-// Splits at the first "\!" that does not continue an existing directory:
-// with a directory "DATA\!OLD", "DATA\!OLD\SALES\!X" gives the file
-// "DATA\!OLD\SALES" and the table "X". The table part is returned as written.
-StoreName SplitStoreFileName(std::string_view name);
 
 // Replaces the extension of the last path element (or appends one): ("x/prog", ".ENV").
 std::string ReplaceExtension(std::string_view path, std::string_view extension);

@@ -75,3 +75,14 @@ class PrintHost {
 };
 
 }  // namespace norvane::report
+
+namespace norvane::report {
+
+// The paper's size in thousandths of an inch, turned if landscape.
+void PaperSize(const PaperRequest& paper, int& width, int& height);
+
+// A device that only measures: `dpi` dots per inch, the whole paper
+// printable, fixed-pitch font measures.
+std::unique_ptr<PrintDevice> MeasuringDevice(const PaperRequest& paper, int dpi);
+
+}  // namespace norvane::report

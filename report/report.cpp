@@ -11,6 +11,8 @@
 namespace norvane::report {
 namespace {
 
+constexpr int kScreenDpi = 96;
+
 // Thousandths of an inch in a tenth of a millimetre: 254 tenths are 1000.
 int ThousandthsToTenthMillimetres(int thousandths) { return static_cast<int>(thousandths * 254L / 1000); }
 
@@ -67,6 +69,7 @@ bool Report::Open() {
       return false;
     }
     device_ = host_.OpenMemoryDevice(paper);  // no printer: measure as the screen does
+    if (!device_) device_ = MeasuringDevice(paper, kScreenDpi);
   }
   sheet_ = device_->Geometry();
   // A device of 10 dots per inch or less prints characters, not drawings.

@@ -40,6 +40,8 @@ seed settings_file s1 '[Sectors]\nCount=2\n1=Main\n[Main]\nXPos=10\nYPos=20\nMax
 seed settings_file s2 ';comment\r\n[QBE Query 1]\r\nname=People\r\n\r\n[Empty]\r\n'
 mkdir -p "$out/corpus/store_file"
 "$out/tests/fuzz/store_file_seeds" "$out/corpus/store_file"
+mkdir -p "$out/corpus/page_file"
+"$out/tests/fuzz/page_file_seeds" "$out/corpus/page_file" >/dev/null
 
 # Runs one target; prints its summary line, and the report of a finding.
 fuzz_one() {

@@ -10,6 +10,9 @@ packages=(
   clang libclang-rt-14-dev
   python3 python3-xlrd
   xvfb xauth
+  librsvg2-bin
+  desktop-file-utils lintian man-db
+  gsfonts libwmf-bin libreoffice-draw-nogui poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

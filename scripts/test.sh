@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the layering of includes, installs what is missing, then builds
-# and runs the whole test suite: the normal build, every fuzz target for a
-# short while (FUZZ_SECONDS each, default 20), and the suite again under
+# and runs the whole test suite: the normal build, its installation and
+# Debian package (scripts/check-install.sh), every fuzz target for a short
+# while (FUZZ_SECONDS each, default 20), and the suite again under
 # AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,8 @@ run_suite() {
 }
 
 run_suite default
+echo "== installation and package"
+scripts/check-install.sh build/default
 echo "== fuzz targets"
 scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
 run_suite asan

@@ -6,6 +6,8 @@
 #include "drivers/basic_driver.h"
 #include "drivers/operations.h"
 #include "drivers/file_statement.h"
+#include "platform/file.h"
+#include "platform/text_rules.h"
 #include "sheet/tabulon.h"
 #include "expr/binding.h"
 #include "expr/convert.h"
@@ -17,8 +19,6 @@ namespace norvane::sheet {
 namespace {
 
 using drivers::Operation;
-
-constexpr std::int64_t kReadWriteDenyWrite = 0x22;
 constexpr std::string_view kSemicolonDelimited = "/COMMA=59";
 constexpr int kHeaderFont = FontBits(1);
 constexpr int kDataFont = FontBits(0);
@@ -49,7 +49,7 @@ class DelimitedFile {
   }
 
   int Create() { return RunStatement(file_, Operation::kCREATE); }
-  int Open() { return RunStatement(file_, {Operation::kOPEN, nullptr, {kReadWriteDenyWrite}}); }
+  int Open() { return RunStatement(file_, {Operation::kOPEN, nullptr, {platform::kReadWriteDenyWrite}}); }
   int Append() { return RunStatement(file_, Operation::kADD); }
   int Close() { return RunStatement(file_, Operation::kCLOSE); }
   void Clear() { std::fill(record_.begin(), record_.end(), ' '); }
@@ -136,7 +136,7 @@ class ExportJob {
     for (const ExportField& field : fields_) {
       if (field.ticked && columns_.size() < kExportColumns)
         columns_.push_back({&field, views::CompilePicture(field.picture)});
-      const std::string_view filter = views::ClipText(field.filter);
+      const std::string_view filter = platform::TrimRight(field.filter);
       if (!filter.empty())
         filters_.push_back({views::ParseExpression(field.name + std::string(filter)).tree});
     }
@@ -182,7 +182,7 @@ class ExportJob {
       const int column = static_cast<int>(i + 1);
       if (!in_workbook) continue;
       if (int error = workbook_.WriteCell(kTextCell, font, kLeftAligned, kGeneralFormat,
-                                          views::ClipText(texts[i]), row_, column)) {
+                                          platform::TrimRight(texts[i]), row_, column)) {
         WorkbookFailed(error);
         return false;
       }
@@ -198,7 +198,7 @@ class ExportJob {
                            std::string_view name) {
     result_.status = status;
     result_.error = error;
-    result_.message = std::string(text) + std::string(views::ClipText(name));
+    result_.message = std::string(text) + std::string(platform::TrimRight(name));
     return result_;
   }
   const ExportResult& WorkbookFailed(int error) {
@@ -226,7 +226,7 @@ class ExportJob {
 }  // namespace
 
 std::string DelimitedExportName(std::string_view table) {
-  return ".\\" + std::string(views::ClipText(table)) + "_exp.csv";
+  return ".\\" + std::string(platform::TrimRight(table)) + "_exp.csv";
 }
 
 ExportResult RunExport(const std::vector<ExportField>& fields, RecordSource* records,

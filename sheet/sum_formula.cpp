@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/text_rules.h"
 #include "sheet/biff_bytes.h"
 #include "expr/convert.h"
 #include "expr/match.h"
@@ -65,7 +66,7 @@ unsigned TokenRow(const CellReference& reference) {
 }  // namespace
 
 std::optional<SumFormula> ParseSumFormula(std::string_view text, int own_column) {
-  text = views::ClipText(text);
+  text = platform::TrimRight(text);
   SumFormula formula;
   if (Matches(text, kRangePattern)) {
     formula.range = true;

@@ -6,7 +6,9 @@
 
 #include "drivers/dos_driver.h"
 #include "drivers/operations.h"
+#include "platform/file.h"
 #include "platform/names.h"
+#include "platform/text_rules.h"
 #include "sheet/biff_bytes.h"
 #include "drivers/file_statement.h"
 #include "sheet/sum_formula.h"
@@ -47,7 +49,6 @@ constexpr unsigned kFormatCount = 23;
 // 300 + the system error "Invalid Parameter".
 constexpr int kCellOutsideWorksheet = 387;
 constexpr unsigned kRecalculateOnOpen = 2;
-constexpr std::int64_t kReadWriteDenyWrite = 0x22;
 constexpr std::int32_t kDayBeforeSerialDayOne = 36161;  // 30 December 1899
 constexpr double kHundredthsPerDay = 8640000;
 
@@ -84,7 +85,7 @@ constexpr std::array<std::string_view, kPictureFormatCount> kPictureFormats = {
 
 // A text argument: without trailing blanks, cut to what a one-byte length holds.
 std::string_view RecordText(std::string_view text) {
-  return views::ClipText(text).substr(0, kMaxRecordText);
+  return platform::TrimRight(text).substr(0, kMaxRecordText);
 }
 
 unsigned Twentieths(double points) { return static_cast<unsigned>(std::lround(points * 20)); }
@@ -124,18 +125,18 @@ double Tabulon::DateToSerial(std::int32_t date, std::int32_t time) {
 }
 
 int Tabulon::Open(std::string_view file_name) {
-  std::string name(views::ClipText(file_name));
+  std::string name(platform::TrimRight(file_name));
   if (name.empty()) {
     auto chosen = dialog_ ? dialog_->AskFileName(kDialogTitle, kDialogFilter) : std::nullopt;
-    if (!chosen || views::ClipText(*chosen).empty()) return -1;
-    name = views::ClipText(*chosen);
+    if (!chosen || platform::TrimRight(*chosen).empty()) return -1;
+    name = platform::TrimRight(*chosen);
     if (!platform::HasExtension(name)) name += kDefaultExtension;
   }
   name_ = std::move(name);
   file_.name = {name_.c_str(), -1};
   page_breaks_.clear();
   if (int error = RunStatement(file_, Operation::kCREATE)) return error;
-  if (int error = RunStatement(file_, {Operation::kOPEN, nullptr, {kReadWriteDenyWrite}})) return error;
+  if (int error = RunStatement(file_, {Operation::kOPEN, nullptr, {platform::kReadWriteDenyWrite}})) return error;
   if (int error = WriteRecord(kRecordBof, BiffBytes().U16(kVersion).U16(kWorksheet).bytes()))
     return error;
   return WriteRecord(kRecordCodePage, BiffBytes().U16(kCodePageAnsi).bytes());

@@ -1,4 +1,5 @@
 #include "store/memo_pieces.h"
+#include "platform/text_rules.h"
 
 #include "drivers/consistency.h"
 
@@ -11,8 +12,7 @@ constexpr int kBadBlobPieces = 3311;
 }  // namespace
 
 BytesView StoredMemoText(BytesView buffer) {
-  std::size_t last = buffer.find_last_not_of(' ');
-  return last == BytesView::npos ? BytesView() : buffer.substr(0, last + 1);
+  return platform::TrimRight(buffer);
 }
 
 Bytes FillMemoBuffer(BytesView text, std::size_t size) {

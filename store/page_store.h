@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "drivers/consistency.h"
+#include "platform/file.h"
 #include "store/access_locks.h"
 #include "store/btree.h"
 #include "store/file_header.h"
@@ -40,7 +41,7 @@ class PageStore;
 using TransactionCheck = std::function<bool(PageStore& pending)>;
 
 struct OpenOptions {
-  unsigned mode = 0x42;           // access and sharing bits as for OPEN
+  unsigned mode = platform::kReadWriteDenyNone;  // access and sharing bits as for OPEN
   bool create_if_missing = false;  // create the file when it does not exist
   std::string owner;               // owner text: enciphers the file when not empty
   TransactionCheck transaction_check;

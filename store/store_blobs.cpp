@@ -1,13 +1,10 @@
 #include <algorithm>
 
+#include "drivers/property_codes.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
 namespace {
-
-constexpr int kPropertyHandle = 31894;
-constexpr int kPropertyTouched = 31899;
-constexpr int kPropertySize = 31929;
 
 // The BLOB a call names by its number from 1 over all memos; null for a
 // MEMO or a number out of range.
@@ -52,10 +49,10 @@ int SetBlobProperty(KeelbaseFileState& state, DriverCall& call) {
   if (!blob) return 0;
   const int property = drivers::PropertyCode(call.Text(0));
   const std::int64_t value = drivers::PropertyCode(call.Text(1));
-  if (property == kPropertySize && value >= 0) {
+  if (property == drivers::prop::kSize && value >= 0) {
     blob->resize(static_cast<std::size_t>(value), '\0');
     state.buffers.TouchBlob(call.Number(0));
-  } else if (property == kPropertyHandle && value == 0) {
+  } else if (property == drivers::prop::kHandle && value == 0) {
     blob->clear();
     state.buffers.TouchBlob(call.Number(0));
   }
@@ -67,9 +64,9 @@ int GetBlobProperty(KeelbaseFileState& state, DriverCall& call) {
   Bytes* blob = CallBlob(state, call);
   if (!blob) return 0;
   switch (drivers::PropertyCode(call.Text(0))) {
-    case kPropertyTouched: call.text = state.buffers.blob_touched(call.Number(0)) ? "1" : "0"; break;
-    case kPropertySize: call.text = std::to_string(blob->size()); break;
-    case kPropertyHandle: call.text = "0"; break;
+    case drivers::prop::kTouched: call.text = state.buffers.blob_touched(call.Number(0)) ? "1" : "0"; break;
+    case drivers::prop::kSize: call.text = std::to_string(blob->size()); break;
+    case drivers::prop::kHandle: call.text = "0"; break;
     default: break;
   }
   return 0;

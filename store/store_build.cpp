@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "drivers/error_codes.h"
+#include "platform/file.h"
 #include "store/key_entry.h"
 #include "store/store_build_events.h"
 #include "store/store_operations.h"
@@ -10,7 +11,6 @@ namespace norvane::store {
 namespace {
 
 constexpr std::size_t kBuildCommitPages = 400;
-constexpr unsigned kReadWriteDenyWrite = 0x22;
 constexpr std::size_t kWalkBatch = 512;  // items walked at a time
 
 // The progress of one key build while a deferred build runs: records
@@ -218,7 +218,7 @@ int WithTableOpen(FileDeclaration& file, KeelbaseFileState& state, Build build) 
   if (!was_open) {
     const bool full_build = state.builds.full();
     DriverCall open;
-    open.numbers = {kReadWriteDenyWrite};
+    open.numbers = {platform::kReadWriteDenyWrite};
     if (int error = OpenTable(file, state, open)) return error;
     state.builds.SetFull(full_build);
   } else if (!state.writable()) {

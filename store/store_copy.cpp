@@ -12,7 +12,6 @@ namespace norvane::store {
 namespace {
 
 constexpr std::size_t kMaxFileNameLength = 259;
-constexpr unsigned kReadWriteDenyNone = 0x42;
 
 bool HasTablePart(std::string_view name) { return name.find(kTableSeparator) != std::string_view::npos; }
 
@@ -42,7 +41,7 @@ int CopyWholeFile(const std::string& source, const std::string& destination, boo
 
 OpenOptions ReadWriteCreating() {
   OpenOptions options;
-  options.mode = kReadWriteDenyNone;
+  options.mode = platform::kReadWriteDenyNone;
   options.create_if_missing = true;
   return options;
 }

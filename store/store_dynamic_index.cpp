@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "store/key_entry.h"
+#include "platform/text_rules.h"
 #include "store/record_filter.h"
 #include "drivers/error_codes.h"
 #include "store/store_operations.h"
@@ -28,11 +29,10 @@ std::optional<std::vector<KeyComponent>> ParseComponents(std::string_view text,
     std::size_t comma = text.find(',');
     std::string_view part = text.substr(0, comma);
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-    part.remove_prefix(std::min(part.find_first_not_of(' '), part.size()));
+    part = platform::TrimLeft(part);
     bool descending = !part.empty() && part.front() == '-';
     if (!part.empty() && (part.front() == '-' || part.front() == '+')) part.remove_prefix(1);
-    part.remove_prefix(std::min(part.find_first_not_of(' '), part.size()));
-    part = part.substr(0, part.find_last_not_of(' ') + 1);
+    part = platform::Trim(part);
     auto field = std::find_if(layout.fields.begin(), layout.fields.end(),
                               [&](const FieldDescription& f) { return NamesField(f, part); });
     if (part.empty() || field == layout.fields.end() || field->element_count != 1) return std::nullopt;

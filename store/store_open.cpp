@@ -8,9 +8,6 @@
 namespace norvane::store {
 namespace {
 
-
-constexpr unsigned kReadWriteDenyNone = 0x42;
-
 OpenOptions OptionsFor(const KeelbaseFileState& state, const std::string& file_name,
                        unsigned mode, bool create) {
   OpenOptions options;
@@ -67,7 +64,7 @@ int CreateTable(FileDeclaration&, KeelbaseFileState& state) {
   if (state.name.empty()) return drivers::error::kInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
-  if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, kReadWriteDenyNone, true), file)) {
+  if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, platform::kReadWriteDenyNone, true), file)) {
     return error;
   }
   if (int error = file->EnterWriteAccess()) return error;
@@ -106,7 +103,7 @@ int RemoveTable(FileDeclaration&, KeelbaseFileState& state) {
   if (state.name.empty()) return drivers::error::kInvalidFilename;
   TableName name = SplitTableName(state.name);
   std::shared_ptr<PageStore> file;
-  if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, kReadWriteDenyNone, false), file)) {
+  if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, platform::kReadWriteDenyNone, false), file)) {
     return error;
   }
   if (int error = file->EnterWriteAccess()) return error;

@@ -1,10 +1,11 @@
 #include "store/keelbase_driver.h"
+#include "drivers/property_codes.h"
 #include "store/store_operations.h"
 
 namespace norvane::store {
 namespace {
 
-constexpr int kPropertyFullBuild = 29232;
+namespace prop = drivers::prop;
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
 
@@ -13,14 +14,14 @@ std::string Text(const OptionalText& text) { return text.value_or(""); }
 // Properties of field i (from 1).
 void FieldProperty(const FieldDescription& field, int code, std::string& out) {
   switch (code) {
-    case 29458: out = std::to_string(field.type == FieldType::kGroup ? field.group_fields : 1); break;
-    case 29462: out = field.name_attribute != field.label ? Text(field.name_attribute) : ""; break;
-    case 29463: out = Text(field.label); break;
-    case 29474: out = std::to_string(field.decimal_places); break;
-    case 29475: out = std::to_string(field.element_count == 1 ? 0 : field.element_count); break;
-    case 29476: out = std::to_string(field.overlay); break;
-    case 31745: out = FieldTypeName(field.type); break;
-    case 31929: out = std::to_string(field.total_size); break;
+    case prop::kFieldCount: out = std::to_string(field.type == FieldType::kGroup ? field.group_fields : 1); break;
+    case prop::kName: out = field.name_attribute != field.label ? Text(field.name_attribute) : ""; break;
+    case prop::kLabel: out = Text(field.label); break;
+    case prop::kDecimalPlaces: out = std::to_string(field.decimal_places); break;
+    case prop::kElementCount: out = std::to_string(field.element_count == 1 ? 0 : field.element_count); break;
+    case prop::kOverlay: out = std::to_string(field.overlay); break;
+    case prop::kTypeName: out = FieldTypeName(field.type); break;
+    case prop::kSize: out = std::to_string(field.total_size); break;
     default: break;
   }
 }
@@ -28,11 +29,11 @@ void FieldProperty(const FieldDescription& field, int code, std::string& out) {
 // Properties of memo -i (from 1): names and BINARY of MEMOs, size and contents of all.
 void MemoProperty(const MemoDescription& memo, BytesView contents, int code, std::string& out) {
   switch (code) {
-    case 29462: if (!memo.is_blob()) out = Text(memo.name_attribute); break;
-    case 29463: if (!memo.is_blob()) out = Text(memo.label); break;
-    case 29473: if (!memo.is_blob()) out = Flag(memo.is_binary()); break;
-    case 31929: out = std::to_string(memo.is_blob() ? contents.size() : memo.size); break;
-    case 31935: out = contents; break;
+    case prop::kName: if (!memo.is_blob()) out = Text(memo.name_attribute); break;
+    case prop::kLabel: if (!memo.is_blob()) out = Text(memo.label); break;
+    case prop::kBinary: if (!memo.is_blob()) out = Flag(memo.is_binary()); break;
+    case prop::kSize: out = std::to_string(memo.is_blob() ? contents.size() : memo.size); break;
+    case prop::kContents: out = contents; break;
     default: break;
   }
 }
@@ -52,16 +53,16 @@ int GetProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& cal
   } else if (index == 0) {
     std::uint64_t size = 0;
     switch (code) {
-      case 29447:
+      case prop::kBuildPercent:
         call.text = std::to_string(state.has(drivers::kBuildRunning) ? state.builds.percent() : 0);
         break;
-      case 29511:
+      case prop::kFileSize:
         if (state.is_open()) {
           if (int error = state.file().FileSize(size)) return error;
         }
         call.text = std::to_string(size);
         break;
-      case kPropertyFullBuild: call.text = state.builds.full() ? "1" : ""; break;
+      case prop::kFullBuild: call.text = state.builds.full() ? "1" : ""; break;
       default: break;
     }
   }
@@ -71,10 +72,10 @@ int GetProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& cal
 int SetProperty(KeelbaseFileState& state, DriverCall& call) {
   const int code = drivers::PropertyCode(call.Text(0));
   if (drivers::SetCommonProperty(state, code, call.Text(1))) return 0;
-  if (code == 29446) {
+  if (code == prop::kBuildRunning) {
     const bool on = drivers::PropertyCode(call.Text(1)) != 0;
     state.state = on ? state.state | drivers::kProgressEvents : state.state & ~drivers::kProgressEvents;
-  } else if (code == kPropertyFullBuild) {
+  } else if (code == prop::kFullBuild) {
     state.builds.SetFull(!call.Text(1).empty());
   }
   return 0;
@@ -87,19 +88,19 @@ int GetKeyProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& 
   const std::int64_t component = call.Number(0);
   std::string& out = call.text;
   switch (code) {
-    case 29462: out = Text(key->name_attribute); break;
-    case 29463: out = Text(key->label); break;
-    case 29466: out = std::to_string(key->components.size()); break;
-    case 29467: out = Flag(!key->unique() || key->is_index()); break;
-    case 29468: out = Flag(key->optional()); break;
-    case 29469: out = Flag(key->nocase()); break;
-    case 29470: out = Flag((key->attributes & kKeyPrimary) != 0); break;
-    case 31745: out = key->is_index() ? "INDEX" : "KEY"; break;
-    case 29471:
-    case 29472:
+    case prop::kName: out = Text(key->name_attribute); break;
+    case prop::kLabel: out = Text(key->label); break;
+    case prop::kComponentCount: out = std::to_string(key->components.size()); break;
+    case prop::kDuplicates: out = Flag(!key->unique() || key->is_index()); break;
+    case prop::kOptional: out = Flag(key->optional()); break;
+    case prop::kNoCase: out = Flag(key->nocase()); break;
+    case prop::kPrimary: out = Flag((key->attributes & kKeyPrimary) != 0); break;
+    case prop::kTypeName: out = key->is_index() ? "INDEX" : "KEY"; break;
+    case prop::kFieldNumber:
+    case prop::kAscending:
       if (component >= 1 && component <= static_cast<std::int64_t>(key->components.size())) {
         const KeyComponent& part = key->components[static_cast<std::size_t>(component - 1)];
-        out = code == 29471 ? std::to_string(part.field + 1) : Flag(!part.descending);
+        out = code == prop::kFieldNumber ? std::to_string(part.field + 1) : Flag(!part.descending);
       }
       break;
     default: break;

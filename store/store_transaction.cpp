@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drivers/consistency.h"
+#include "platform/file.h"
 #include "store/record_bytes.h"
 #include "drivers/error_codes.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int kTooManyControlFiles = 2183;
 constexpr std::size_t kMaxControlFiles = 100;
-constexpr unsigned kReadWriteDenyNone = 0x42;
-constexpr unsigned kReadDenyNone = 0x40;
 const Bytes kMarkerKey("\xFF", 1);
 
 struct TransactionState {
@@ -100,7 +99,7 @@ int ListTransaction(std::uint32_t& number, std::vector<std::unique_ptr<PageStore
     controls.clear();
     for (const std::string& name : names) {
       std::unique_ptr<PageStore> control;
-      if (int error = OpenControlFile(name, kReadWriteDenyNone, true, control)) return error;
+      if (int error = OpenControlFile(name, platform::kReadWriteDenyNone, true, control)) return error;
       if (int error = control->EnterWriteAccess()) return error;
       if (control->Find(TransactionKey(number))) {
         control->LeaveWriteAccess();
@@ -274,7 +273,7 @@ bool CommitUndecided(PageStore& pending, const std::string& data_file_name) {
   if (control == kControlPlaceholder) control = DirectoryControlFile(data_file_name);
   std::unique_ptr<PageStore> file;
   int error;
-  while ((error = OpenControlFile(control, kReadDenyNone, false, file)) == drivers::error::kAccessDenied) {
+  while ((error = OpenControlFile(control, platform::kReadDenyNone, false, file)) == drivers::error::kAccessDenied) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (error) return true;

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "ui/headless/headless_backend.h"
+#include "ui/headless/headless_printer.h"
+#include "ui/printing.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_printer.h"
 #include "ui/runtime.h"
 #include "ui/termination_signals.h"
 
@@ -35,6 +38,7 @@ int RunHeadless(const std::function<int()>& main_routine, const std::string& scr
     script = text.str();
   }
   HeadlessBackend backend(script, script_file);
+  SetPrinterSystem(std::make_unique<HeadlessPrinterSystem>());
   int result = RunProgram(backend, main_routine);
   for (const std::string& failure : backend.failures()) std::fprintf(stderr, "%s\n", failure.c_str());
   return backend.failures().empty() ? result : kScriptFailed;
@@ -47,6 +51,7 @@ int RunApplication(const std::function<int()>& main_routine) {
   std::string script_file = Environment("NORVANE_HEADLESS_SCRIPT");
   if (!script_file.empty() || Environment("NORVANE_UI") == "headless") return RunHeadless(main_routine, script_file);
   qt::QtBackend backend;
+  SetPrinterSystem(std::make_unique<qt::QtPrinterSystem>());
   backend.ScreenshotWhenShown(Environment("NORVANE_SCREENSHOT"));
   return RunProgram(backend, main_routine);
 }

@@ -62,6 +62,10 @@ struct PrinterSettings {
   std::string output_file;
 };
 
+// The save dialog that asks for the file to print to.
+inline constexpr const char* kPrintToFileTitle = "Print To File...";
+inline constexpr const char* kPrintToFileFilter = "All files (*.*)|*.*";
+
 // One entry of a context menu built from a menu text.
 struct MenuEntry {
   std::string text;   // with its '&' marks

@@ -1,7 +1,6 @@
 #include "ui/ini.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,17 +9,15 @@
 #include <vector>
 
 #include "platform/names.h"
+#include "platform/text_rules.h"
+#include "platform/user_folders.h"
 
 namespace norvane::ui {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trim(std::string_view text) { return platform::Trim(text, platform::kWhiteSpace); }
 
 bool SameName(std::string_view a, std::string_view b) {
   a = Trim(a);
@@ -98,14 +95,7 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 std::string IniPath(std::string_view file) {
   std::string path = platform::ToPosixPath(file);
   if (path.find('/') != std::string::npos) return path;
-  fs::path directory;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-    directory = fs::path(config) / "norvane";
-  } else {
-    const char* home = std::getenv("HOME");
-    directory = fs::path(home && *home ? home : ".") / ".config" / "norvane";
-  }
-  return (directory / path).string();
+  return (fs::path(platform::UserConfigFolder()) / path).string();
 }
 
 std::string GetIniEntry(std::string_view section, std::string_view entry, std::string_view default_value,

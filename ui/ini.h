@@ -5,8 +5,8 @@
 // single-byte characters.
 //
 // A file name without a directory ("norvane.INI") lives in the user's
-// configuration directory: $XDG_CONFIG_HOME/norvane, by default
-// ~/.config/norvane, created when missing. A name with a directory is a
+// configuration folder (platform/user_folders.h: $XDG_CONFIG_HOME/norvane,
+// by default ~/.config/norvane), created when missing. A name with a directory is a
 // program file name (backslashes allowed) taken as it stands.
 
 #include <string>

@@ -445,7 +445,16 @@ std::optional<std::string> SaveFileDialog(std::string_view title, std::string_vi
       FileDialogRequest{std::string(title), std::string(filter), std::string(start_name)});
 }
 
-bool PrintDialog(PrinterSettings& settings, bool setup_only) { return TheBackend().PrintDialog(settings, setup_only); }
+bool PrintDialog(PrinterSettings& settings, bool setup_only) {
+  if (!TheBackend().PrintDialog(settings, setup_only)) return false;
+  if (settings.print_to_file) {
+    // The file to print to; without one the choice of printing to a file goes.
+    std::optional<std::string> file = SaveFileDialog(kPrintToFileTitle, kPrintToFileFilter, settings.output_file);
+    settings.print_to_file = file.has_value();
+    settings.output_file = file.value_or("");
+  }
+  return true;
+}
 
 PrinterSettings& Printer() { return State().printer; }
 

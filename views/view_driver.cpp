@@ -207,9 +207,9 @@ int SetProperty(ViewState& state, DriverFileState& file_state, const DriverCall&
   const std::string_view value = call.Text(1);
   const std::int64_t index = call.Number(0);
   switch (code) {
-    case kFilterProperty: return SetFilter(state, value);
-    case kOrderProperty: state.SetOrderText(std::string(value)); return 0;
-    case kOrderValueProperty:
+    case drivers::prop::kFilter: return SetFilter(state, value);
+    case drivers::prop::kOrder: state.SetOrderText(std::string(value)); return 0;
+    case drivers::prop::kOrderValue:
       if (index >= 1) {
         if (state.captured.size() < static_cast<std::size_t>(index)) state.captured.resize(index);
         state.captured[index - 1] = Value{ValueClass::kString, 0, 0.0, std::string(value)};
@@ -229,27 +229,27 @@ bool ViewProperty(const ViewFile& view, ViewState& state, int code, std::int64_t
     return index >= 1 && static_cast<std::size_t>(index) <= size;
   };
   switch (code) {
-    case kFilterProperty: out = state.filter_text; return true;
-    case kOrderProperty:
+    case drivers::prop::kFilter: out = state.filter_text; return true;
+    case drivers::prop::kOrder:
       if (index == 0) out = state.order_text;
       else if (in_range(state.order.size()))
         out = OrderTermText(state.order_text, state.order[index - 1]);
       return true;
-    case kOrderValueProperty:
+    case drivers::prop::kOrderValue:
       if (in_range(state.order.size())) out = EvaluateValue(*state.order[index - 1].tree).AsText();
       return true;
-    case kFieldCountProperty: out = std::to_string(ViewFields(declaration).size()); return true;
-    case kFieldNumberProperty:
-    case kFieldFileProperty: {
+    case drivers::prop::kFieldCount: out = std::to_string(ViewFields(declaration).size()); return true;
+    case drivers::prop::kFieldNumber:
+    case drivers::prop::kFieldFile: {
       const std::vector<ViewField> fields = ViewFields(declaration);
       if (!in_range(fields.size())) return true;
       const ViewField& field = fields[index - 1];
-      out = code == kFieldNumberProperty ? std::to_string(field.number)
+      out = code == drivers::prop::kFieldNumber ? std::to_string(field.number)
                                          : FileReferenceText(*field.file);
       return true;
     }
-    case kFileCountProperty: out = std::to_string(ViewFiles(declaration).size()); return true;
-    case kFileProperty: {
+    case drivers::prop::kFileCount: out = std::to_string(ViewFiles(declaration).size()); return true;
+    case drivers::prop::kFile: {
       const std::vector<FileDeclaration*> files = ViewFiles(declaration);
       if (in_range(files.size())) out = FileReferenceText(*files[index - 1]);
       return true;

@@ -1,4 +1,5 @@
 #include "views/view_plan.h"
+#include "platform/text_rules.h"
 
 #include "expr/error.h"
 #include "expr/parser.h"
@@ -15,10 +16,6 @@ namespace norvane::views {
 namespace {
 
 using drivers::FileDeclaration;
-
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
 
 // Levels for partial evaluation: the view's own fields are known only row by
 // row (1); everything else is known before the scan (0).
@@ -61,7 +58,7 @@ int JoinConditions(const ViewNode& child, const ViewNode& parent, std::vector<Ex
     out = KeyJoinConditions(child, parent);
     return 0;
   }
-  if (IsBlank(child.join.expression)) return 0;
+  if (platform::IsBlank(child.join.expression)) return 0;
   ParseResult parsed = ParseExpression(child.join.expression);
   if (parsed.error == kNoBindError) return kNoBindError;
   if (parsed) out.push_back(std::move(parsed.tree));
@@ -115,7 +112,7 @@ class PlanBuilder {
   }
 
   static int AddFilter(std::string_view filter_text, Cursor& root) {
-    if (IsBlank(filter_text)) return 0;
+    if (platform::IsBlank(filter_text)) return 0;
     ParseResult parsed = ParseExpression(filter_text);
     if (parsed.error == kNoBindError) return kNoBindError;
     if (!parsed) return 0;  // a text that does not parse filters nothing

@@ -8,6 +8,7 @@
 
 #include "drivers/field_values.h"
 #include "platform/charset.h"
+#include "platform/file.h"
 #include "tests/drivers/flat_file_fixture.h"
 
 namespace norvane::drivers {
@@ -19,9 +20,6 @@ using testing::DeclaredFile;
 using testing::ReadAll;
 using testing::TempDir;
 using testing::WriteAll;
-
-constexpr std::int64_t kReadWriteDenyAll = 0x12;
-constexpr std::int64_t kReadWriteDenyNone = 0x42;
 
 class BasicDriverTest : public ::testing::Test {
  protected:
@@ -41,7 +39,7 @@ class BasicDriverTest : public ::testing::Test {
   }
   // data.csv holding `bytes`, open and positioned at its start.
   std::unique_ptr<DeclaredFile> Reading(const std::string& bytes, const std::string& options = "",
-                                        std::int64_t mode = kReadWriteDenyNone) {
+                                        std::int64_t mode = platform::kReadWriteDenyNone) {
     WriteAll(dir / "data.csv", bytes);
     auto file = DeclarePerson(options);
     file->Expect(Op::kOPEN, 0, {mode});
@@ -50,7 +48,7 @@ class BasicDriverTest : public ::testing::Test {
   }
   void Create(DeclaredFile& file) {
     file.Expect(Op::kCREATE, 0);
-    file.Expect(Op::kOPEN, 0, {kReadWriteDenyAll});
+    file.Expect(Op::kOPEN, 0, {platform::kReadWriteDenyAll});
   }
   static void SetLong(DeclaredFile& file, std::uint32_t offset, std::int32_t value) {
     std::memcpy(file.record() + offset, &value, 4);
@@ -105,7 +103,7 @@ TEST_F(BasicDriverTest, QuotingOfTextFields) {
     file->Expect(Op::kADD, 0);
     file->Expect(Op::kCLOSE, 0);
     EXPECT_EQ(ReadAll(file->path()), std::string(c.written) + "\r\n") << c.options << " " << c.text;
-    file->Expect(Op::kOPEN, 0, {kReadWriteDenyAll});
+    file->Expect(Op::kOPEN, 0, {platform::kReadWriteDenyAll});
     file->Expect(Op::kSETfile, 0);
     file->Expect(Op::kNEXT, 0);
     EXPECT_EQ(file->Record().substr(0, std::strlen(c.text)), c.text) << "read back";
@@ -172,7 +170,7 @@ TEST_F(BasicDriverTest, OtherDelimitersAndEndOfRecord) {
   file->Expect(Op::kADD, 0);
   file->Expect(Op::kCLOSE, 0);
   EXPECT_EQ(ReadAll(file->path()), "1\ta b\t\t-2\n1\ta b\t\t-2\n");
-  file->Expect(Op::kOPEN, 0, {kReadWriteDenyAll});
+  file->Expect(Op::kOPEN, 0, {platform::kReadWriteDenyAll});
   file->Expect(Op::kSETfile, 0);
   file->SetRecord("");
   file->Expect(Op::kNEXT, 0);
@@ -266,7 +264,7 @@ TEST_F(BasicDriverTest, NumbersOfEveryTypeRoundTrip) {
             "200,-5,65535,80000,4000000000,1.500000,-2.250000,-12.50,12345,0.750000,"
             "-10000000000.000000,\"cstr\",\"pstring\",-7\r\n");
 
-  file->Expect(Op::kOPEN, 0, {kReadWriteDenyAll});
+  file->Expect(Op::kOPEN, 0, {platform::kReadWriteDenyAll});
   file->Expect(Op::kGETfileptr, 0, {1});
   EXPECT_EQ(file->Record(), std::string(record.begin(), record.end()));
 }
@@ -309,7 +307,7 @@ TEST_F(BasicDriverTest, UnsupportedOperations) {
 }
 
 TEST_F(BasicDriverTest, PutRewritesTheLineInPlace) {
-  auto file = Reading("1,\"ab\",\"cd\",2\r\n3,\"ef\",\"gh\",4\r\n", "", kReadWriteDenyAll);
+  auto file = Reading("1,\"ab\",\"cd\",2\r\n3,\"ef\",\"gh\",4\r\n", "", platform::kReadWriteDenyAll);
   file->Expect(Op::kNEXT, 0);
   file->Expect(Op::kNEXT, 0);
   EXPECT_EQ(file->Call(Op::kPOINTERfile), 16);
@@ -340,12 +338,12 @@ TEST_F(BasicDriverTest, OemFilesHoldTextInTheOemCharacterSet) {
 TEST_F(BasicDriverTest, SharedReaderSeesLinesAppendedByAnotherProcess) {
   auto reader = DeclarePerson();
   reader->Expect(Op::kCREATE, 0);
-  reader->Expect(Op::kOPEN, 0, {kReadWriteDenyNone});
+  reader->Expect(Op::kOPEN, 0, {platform::kReadWriteDenyNone});
   reader->Expect(Op::kSETfile, 0);
   EXPECT_EQ(reader->Call(Op::kEOF), 1);
   const int status = testing::InChildProcess([this] {
     auto writer = DeclarePerson();
-    writer->Call(Op::kOPEN, {kReadWriteDenyNone});
+    writer->Call(Op::kOPEN, {platform::kReadWriteDenyNone});
     writer->SetRecord("");
     SetLong(*writer, 0, 42);
     writer->Call(Op::kADD);

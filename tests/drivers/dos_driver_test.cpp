@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/charset.h"
+#include "platform/file.h"
 #include "tests/drivers/flat_file_fixture.h"
 
 namespace norvane::drivers {
@@ -15,10 +16,6 @@ using testing::DeclaredFile;
 using testing::ReadAll;
 using testing::TempDir;
 using testing::WriteAll;
-
-constexpr std::int64_t kReadWriteDenyNone = 0x42;
-constexpr std::int64_t kReadWriteDenyAll = 0x12;
-constexpr std::int64_t kReadOnlyDenyNone = 0x40;
 
 class DosDriverTest : public ::testing::Test {
  protected:
@@ -33,7 +30,7 @@ class DosDriverTest : public ::testing::Test {
   std::unique_ptr<DeclaredFile> Existing(const std::string& bytes) {
     WriteAll(dir / "data.bin", bytes);
     auto file = Declare("data.bin");
-    file->Expect(Op::kOPEN, 0, {kReadOnlyDenyNone});
+    file->Expect(Op::kOPEN, 0, {platform::kReadDenyNone});
     return file;
   }
   std::unique_ptr<DeclaredFile> Created(const std::string& name, std::int64_t mode,
@@ -48,7 +45,7 @@ class DosDriverTest : public ::testing::Test {
 };
 
 TEST_F(DosDriverTest, AddFileLenAppendsExactlyTheGivenBytes) {
-  auto file = Created("out.bin", kReadWriteDenyAll, 14);
+  auto file = Created("out.bin", platform::kReadWriteDenyAll, 14);
   file->SetRecord("ABCDEFGHIJKLMN");
   for (std::int64_t length : {8, 6, 14}) file->Expect(Op::kADDfilelen, 0, {length});
   file->Expect(Op::kCLOSE, 0);
@@ -122,7 +119,7 @@ TEST_F(DosDriverTest, SavedStateRestoresPositionAndBuffer) {
 }
 
 TEST_F(DosDriverTest, PutRewritesTheCurrentRecord) {
-  auto file = Created("data.bin", kReadWriteDenyAll);
+  auto file = Created("data.bin", platform::kReadWriteDenyAll);
   file->Expect(Op::kPUT, 33);  // no current record yet
   for (const char* record : {"first_AAAA", "secondBBBB", "third_CCCC"}) {
     file->SetRecord(record);
@@ -147,22 +144,22 @@ TEST_F(DosDriverTest, ReadOnlyOpenRefusesWrites) {
 
 TEST_F(DosDriverTest, OpenAndCreateFailures) {
   auto missing = Declare("missing.bin");
-  missing->Expect(Op::kOPEN, 2, {kReadWriteDenyNone});
+  missing->Expect(Op::kOPEN, 2, {platform::kReadWriteDenyNone});
   auto unnamed = std::make_unique<DeclaredFile>(&DosDriverEntry, "", 10);
-  unnamed->Expect(Op::kOPEN, 45, {kReadWriteDenyNone});
+  unnamed->Expect(Op::kOPEN, 45, {platform::kReadWriteDenyNone});
   auto no_create = Declare("data.bin");
   no_create->file.attributes = 0;
   no_create->Expect(Op::kCREATE, 54);
 
-  auto exclusive = Created("data.bin", kReadWriteDenyAll);
+  auto exclusive = Created("data.bin", platform::kReadWriteDenyAll);
   auto second = Declare("data.bin");
-  second->Expect(Op::kOPEN, 5, {kReadWriteDenyNone});  // sharing violation
-  exclusive->Expect(Op::kOPEN, 52, {kReadWriteDenyNone});
+  second->Expect(Op::kOPEN, 5, {platform::kReadWriteDenyNone});  // sharing violation
+  exclusive->Expect(Op::kOPEN, 52, {platform::kReadWriteDenyNone});
   exclusive->Expect(Op::kCREATE, 52);
 }
 
 TEST_F(DosDriverTest, UnsupportedOperationGives80WithoutTouchingState) {
-  auto file = Created("data.bin", kReadWriteDenyAll);
+  auto file = Created("data.bin", platform::kReadWriteDenyAll);
   file->SetRecord("0123456789");
   file->Expect(Op::kADD, 0);
   const std::uint32_t before = file->file.state->state;
@@ -174,7 +171,7 @@ TEST_F(DosDriverTest, OemFilesHoldStringsInTheOemCharacterSet) {
   auto file = Declare("oem.bin");
   file->file.attributes |= kDeclOem;
   file->Expect(Op::kCREATE, 0);
-  file->Expect(Op::kOPEN, 0, {kReadWriteDenyAll});
+  file->Expect(Op::kOPEN, 0, {platform::kReadWriteDenyAll});
   const std::string text = "\xC4pfel";  // Ä in the ANSI character set
   file->SetRecord(text);
   file->Expect(Op::kADD, 0);
@@ -189,7 +186,7 @@ TEST_F(DosDriverTest, SendOptions) {
   auto file = Declare("data.bin");
   file->SetOptions("/FILEBUFFERS=4");
   file->Expect(Op::kCREATE, 0);
-  file->Expect(Op::kOPEN, 0, {kReadWriteDenyAll});
+  file->Expect(Op::kOPEN, 0, {platform::kReadWriteDenyAll});
   file->Call(Op::kSEND, {}, {"filebuffers"});
   EXPECT_EQ(file->call.text, "2048");
   file->Call(Op::kSEND, {}, {"QUICKSCAN"});
@@ -205,7 +202,7 @@ TEST_F(DosDriverTest, SendOptions) {
 }
 
 TEST_F(DosDriverTest, WholeFileOperations) {
-  auto file = Created("data.bin", kReadWriteDenyAll);
+  auto file = Created("data.bin", platform::kReadWriteDenyAll);
   file->SetRecord("0123456789");
   file->Expect(Op::kADD, 0);
   file->Expect(Op::kCOPY, 52, {}, {dir / "copy.bin"});
@@ -224,9 +221,9 @@ TEST_F(DosDriverTest, WholeFileOperations) {
 }
 
 TEST_F(DosDriverTest, LocksNestAndExcludeOtherOpens) {
-  auto first = Created("data.bin", kReadWriteDenyNone);
+  auto first = Created("data.bin", platform::kReadWriteDenyNone);
   auto second = Declare("data.bin");
-  second->Expect(Op::kOPEN, 0, {kReadWriteDenyNone});
+  second->Expect(Op::kOPEN, 0, {platform::kReadWriteDenyNone});
   first->Expect(Op::kLOCKfile, 0);
   second->SetRecord("0123456789");
   second->Expect(Op::kADD, 5);  // a shared write needs the file lock
@@ -243,7 +240,7 @@ TEST_F(DosDriverTest, LocksNestAndExcludeOtherOpens) {
 }
 
 TEST_F(DosDriverTest, SharedReaderSeesAppendsOfAnotherProcess) {
-  auto reader = Created("data.bin", kReadWriteDenyNone);
+  auto reader = Created("data.bin", platform::kReadWriteDenyNone);
   reader->SetRecord("0123456789");
   reader->Expect(Op::kADD, 0);
   EXPECT_EQ(reader->Call(Op::kRECORDSfile), 1);
@@ -253,7 +250,7 @@ TEST_F(DosDriverTest, SharedReaderSeesAppendsOfAnotherProcess) {
 
   const int status = testing::InChildProcess([this] {
     auto writer = Declare("data.bin");
-    writer->Call(Op::kOPEN, {kReadWriteDenyNone});
+    writer->Call(Op::kOPEN, {platform::kReadWriteDenyNone});
     for (const char* record : {"abcdefghij", "ABCDEFGHIJ"}) {
       writer->SetRecord(record);
       writer->Call(Op::kADD);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "drivers/consistency.h"
+#include "platform/file.h"
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
 #include "platform/os_error.h"
@@ -76,7 +77,7 @@ class DriverEntryTest : public ::testing::Test {
   }
   int Error() const { return CurrentError().code; }
   std::uint32_t Word() const { return file.state ? file.state->state : 0; }
-  void Open(std::int64_t mode = 0x42) {
+  void Open(std::int64_t mode = platform::kReadWriteDenyNone) {
     Call(Op::kOPEN, {mode});
     ASSERT_EQ(Error(), 0);
   }

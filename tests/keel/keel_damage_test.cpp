@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "drivers/driver.h"
+#include "platform/file.h"
 #include "drivers/error_state.h"
 #include "store/key_entry.h"
 #include "store/page_store.h"
@@ -69,7 +70,7 @@ class KeelDamageTest : public KeelTest {
   void ChangeItems(Change&& change) {
     std::unique_ptr<store::PageStore> file;
     store::OpenOptions options;
-    options.mode = 0x42;
+    options.mode = platform::kReadWriteDenyNone;
     ASSERT_EQ(store::PageStore::Open(Path("PEOPLE.KBF").string(), options, file), 0);
     ASSERT_EQ(file->EnterWriteAccess(), 0);
     change(*file);

@@ -198,6 +198,26 @@ TEST_F(KeelTest, UsageErrorsExitWithTwo) {
   EXPECT_NE(KeelOk({"help"}).out.find("keel gen-people FILE N [--seed S]"), std::string::npos);
 }
 
+// The manual page lists every command of the usage text with the same
+// arguments, so that the two cannot drift apart.
+TEST_F(KeelTest, TheManualPageListsEveryCommandOfTheUsage) {
+  const std::string manual = ReadWholeFile(NORVANE_SOURCE_DIR "/tools/keel/keel.1");
+  std::istringstream usage(KeelOk({"help"}).out);
+  int commands = 0;
+  for (std::string line; std::getline(usage, line);) {
+    if (line.rfind("  keel ", 0) != 0) continue;
+    ++commands;
+    // "  keel dump FILE[\!TABLE] [--key LABEL]" is written in roff as
+    // "\fBkeel dump\fR FILE[\e!TABLE] [\-\-key LABEL]".
+    std::string roff;
+    for (char c : line.substr(2)) roff += c == '\\' ? "\\e" : c == '-' ? "\\-" : std::string(1, c);
+    const std::size_t name_end = roff.find(' ', roff.find(' ') + 1);
+    const std::string entry = ".TP\n\\fB" + roff.substr(0, name_end) + "\\fR" + roff.substr(name_end) + "\n";
+    EXPECT_NE(manual.find(entry), std::string::npos) << "missing from keel.1: " << entry;
+  }
+  EXPECT_GE(commands, 8);  // the usage was read
+}
+
 TEST_F(KeelTest, FailuresNameTheFileAndTheError) {
   KeelOk({"gen-people", "PEOPLE", "3"});
   WriteWholeFile(Path("TEXT.KBF"), std::string(600, 'x'));

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "tests/platform/temp_dir.h"
-
 namespace norvane::platform {
 namespace {
 
@@ -27,49 +23,6 @@ TEST(NamesTest, ToPosixPath) {
       {"1:x", "1:x"},  // only a letter makes a drive
   };
   for (const PathCase& c : cases) EXPECT_EQ(ToPosixPath(c.name), c.posix) << c.name;
-}
-
-struct SplitCase {
-  const char* name;
-  const char* file;
-  const char* table;
-};
-
-TEST(NamesTest, SplitTableNameAtFirstMark) {
-  const SplitCase cases[] = {
-      {"PEOPLE.KBF\\!PEOPLE", "PEOPLE.KBF", "PEOPLE"},
-      {"SALES\\!customer", "SALES", "customer"},
-      {"PEOPLE.KBF", "PEOPLE.KBF", ""},
-      {"A\\!B\\!C", "A", "B\\!C"},
-      {"DATA\\X", "DATA\\X", ""},
-      {"\\!T", "", "T"},
-  };
-  for (const SplitCase& c : cases) {
-    StoreName split = SplitTableName(c.name);
-    EXPECT_EQ(split.file, c.file) << c.name;
-    EXPECT_EQ(split.table, c.table) << c.name;
-  }
-}
-
-TEST(NamesTest, SplitStoreFileNameSkipsMarksInsideExistingDirectories) {
-  testing::TempDir dir;
-  std::filesystem::create_directory(dir / "!OLD");
-  std::string base = dir.path();
-  StoreName split = SplitStoreFileName(base + "\\!OLD\\SALES\\!X");
-  EXPECT_EQ(split.file, base + "\\!OLD\\SALES");
-  EXPECT_EQ(split.table, "X");
-
-  split = SplitStoreFileName(base + "\\!NEW\\SALES");  // no such directory: a table part
-  EXPECT_EQ(split.file, base);
-  EXPECT_EQ(split.table, "NEW\\SALES");
-
-  split = SplitStoreFileName(base + "\\!OLD");  // the directory itself, not inside it
-  EXPECT_EQ(split.file, base);
-  EXPECT_EQ(split.table, "OLD");
-
-  split = SplitStoreFileName(base + "\\!OLD\\SALES");
-  EXPECT_EQ(split.file, base + "\\!OLD\\SALES");
-  EXPECT_EQ(split.table, "");
 }
 
 struct ExtensionCase {

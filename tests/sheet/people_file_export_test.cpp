@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "drivers/error_state.h"
+#include "platform/text_rules.h"
 #include "sheet/export_fields.h"
 #include "sheet/export_job.h"
 #include "sheet/file_record_source.h"
@@ -129,7 +130,7 @@ TEST(PeopleFileExport, TheFieldsOfADeclarationReferToItsRecord) {
     EXPECT_EQ(fields[i].header, expected[i].header);
     EXPECT_EQ(fields[i].picture, expected[i].picture);
     EXPECT_TRUE(fields[i].ticked);
-    EXPECT_EQ(std::string(views::ClipText(fields[i].value.Text())), expected[i].value);
+    EXPECT_EQ(std::string(platform::TrimRight(fields[i].value.Text())), expected[i].value);
   }
 }
 

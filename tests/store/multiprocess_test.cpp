@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/store/store_fixture.h"
+#include "platform/file.h"
 
 namespace norvane::store {
 namespace {
@@ -42,7 +43,7 @@ class MultiProcessTest : public testing::StoreTest {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
   }
-  std::unique_ptr<PageStore> OpenQuiet(unsigned mode = 0x42) {
+  std::unique_ptr<PageStore> OpenQuiet(unsigned mode = platform::kReadWriteDenyNone) {
     OpenOptions options;
     options.mode = mode;
     options.create_if_missing = true;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "drivers/consistency.h"
+#include "platform/file.h"
 #include "store/file_header.h"
 #include "store/page_image.h"
 #include "tests/store/store_fixture.h"
@@ -209,7 +210,7 @@ TEST_F(PageStoreTest, OpenErrors) {
     OpenOptions options;
     std::unique_ptr<PageStore> store;
     EXPECT_EQ(PageStore::Open("", options, store), 45);
-    options.mode = 0x41;  // write only
+    options.mode = platform::kAccessWrite | platform::kShareDenyNone;
     EXPECT_EQ(PageStore::Open(path_, options, store), 5);
   }
   const struct {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "drivers/consistency.h"
+#include "platform/file.h"
 #include "store/page_store.h"
 
 namespace norvane::store::testing {
@@ -67,7 +68,7 @@ class StoreTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   // Opens (creating when missing) the test file shared, read/write.
-  std::unique_ptr<PageStore> OpenStore(unsigned mode = 0x42, const std::string& owner = "",
+  std::unique_ptr<PageStore> OpenStore(unsigned mode = platform::kReadWriteDenyNone, const std::string& owner = "",
                                        bool create = true, int* rc_out = nullptr) {
     OpenOptions options;
     options.mode = mode;

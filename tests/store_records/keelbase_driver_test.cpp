@@ -258,6 +258,16 @@ TEST_F(KeelbaseTest, OpenErrors) {
   EXPECT_EQ(error(), 54);
 }
 
+TEST_F(KeelbaseTest, ANameMayRunThroughADirectoryWhoseNameHasTheSeparator) {
+  std::filesystem::create_directory(directory_ / "!OLD");
+  const std::string name = directory_.string() + "\\!OLD\\SALES\\!x";
+  people_.name = drivers::Text(name.c_str());
+  CreateAndOpen();
+  EXPECT_TRUE(std::filesystem::exists(directory_ / "!OLD" / "SALES.KBF"));
+  Run(Operation::kNAME);
+  EXPECT_EQ(text(), std::filesystem::absolute(directory_ / "!OLD" / "SALES.KBF").string() + "\\!X");
+}
+
 TEST_F(KeelbaseTest, TablesOfOneFileAreKeptApart) {
   drivers::FileDeclaration customers;
   Declare(customers);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "drivers/error_state.h"
+#include "platform/file.h"
 #include "store/keelbase_driver.h"
 #include "store/store_files.h"
 #include "store/store_transaction.h"
@@ -71,7 +72,7 @@ class KeelbaseTest : public ::testing::Test {
 
   static void ExpectSoundFile(const std::string& path) {
     OpenOptions options;
-    options.mode = 0x40;
+    options.mode = platform::kReadDenyNone;
     options.transaction_check = [full_name = StoreFileFullName(path)](PageStore& pending) {
       return CommitUndecided(pending, full_name);
     };

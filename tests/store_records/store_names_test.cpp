@@ -28,14 +28,28 @@ TEST(StoreNamesTest, TablePartFollowsTheSeparator) {
   }
 }
 
-TEST(StoreNamesTest, ExistingDirectoriesNamedWithTheSeparatorAreSkipped) {
-  std::filesystem::path base = std::filesystem::temp_directory_path() /
-                               ("records_names_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(base / "DATA" / "!OLD");
-  std::string prefix = base.string() + "/DATA\\!OLD";
-  TableName split = SplitTableName(prefix + "\\SALES\\!X");
-  EXPECT_EQ(split.file, prefix + "\\SALES.KBF");
-  EXPECT_EQ(split.table, "X");
+TEST(StoreNamesTest, TheFilePartEndsAtTheFirstSeparatorNotAfterADirectory) {
+  // D exists, and so does the directory D\!OLD.
+  const std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                     ("records_names_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(base / "D" / "!OLD");
+  const std::string d = base.string() + "/D";
+  struct Case {
+    std::string name;
+    std::string file;
+    std::string table;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {d + "\\!OLD\\SALES\\!X", d + "\\!OLD\\SALES.KBF", "X"},
+           {d + "\\!NEW\\SALES", d + "\\!NEW\\SALES.KBF", "UNNAMED"},  // D is a directory
+           {d + "\\!OLD\\SALES", d + "\\!OLD\\SALES.KBF", "UNNAMED"},
+           {d + "\\!OLD", d + "\\!OLD.KBF", "UNNAMED"},
+           {d + "\\SALES\\!x", d + "\\SALES.KBF", "X"},  // D\SALES is not a directory
+       }) {
+    const TableName split = SplitTableName(c.name);
+    EXPECT_EQ(split.file, c.file) << c.name;
+    EXPECT_EQ(split.table, c.table) << c.name;
+  }
   std::filesystem::remove_all(base);
 }
 

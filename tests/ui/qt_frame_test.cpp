@@ -201,6 +201,29 @@ TEST(QtBackend, StandardAndSystemIconsAreOurDrawings) {
   EXPECT_EQ(qt::ResourceIcon("ICON:HAND").pixmap(32, 32).toImage(), qt::ResourceIcon("*Hand").pixmap(32, 32).toImage());
 }
 
+// The program's window icon is the drawing the desktop shows for it: the
+// installed icon, rendered by the desktop's own SVG renderer at build time,
+// looks the same as our renderer's picture of it.
+TEST(QtBackend, TheWindowIconLooksLikeTheInstalledDesktopIcon) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  qt::QtBackend backend;
+  constexpr int kSide = 48;
+  QImage desktop(QString(NORVANE_TEST_BINARY_DIR "/icons/48x48/norvane.png"));
+  ASSERT_EQ(desktop.size(), QSize(kSide, kSide));
+  desktop = desktop.convertToFormat(QImage::Format_ARGB32);
+  QImage ours = qt::ResourceIcon("app").pixmap(kSide, kSide).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(ours.size(), desktop.size());
+  double difference = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      QRgb a = ours.pixel(x, y), b = desktop.pixel(x, y);
+      difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                    std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+    }
+  EXPECT_LT(difference / (kSide * kSide * 4), 4.0);
+  EXPECT_GT(Painted(ours), 0.5);
+}
+
 TEST(QtBackend, FrameWithMenuToolbarAndDocumentWindowMakesAScreenshot) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   const std::filesystem::path shot = std::filesystem::path(NORVANE_TEST_BINARY_DIR) / "ui_frame_screenshot.png";

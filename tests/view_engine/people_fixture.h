@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "drivers/error_state.h"
+#include "platform/file.h"
 #include "store/keelbase_driver.h"
 #include "tests/platform/temp_dir.h"
 #include "tools/people/people_generator.h"
@@ -114,7 +115,6 @@ inline int error() { return drivers::CurrentError().code; }
 class PeopleFile {
  public:
   static constexpr std::size_t kRecordLength = 65;
-  static constexpr std::int64_t kReadWriteDenyWrite = 0x22;
 
   explicit PeopleFile(const std::string& path) : name_(path) {
     using drivers::FieldDeclaration;
@@ -149,7 +149,7 @@ class PeopleFile {
   void Create(const std::vector<Person>& people) {
     Call(file_, Operation::kCREATE);
     ASSERT_EQ(error(), 0);
-    Call(file_, Operation::kOPEN, {kReadWriteDenyWrite});
+    Call(file_, Operation::kOPEN, {platform::kReadWriteDenyWrite});
     ASSERT_EQ(error(), 0);
     Call(file_, Operation::kSTREAM);
     for (const Person& person : people) {

@@ -22,7 +22,7 @@ TEST(ViewCaseTest, GroupsOfACaseInsensitiveKeyIgnoreCase) {
   ViewFile view(PeopleView(people), "People");
   Call(view, Operation::kOPEN, {0x40});
   Call(view, Operation::kSET_PROPERTY, {0},
-       {std::to_string(kOrderProperty), "PEO:LastName,PEO:FirstName"});
+       {std::to_string(drivers::prop::kOrder), "PEO:LastName,PEO:FirstName"});
   Call(view, Operation::kSETview);
   std::vector<std::int32_t> ids;
   while (Call(view, Operation::kNEXT), error() == 0) ids.push_back(people.Current().id);

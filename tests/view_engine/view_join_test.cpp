@@ -162,7 +162,7 @@ TEST_F(ViewJoinTest, FilterOnAnOuterJoinedFileTestsTheJoinedRows) {
 TEST_F(ViewJoinTest, ConditionOnTheParentIsDecidedBeforeTheChildIsRead) {
   genders_.Create({{"F", "Female"}, {"M", "Male"}});
   MakeView(true, false, "PEO:Id <= 10 AND GEN:Name <> ''");
-  Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kOrderProperty), "PEO:Id"});
+  Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(drivers::prop::kOrder), "PEO:Id"});
   AllOperationCounts().clear();
   const auto rows = ReadAll(Operation::kNEXT);
   ASSERT_EQ(rows.size(), 10u);
@@ -236,33 +236,33 @@ TEST_F(ViewJoinTest, PropertiesDescribeTheFilesFieldsOrderAndFilter) {
     Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(code), value});
     return error();
   };
-  EXPECT_EQ(get(kFileCountProperty, 0), "2");
-  EXPECT_EQ(get(kFileProperty, 1), FileReferenceText(people_.file()));
-  EXPECT_EQ(get(kFileProperty, 2), FileReferenceText(genders_.file()));
-  EXPECT_EQ(get(kFieldCountProperty, 0), "8");
-  EXPECT_EQ(get(kFieldNumberProperty, 7), "2");
-  EXPECT_EQ(get(kFieldFileProperty, 7), FileReferenceText(genders_.file()));
+  EXPECT_EQ(get(drivers::prop::kFileCount, 0), "2");
+  EXPECT_EQ(get(drivers::prop::kFile, 1), FileReferenceText(people_.file()));
+  EXPECT_EQ(get(drivers::prop::kFile, 2), FileReferenceText(genders_.file()));
+  EXPECT_EQ(get(drivers::prop::kFieldCount, 0), "8");
+  EXPECT_EQ(get(drivers::prop::kFieldNumber, 7), "2");
+  EXPECT_EQ(get(drivers::prop::kFieldFile, 7), FileReferenceText(genders_.file()));
 
-  EXPECT_EQ(set(kOrderProperty, "PEO:LastName, -PEO:Id"), 0);
-  EXPECT_EQ(get(kOrderProperty, 0), "PEO:LastName, -PEO:Id");
-  EXPECT_EQ(get(kOrderProperty, 2), "-PEO:Id");
+  EXPECT_EQ(set(drivers::prop::kOrder, "PEO:LastName, -PEO:Id"), 0);
+  EXPECT_EQ(get(drivers::prop::kOrder, 0), "PEO:LastName, -PEO:Id");
+  EXPECT_EQ(get(drivers::prop::kOrder, 2), "-PEO:Id");
   Call(*view_, Operation::kNEXT);
   const Person first = people_.Current();
-  EXPECT_EQ(get(kOrderValueProperty, 1), first.last + std::string(30 - first.last.size(), ' '));
-  EXPECT_EQ(get(kOrderValueProperty, 2), std::to_string(first.id));
+  EXPECT_EQ(get(drivers::prop::kOrderValue, 1), first.last + std::string(30 - first.last.size(), ' '));
+  EXPECT_EQ(get(drivers::prop::kOrderValue, 2), std::to_string(first.id));
 
-  EXPECT_EQ(set(kFilterProperty, "PEO:Gender = 'M'"), 0);
-  EXPECT_EQ(get(kFilterProperty, 0), "PEO:Gender = 'M'");
+  EXPECT_EQ(set(drivers::prop::kFilter, "PEO:Gender = 'M'"), 0);
+  EXPECT_EQ(get(drivers::prop::kFilter, 0), "PEO:Gender = 'M'");
 }
 
 TEST_F(ViewJoinTest, UnboundNamesAndUnsupportedOperationsFail) {
   genders_.Create({{"M", "Male"}});
   MakeView(false, false);
-  Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kFilterProperty), "PEO:Nobody = 1"});
+  Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(drivers::prop::kFilter), "PEO:Nobody = 1"});
   EXPECT_EQ(error(), 801);
   Call(*view_, Operation::kNEXT);
   EXPECT_EQ(error(), 801);
-  Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kFilterProperty), ""});
+  Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(drivers::prop::kFilter), ""});
   Call(*view_, Operation::kNEXT);
   EXPECT_EQ(error(), 0);
   Call(*view_, Operation::kGETfilekey, {}, {}, nullptr, &people_.key(0));

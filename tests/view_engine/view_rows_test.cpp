@@ -133,9 +133,9 @@ class ViewRowsTest : public ViewTest {
     Call(people_->file(), Operation::kSETfile);
     Call(*view_, Operation::kOPEN, {0x40});
     ASSERT_EQ(error(), 0);
-    Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kOrderProperty), order});
+    Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(drivers::prop::kOrder), order});
     ASSERT_EQ(error(), 0);
-    Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kFilterProperty), filter});
+    Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(drivers::prop::kFilter), filter});
     ASSERT_EQ(error(), 0);
     Call(*view_, Operation::kSETview);
     ASSERT_EQ(error(), 0);
@@ -540,15 +540,15 @@ TEST_F(ViewRowsTest, EachThreadHasItsOwnStateOfAView) {
   OpenView("PEO:Gender = 'F'", "PEO:Id");
   std::string other_filter, other_order;
   std::thread other([&] {
-    Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kFilterProperty), "PEO:Id = 1"});
-    Call(*view_, Operation::kGET_PROPERTY, {0}, {std::to_string(kFilterProperty)}, &other_filter);
-    Call(*view_, Operation::kGET_PROPERTY, {0}, {std::to_string(kOrderProperty)}, &other_order);
+    Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(drivers::prop::kFilter), "PEO:Id = 1"});
+    Call(*view_, Operation::kGET_PROPERTY, {0}, {std::to_string(drivers::prop::kFilter)}, &other_filter);
+    Call(*view_, Operation::kGET_PROPERTY, {0}, {std::to_string(drivers::prop::kOrder)}, &other_order);
   });
   other.join();
   EXPECT_EQ(other_filter, "PEO:Id = 1");
   EXPECT_EQ(other_order, "");
   std::string filter;
-  Call(*view_, Operation::kGET_PROPERTY, {0}, {std::to_string(kFilterProperty)}, &filter);
+  Call(*view_, Operation::kGET_PROPERTY, {0}, {std::to_string(drivers::prop::kFilter)}, &filter);
   EXPECT_EQ(filter, "PEO:Gender = 'F'");
 }
 
@@ -565,7 +565,7 @@ TEST_F(ViewRowsTest, FileSetToAKeyBeforeOpeningGivesTheOrderUnlessAnOrderIsSet) 
   Call(*view_, Operation::kOPEN, {0x40});
   Call(*view_, Operation::kSETview);
   EXPECT_EQ(ReadAll(Operation::kNEXT), Ids(Reference({"", "", Any, {{Field::kLast}}})));
-  Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(kOrderProperty), "-PEO:Id"});
+  Call(*view_, Operation::kSET_PROPERTY, {0}, {std::to_string(drivers::prop::kOrder), "-PEO:Id"});
   EXPECT_EQ(ReadAll(Operation::kNEXT), Ids(Reference({"", "", Any, {{Field::kId, true}}})));
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "tools/keel/commands.h"
+#include "platform/file.h"
 #include "tools/keel/keel_error.h"
 #include "tools/keel/stored_table.h"
 
@@ -27,7 +28,7 @@ void ReportKeys(StoredTable& table, std::ostream& out) {
 }  // namespace
 
 int RunBuild(const CommandLine& line, std::ostream& out) {
-  StoredTable table(line.operand(0), kReadWriteDenyWrite);
+  StoredTable table(line.operand(0), platform::kReadWriteDenyWrite);
   const std::optional<std::string> key_label = line.Value("--key");
   const drivers::KeyDeclaration* key = key_label ? &table.Key(*key_label) : nullptr;
   if (line.Has("--full")) table.Require({Operation::kSEND, {}, nullptr, {"FULLBUILD=ON"}});
@@ -39,7 +40,7 @@ int RunBuild(const CommandLine& line, std::ostream& out) {
 }
 
 int RunPack(const CommandLine& line, std::ostream& out) {
-  StoredTable table(line.operand(0), kReadWriteDenyWrite);
+  StoredTable table(line.operand(0), platform::kReadWriteDenyWrite);
   const std::uintmax_t before = std::filesystem::file_size(table.file_path());
   table.Require({Operation::kPACK});
   table.Close();

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "drivers/error_codes.h"
+#include "platform/file.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/keel_error.h"
 #include "tools/keel/record_text.h"
@@ -27,7 +28,7 @@ void PrintStructure(StoredTable& table, const RecordText& text, std::ostream& ou
 }  // namespace
 
 int RunDump(const CommandLine& line, std::ostream& out) {
-  StoredTable table(line.operand(0), kReadDenyNone);
+  StoredTable table(line.operand(0), platform::kReadDenyNone);
   const RecordText text(table.layout());
   const std::optional<std::string> key_label = line.Value("--key");
   const drivers::KeyDeclaration* key = key_label ? &table.Key(*key_label) : nullptr;

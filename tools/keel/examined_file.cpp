@@ -1,4 +1,5 @@
 #include "tools/keel/examined_file.h"
+#include "platform/file.h"
 
 #include "store/record_items.h"
 #include "store/store_files.h"
@@ -11,7 +12,7 @@ namespace norvane::keel {
 ExaminedFile::ExaminedFile(const std::string& file_name)
     : name_(store::SplitTableName(file_name).file) {
   store::OpenOptions options;
-  options.mode = kReadDenyNone;
+  options.mode = platform::kReadDenyNone;
   options.transaction_check = [full_name = store::StoreFileFullName(name_)](store::PageStore& pending) {
     return store::CommitUndecided(pending, full_name);
   };

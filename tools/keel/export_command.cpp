@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "sheet/export_fields.h"
+#include "platform/file.h"
 #include "sheet/export_job.h"
 #include "sheet/file_record_source.h"
 #include "sheet/tabulon.h"
@@ -39,7 +40,7 @@ std::string DefaultDelimitedName(const std::string& name) {
 }  // namespace
 
 int RunExport(const CommandLine& line, std::ostream& out) {
-  StoredTable table(line.operand(0), kReadDenyNone);
+  StoredTable table(line.operand(0), platform::kReadDenyNone);
   const std::optional<std::string> key_label = line.Value("--key");
   const std::string order = key_label ? table.Key(*key_label).label : std::string(sheet::kRecordOrder);
 

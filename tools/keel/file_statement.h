@@ -8,12 +8,9 @@
 
 #include "drivers/declaration.h"
 #include "drivers/operations.h"
+#include "platform/file.h"
 
 namespace norvane::keel {
-
-// Access and sharing modes of OPEN.
-inline constexpr unsigned kReadDenyNone = 0x40;
-inline constexpr unsigned kReadWriteDenyWrite = 0x22;
 
 struct Statement {
   drivers::Operation operation;

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "drivers/error_codes.h"
+#include "platform/file.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/file_statement.h"
 #include "tools/keel/keel_error.h"
@@ -25,10 +26,10 @@ constexpr std::uint64_t kDefaultSeed = 1;
 
 void OpenOrCreate(people::PeopleFile& people, const std::string& name) {
   drivers::FileDeclaration& file = people.declaration();
-  int error = RunStatement(file, {Operation::kOPEN, {kReadWriteDenyWrite}});
+  int error = RunStatement(file, {Operation::kOPEN, {platform::kReadWriteDenyWrite}});
   if (error == drivers::error::kFileNotFound) {
     RequireStatement(file, name, {Operation::kCREATE});
-    error = RunStatement(file, {Operation::kOPEN, {kReadWriteDenyWrite}});
+    error = RunStatement(file, {Operation::kOPEN, {platform::kReadWriteDenyWrite}});
   }
   if (error == drivers::error::kInvalidDeclaration)
     throw KeelError(name + ": not a people file (its stored structure differs from the people record)");

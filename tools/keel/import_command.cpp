@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "drivers/error_state.h"
+#include "platform/file.h"
 #include "tools/keel/commands.h"
 #include "tools/keel/keel_error.h"
 #include "tools/keel/record_text.h"
@@ -74,7 +75,7 @@ ImportCounts AddRecords(StoredTable& table, const std::string& input_name, std::
 int RunImport(const CommandLine& line, std::ostream& out) {
   const std::string& input_name = line.operand(1);
   const std::string input = ReadInput(input_name);
-  StoredTable table(line.operand(0), kReadWriteDenyWrite);
+  StoredTable table(line.operand(0), platform::kReadWriteDenyWrite);
   table.Require({Operation::kSTREAM});
   const ImportCounts counts = AddRecords(table, input_name, input);
   table.Require({Operation::kFLUSH});

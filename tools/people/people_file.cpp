@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "drivers/driver.h"
+#include "platform/text_rules.h"
 #include "store/keelbase_driver.h"
 
 namespace norvane::people {
@@ -36,8 +37,7 @@ void StoreText(char* at, std::size_t size, const std::string& text) {
 }
 
 std::string LoadText(const char* at, std::size_t size) {
-  std::string text(at, size);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  return std::string(platform::TrimRight(std::string_view(at, size)));
 }
 
 }  // namespace

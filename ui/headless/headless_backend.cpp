@@ -114,12 +114,18 @@ std::optional<std::string> HeadlessBackend::SaveFileDialog(const FileDialogReque
   return answer;
 }
 
-bool HeadlessBackend::PrintDialog(PrinterSettings&, bool setup_only) {
+bool HeadlessBackend::PrintDialog(PrinterSettings& settings, bool setup_only) {
   DialogRecord record;
   record.kind = DialogKind::kPrint;
   record.caption = setup_only ? "Print Setup" : "Print";
   std::string answer = Ask(std::move(record));
-  return !answer.empty() && !IsCancel(answer);
+  if (answer.empty() || IsCancel(answer)) return false;
+  // The answer names the choices made in the dialog ("OK", "Landscape",
+  // "Print to file"); any other text just confirms it.
+  if (SameItemText(answer, "Print to file")) settings.print_to_file = true;
+  if (SameItemText(answer, "Landscape")) settings.landscape = true;
+  if (SameItemText(answer, "Portrait")) settings.landscape = false;
+  return true;
 }
 
 int HeadlessBackend::PopupMenu(Window&, const std::vector<MenuEntry>& entries, int, int) {

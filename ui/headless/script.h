@@ -28,7 +28,8 @@
 //   close                         ask the active window to close
 //   timeout <seconds>             how long waiting commands wait before they fail (30)
 //   answer <text>                 answer the next dialog: a button ("Yes"), a file name,
-//                                 a menu item's text, or "Cancel"
+//                                 a menu item's text, or "Cancel"; a print dialog takes
+//                                 "OK", "Landscape", "Portrait" or "Print to file"
 //   expect caption "text"         the active window's caption
 //   expect text <control> "text"  what the control shows (an entry's text, else its text)
 //   expect tip <control> "text"   the control's tool tip

@@ -63,6 +63,8 @@ QtBackend::QtBackend() {
   InitIconResources();
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(ResourceIcon("app"));
+  // Desktops find the installed desktop entry, and with it the icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("norvane"));
   screen_ = std::make_unique<QObject>();
   printer_ = std::make_unique<QPrinter>();
 }

@@ -1,0 +1,47 @@
+#include "app/command_line.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/user_folders.h"
+
+namespace norvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: norvane [--data-folder]\n"
+    "  --data-folder  work in the data folder, $XDG_DATA_HOME/norvane\n"
+    "                 (by default ~/.local/share/norvane), instead of the\n"
+    "                 current directory\n";
+
+// Makes the data folder when it is missing and works in it from now on.
+bool EnterDataFolder(std::ostream& errors) {
+  fs::path folder = platform::UserDataFolder();
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (!error) fs::current_path(folder, error);
+  if (!error) return true;
+  errors << "norvane: cannot work in the data folder " << folder.string() << ": " << error.message() << "\n";
+  return false;
+}
+
+}  // namespace
+
+std::optional<int> ApplyCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                                    std::ostream& errors) {
+  if (arguments.empty()) return std::nullopt;
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    out << kUsage;
+    return 0;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--data-folder") {
+    if (EnterDataFolder(errors)) return std::nullopt;
+    return kExitUsage;
+  }
+  errors << "norvane: unknown argument " << arguments[0] << "\n" << kUsage;
+  return kExitUsage;
+}
+
+}  // namespace norvane::app

@@ -1,0 +1,152 @@
+// Reports printed through the window runtime: the printer set-up dialog's
+// print-to-file choice, and on Qt PrintSupport without a printer the user
+// is told and the report goes to a PDF file, which poppler reads back.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPrinterInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include "report/report.h"
+#include "tests/report/people_list.h"
+#include "tests/ui/support.h"
+#include "ui/headless/headless_backend.h"
+#include "ui/headless/headless_printer.h"
+#include "ui/printing.h"
+#include "ui/qt/qt_printer.h"
+#include "ui/runtime.h"
+
+namespace norvane::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The output of a shell command, or nothing when it failed.
+std::optional<std::string> Output(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return std::nullopt;
+  std::string output;
+  char chunk[4096];
+  while (size_t got = fread(chunk, 1, sizeof chunk, pipe.get())) output.append(chunk, got);
+  if (pclose(pipe.release()) != 0) return std::nullopt;
+  return output;
+}
+
+bool HasProgram(const char* name) { return Output(std::string("command -v ") + name + " >/dev/null").has_value(); }
+
+// A window whose menu has the standard printer set-up action.
+WindowDef SetupWindow() {
+  WindowDef def;
+  def.caption = "Printing";
+  def.Add(ControlType::kMenu, -1, "&File");
+  ControlDef& setup = def.Add(ControlType::kItem, -2, "&Print Setup ...");
+  setup.parent = -1;
+  setup.action = StdAction::kPrintSetup;
+  return def;
+}
+
+TEST(PrintSetup, PrintingToAFileAsksForItsNameAndCancellingClearsTheChoice) {
+  struct Case {
+    const char* file_answer;
+    bool to_file;
+    const char* file;
+  };
+  for (const Case& c : {Case{"/tmp/people.pdf", true, "/tmp/people.pdf"}, Case{"Cancel", false, ""}}) {
+    HeadlessBackend backend(std::string("wait window \"Printing\"\n"
+                                        "menu \"&File\" \"&Print Setup ...\"\n"
+                                        "answer \"Print to file\"\n"
+                                        "answer \"") + c.file_answer + "\"\n"
+                            "close\n");
+    PrinterSettings chosen;
+    RunProgram(backend, [&] {
+      Window& window = OpenWindow(SetupWindow());
+      EventLoop loop(window);
+      while (loop.Next())
+        if (loop.EndTurn(0)) break;
+      chosen = Printer();
+      return 0;
+    });
+    EXPECT_EQ(backend.failures(), std::vector<std::string>{});
+    ASSERT_EQ(backend.dialogs().size(), 2u);
+    EXPECT_EQ(backend.dialogs()[0].caption, "Print Setup");
+    EXPECT_EQ(backend.dialogs()[1].kind, DialogKind::kSaveFile);
+    EXPECT_EQ(backend.dialogs()[1].caption, "Print To File...");
+    EXPECT_EQ(chosen.print_to_file, c.to_file);
+    EXPECT_EQ(chosen.output_file, c.file);
+  }
+}
+
+TEST(HeadlessPrinting, TheFixedPrinterKeepsThePagesTexts) {
+  HeadlessBackend backend;
+  SetPrinterSystem(std::make_unique<HeadlessPrinterSystem>());
+  RunProgram(backend, [] {
+    report::testing::PeopleList list;
+    report::Report report(list.def(), ReportPrintHost());
+    report.Open();
+    list.PrintAll(report, report::testing::SomePeople(40));
+    report.Close();
+    return 0;
+  });
+  SetPrinterSystem(nullptr);
+  std::vector<PrintedJob> jobs = HeadlessPrintedJobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].document, "People list");
+  ASSERT_EQ(jobs[0].pages.size(), 2u);
+  EXPECT_EQ(jobs[0].pages[1][0], "People by identifier");
+  EXPECT_TRUE(backend.dialogs().empty()) << "a printer is there: nobody is asked";
+}
+
+// Without any printer the report tells the user and offers a PDF file;
+// the PDF has the report's pages and text, and its first page is saved as
+// a picture for a person to look at.
+TEST(QtPrinting, WithoutAPrinterTheReportGoesToAPdfFile) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int argc = 1;
+  char name[] = "printing_test";
+  char* argv[] = {name, nullptr};
+  QApplication application(argc, argv);
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+  for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
+    if (!HasProgram(tool)) GTEST_SKIP() << tool << " (poppler-utils) is not installed";
+  testing::TempDir dir;
+  const std::string pdf = (dir.path() / "people.pdf").string();
+  HeadlessBackend backend;
+  backend.QueueAnswer("Yes");
+  backend.QueueAnswer(pdf);
+  SetPrinterSystem(std::make_unique<qt::QtPrinterSystem>());
+  bool failed = true;
+  RunProgram(backend, [&] {
+    report::testing::PeopleList list;
+    report::Report report(list.def(), ReportPrintHost());
+    if (!report.Open()) return 1;
+    list.PrintAll(report, report::testing::SomePeople(70));
+    report.Close();
+    failed = report.failed();
+    return 0;
+  });
+  SetPrinterSystem(nullptr);
+  EXPECT_FALSE(failed);
+  ASSERT_EQ(backend.dialogs().size(), 2u);
+  EXPECT_EQ(backend.dialogs()[0].text, "No printer is available.|Print to a PDF file instead?");
+  EXPECT_EQ(backend.dialogs()[1].caption, "Print To PDF File...");
+
+  std::optional<std::string> info = Output("pdfinfo '" + pdf + "'");
+  ASSERT_TRUE(info) << "pdfinfo cannot read " << pdf;
+  EXPECT_TRUE(std::regex_search(*info, std::regex(R"(Pages:\s+3\n)"))) << *info;
+  std::optional<std::string> text = Output("pdftotext -layout '" + pdf + "' -");
+  ASSERT_TRUE(text);
+  for (const char* expected : {"People by identifier", "Page", "Anna", "Smith", "Listed:", "700"})
+    EXPECT_NE(text->find(expected), std::string::npos) << expected << " in\n" << *text;
+  const fs::path picture = fs::path(NORVANE_TEST_BINARY_DIR) / "report_pdf_page1";
+  ASSERT_TRUE(Output("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" + picture.string() + "'"));
+  EXPECT_GT(fs::file_size(picture.string() + ".png"), 2000u);
+}
+
+}  // namespace
+}  // namespace norvane::ui

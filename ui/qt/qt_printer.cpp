@@ -1,0 +1,195 @@
+#include "ui/qt/qt_printer.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "ui/qt/qt_text.h"
+
+namespace norvane::ui::qt {
+namespace {
+
+// The resolution pages are laid out and drawn at on a PDF file.
+constexpr int kPdfDpi = 300;
+constexpr int kScreenDpi = 96;
+
+QFont FontOf(const report::FontSpec& spec) {
+  QFont font(ToQt(spec.face));
+  font.setPixelSize(std::max(1, spec.height));
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  return font;
+}
+
+QColor ColorOf(report::Color color) { return QColor((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
+
+class QtMetrics final : public report::FontMetrics {
+ public:
+  explicit QtMetrics(QPaintDevice* device) : device_(device) {}
+  int TextWidth(const report::FontSpec& font, std::string_view text) override {
+    return QFontMetrics(FontOf(font), device_).horizontalAdvance(ToQt(std::string(text)));
+  }
+  int LineHeight(const report::FontSpec& font) override { return QFontMetrics(FontOf(font), device_).height(); }
+
+ private:
+  QPaintDevice* device_;
+};
+
+// Draws operations with a painter whose origin is the printable area's corner.
+class PainterSurface final : public report::Surface {
+ public:
+  explicit PainterSurface(QPainter& painter) : painter_(painter) {}
+  void Draw(const report::DrawOp& op) override {
+    painter_.save();
+    QPen pen(ColorOf(op.pen.color));
+    pen.setWidth(op.pen.width);
+    painter_.setPen(op.pen.none ? QPen(Qt::NoPen) : pen);
+    painter_.setBrush(op.brush.none ? QBrush(Qt::NoBrush) : QBrush(ColorOf(op.brush.color)));
+    switch (op.kind) {
+      case report::OpKind::kText: {
+        QFont font = FontOf(op.font);
+        painter_.setFont(font);
+        painter_.setPen(ColorOf(op.font.color));
+        QFontMetrics metrics(font, painter_.device());
+        painter_.drawText(QPoint(op.x1, op.y1 + metrics.ascent()), ToQt(op.text));
+        break;
+      }
+      case report::OpKind::kLine:
+        painter_.drawLine(op.x1, op.y1, op.x2, op.y2);
+        break;
+      case report::OpKind::kRectangle:
+        painter_.drawRect(QRect(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1)));
+        break;
+      case report::OpKind::kImage:
+        if (op.image && op.image->width > 0) {
+          QImage image(op.image->rgb.data(), op.image->width, op.image->height, op.image->width * 3,
+                       QImage::Format_RGB888);
+          painter_.drawImage(QRect(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1)), image);
+        }
+        break;
+    }
+    painter_.restore();
+  }
+
+ private:
+  QPainter& painter_;
+};
+
+void ApplyPaper(QPrinter& printer, const report::PaperRequest& paper) {
+  int width = 0, height = 0;
+  report::PaperRequest upright = paper;
+  upright.landscape = false;
+  report::PaperSize(upright, width, height);
+  printer.setPageSize(QPageSize(QSizeF(width / 1000.0, height / 1000.0), QPageSize::Inch));
+  printer.setPageOrientation(paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+class QtPrintDevice final : public report::PrintDevice {
+ public:
+  explicit QtPrintDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)), metrics_(printer_.get()) {}
+  ~QtPrintDevice() override {
+    if (painter_.isActive()) painter_.end();
+  }
+  report::SheetGeometry Geometry() const override {
+    report::SheetGeometry sheet;
+    sheet.dpi_x = printer_->logicalDpiX();
+    sheet.dpi_y = printer_->logicalDpiY();
+    QRect paper = printer_->paperRect(QPrinter::DevicePixel).toRect();
+    QRect page = printer_->pageRect(QPrinter::DevicePixel).toRect();
+    sheet.page_width = page.width(), sheet.page_height = page.height();
+    sheet.offset_x = page.left() - paper.left(), sheet.offset_y = page.top() - paper.top();
+    return sheet;
+  }
+  report::FontMetrics& Metrics() override { return metrics_; }
+  bool CanPrint() const override { return true; }
+  bool StartJob(const std::string& document, std::string& error) override {
+    printer_->setDocName(ToQt(document));
+    if (painter_.begin(printer_.get())) return true;
+    error = printer_->outputFileName().isEmpty() ? "the print system did not accept the job"
+                                                 : "cannot write " + FromQt(printer_->outputFileName());
+    return false;
+  }
+  report::Surface& StartPage() override {
+    if (pages_++ > 0) printer_->newPage();
+    return surface_;
+  }
+  void EndPage() override {}
+  void EndJob() override {
+    if (painter_.isActive()) painter_.end();
+  }
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  QtMetrics metrics_;
+  QPainter painter_;
+  PainterSurface surface_{painter_};
+  int pages_ = 0;
+};
+
+class ImageDevice final : public report::PrintDevice {
+ public:
+  explicit ImageDevice(const report::PaperRequest& paper) : metrics_(&image_) {
+    int width = 0, height = 0;
+    report::PaperSize(paper, width, height);
+    sheet_.dpi_x = sheet_.dpi_y = kScreenDpi;
+    sheet_.page_width = width * kScreenDpi / 1000, sheet_.page_height = height * kScreenDpi / 1000;
+    constexpr double kInchesPerMetre = 39.37;
+    image_.setDotsPerMeterX(static_cast<int>(kScreenDpi * kInchesPerMetre));
+    image_.setDotsPerMeterY(static_cast<int>(kScreenDpi * kInchesPerMetre));
+  }
+  report::SheetGeometry Geometry() const override { return sheet_; }
+  report::FontMetrics& Metrics() override { return metrics_; }
+  bool CanPrint() const override { return false; }
+  bool StartJob(const std::string&, std::string& error) override {
+    error = "no printer";
+    return false;
+  }
+  report::Surface& StartPage() override { return nowhere_; }
+  void EndPage() override {}
+  void EndJob() override {}
+
+ private:
+  struct Nowhere : report::Surface {
+    void Draw(const report::DrawOp&) override {}
+  };
+  QImage image_{1, 1, QImage::Format_RGB32};
+  report::SheetGeometry sheet_;
+  QtMetrics metrics_;
+  Nowhere nowhere_;
+};
+
+}  // namespace
+
+std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenPrinter(const PrinterSettings& settings,
+                                                                  const report::PaperRequest& paper, std::string&) {
+  if (settings.print_to_file && !settings.output_file.empty()) return OpenPdf(settings.output_file, paper);
+  QPrinterInfo info = settings.printer.empty() ? QPrinterInfo::defaultPrinter()
+                                               : QPrinterInfo::printerInfo(ToQt(settings.printer));
+  if (info.isNull() && !QPrinterInfo::availablePrinters().isEmpty()) info = QPrinterInfo::availablePrinters().front();
+  if (info.isNull()) return nullptr;  // no printer: the report measures on the screen
+  auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+  ApplyPaper(*printer, paper);
+  printer->setCopyCount(std::max(1, settings.copies));
+  return std::make_unique<QtPrintDevice>(std::move(printer));
+}
+
+std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenMemoryDevice(const report::PaperRequest& paper) {
+  return std::make_unique<ImageDevice>(paper);
+}
+
+std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenPdf(const std::string& file,
+                                                              const report::PaperRequest& paper) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(ToQt(file));
+  printer->setResolution(kPdfDpi);
+  printer->setFullPage(false);
+  ApplyPaper(*printer, paper);
+  return std::make_unique<QtPrintDevice>(std::move(printer));
+}
+
+}  // namespace norvane::ui::qt
