@@ -7,11 +7,6 @@
 namespace norvane::app {
 namespace {
 
-using drivers::FieldDeclaration;
-using drivers::FieldType;
-using drivers::KeyDeclaration;
-
-constexpr std::uint32_t kRecordLength = sizeof(PeopleRecord);
 constexpr const char* kDiskName = "PEOPLE";
 
 framework::FileManager* people_manager = nullptr;
@@ -41,25 +36,11 @@ PeopleRelationManager relation_manager;
 
 drivers::FileDeclaration& BuildPeopleFile() {
   static drivers::FileDeclaration file;
+  // The managers create a missing file, and the store creates only
+  // declarations that allow it (DeclarePeopleFile does).
+  drivers::DeclarePeopleFile(file, reinterpret_cast<char*>(&PEO));
   file.driver = store::KeelbaseEntry;
   file.name = drivers::Text(kDiskName);
-  // The managers create a missing file, and the store creates only
-  // declarations that allow it.
-  file.attributes = drivers::kDeclCreate;
-  file.record_length = kRecordLength;
-  // The store keeps a record as a group of its fields.
-  file.fields = {
-      FieldDeclaration{FieldType::kGroup, 0, kRecordLength, "PEO:Record", "", "", {}, 4},
-      FieldDeclaration{FieldType::kLong, 0, 4, "PEO:Id", "", "@S10", {}},
-      FieldDeclaration{FieldType::kString, 4, 30, "PEO:FirstName", "", "@s30", {}},
-      FieldDeclaration{FieldType::kString, 34, 30, "PEO:LastName", "", "@s30", {}},
-      FieldDeclaration{FieldType::kString, 64, 1, "PEO:Gender", "", "@S1", {}},
-  };
-  file.keys = {
-      KeyDeclaration{"PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
-      KeyDeclaration{"PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
-  };
-  file.record = reinterpret_cast<char*>(&PEO);
   return file;
 }
 
@@ -91,7 +72,7 @@ void SetUpDictionary(framework::ErrorManager& errors) {
   people_relation = &relation_manager;
   file_manager.init(PeopleFile(), errors);
   file_manager.FILENAMEVALUE = "people";
-  file_manager.BUFFER = {reinterpret_cast<char*>(&PEO), kRecordLength};
+  file_manager.BUFFER = {reinterpret_cast<char*>(&PEO), drivers::kPeopleRecordSize};
   file_manager.CREATE = 1;
   file_manager.LOCKRECOVER = 10;
   file_manager.add_key(PeopleKeyId(), "PEO:KeyId", true);

@@ -6,22 +6,14 @@
 #include <cstdint>
 
 #include "drivers/declaration.h"
+#include "drivers/people_record.h"
 #include "framework/error_manager.h"
 #include "framework/file_manager.h"
 #include "framework/relation_manager.h"
 
 namespace norvane::app {
 
-#pragma pack(push, 1)
-// The people record buffer, 65 bytes in storage order.
-struct PeopleRecord {
-  std::int32_t Id;
-  char FirstName[30];
-  char LastName[30];
-  char Gender[1];
-};
-#pragma pack(pop)
-static_assert(sizeof(PeopleRecord) == 65);
+using drivers::PeopleRecord;
 
 // The one record buffer of the people file (PEO:Id, PEO:FirstName, ...).
 extern PeopleRecord PEO;

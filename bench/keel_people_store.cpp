@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "drivers/error_codes.h"
 #include "drivers/error_state.h"
+#include "drivers/people_record.h"
 #include "expr/binding.h"
 #include "platform/file.h"
 #include "views/view_declaration.h"
@@ -12,13 +14,10 @@ namespace norvane::bench {
 namespace {
 
 using drivers::Operation;
-constexpr int kErrNoRecord = 33;
-constexpr int kErrRecordNotFound = 35;
-
-constexpr std::size_t kIdOffset = 0;
-constexpr std::size_t kFirstNameOffset = 4;
-constexpr std::size_t kLastNameOffset = 34;
-constexpr std::size_t kGenderOffset = 64;
+using drivers::kPeopleFirstNameOffset;
+using drivers::kPeopleGenderOffset;
+using drivers::kPeopleIdOffset;
+using drivers::kPeopleLastNameOffset;
 
 std::string Failure(Operation operation) {
   const drivers::ErrorState& error = drivers::CurrentError();
@@ -47,10 +46,10 @@ std::string FilterText(const ViewFilter& filter) {
 KeelPeopleStore::KeelPeopleStore(std::filesystem::path directory)
     : directory_(std::move(directory)), file_((directory_ / "PEOPLE").string()) {
   char* record = file_.record();
-  views::BIND("PEO:Id", views::ValueRef(views::VarType::kLong, record + kIdOffset, 4));
+  views::BIND("PEO:Id", views::ValueRef(views::VarType::kLong, record + kPeopleIdOffset, 4));
   views::BIND("PEO:LastName",
-              views::ValueRef(views::VarType::kString, record + kLastNameOffset, people::kNameSize));
-  views::BIND("PEO:Gender", views::ValueRef(views::VarType::kString, record + kGenderOffset, 1));
+              views::ValueRef(views::VarType::kString, record + kPeopleLastNameOffset, people::kNameSize));
+  views::BIND("PEO:Gender", views::ValueRef(views::VarType::kString, record + kPeopleGenderOffset, 1));
 }
 
 KeelPeopleStore::~KeelPeopleStore() {
@@ -116,15 +115,15 @@ Tally KeelPeopleStore::LookUp(const std::vector<std::int32_t>& ids) {
   char* record = file_.record();
   Tally tally;
   for (std::int32_t id : ids) {
-    std::memcpy(record + kIdOffset, &id, sizeof id);
+    std::memcpy(record + kPeopleIdOffset, &id, sizeof id);
     const int error = Statement(Operation::kGETfilekey, &file_.key_id());
-    if (error == kErrRecordNotFound) continue;
+    if (error == drivers::error::kRecordNotFound) continue;
     if (error != 0) throw BenchFailure(Failure(Operation::kGETfilekey));
     ++tally.rows;
     std::int32_t found = 0;
-    std::memcpy(&found, record + kIdOffset, sizeof found);
+    std::memcpy(&found, record + kPeopleIdOffset, sizeof found);
     tally.Add(static_cast<std::uint64_t>(found));
-    tally.AddField(record + kFirstNameOffset, people::kNameSize);
+    tally.AddField(record + kPeopleFirstNameOffset, people::kNameSize);
   }
   return tally;
 }
@@ -132,9 +131,9 @@ Tally KeelPeopleStore::LookUp(const std::vector<std::int32_t>& ids) {
 void KeelPeopleStore::AddRow(Tally& tally) {
   const char* record = file_.record();
   ++tally.rows;
-  tally.AddField(record + kLastNameOffset, people::kNameSize);
+  tally.AddField(record + kPeopleLastNameOffset, people::kNameSize);
   std::int32_t id = 0;
-  std::memcpy(&id, record + kIdOffset, sizeof id);
+  std::memcpy(&id, record + kPeopleIdOffset, sizeof id);
   tally.Add(static_cast<std::uint64_t>(id));
 }
 
@@ -144,7 +143,7 @@ Tally KeelPeopleStore::ScanByLastName(Direction direction) {
   Tally tally;
   int error = 0;
   while ((error = Statement(step)) == 0) AddRow(tally);
-  if (error != kErrNoRecord) throw BenchFailure(Failure(step));
+  if (error != drivers::error::kRecordNotAvailable) throw BenchFailure(Failure(step));
   return tally;
 }
 
@@ -161,7 +160,7 @@ Tally KeelPeopleStore::FilteredRows(const ViewFilter& filter) {
   Tally tally;
   drivers::DriverCall call;
   while (view.driver(Operation::kNEXT, view, call), drivers::CurrentError().code == 0) AddRow(tally);
-  if (drivers::CurrentError().code != kErrNoRecord) throw BenchFailure(Failure(Operation::kNEXT));
+  if (drivers::CurrentError().code != drivers::error::kRecordNotAvailable) throw BenchFailure(Failure(Operation::kNEXT));
   RequireOnView(view, Operation::kCLOSE);
   return tally;
 }
@@ -196,7 +195,7 @@ void KeelPeopleStore::ChangeLastNames(const std::vector<NameChange>& changes) {
   char* record = file_.record();
   Require(Operation::kLOGOUT);
   for (const NameChange& change : changes) {
-    std::memcpy(record + kIdOffset, &change.id, sizeof change.id);
+    std::memcpy(record + kPeopleIdOffset, &change.id, sizeof change.id);
     if (Statement(Operation::kGETfilekey, &file_.key_id()) != 0) {
       throw BenchFailure(Failure(Operation::kGETfilekey));
     }

@@ -41,8 +41,8 @@ void FillCommonState(const FileDeclaration& file, DriverFileState& state) {
   state.index_built.assign(file.keys.size(), false);
 }
 
-// Step 2: creates the state on the first operation (and after a failed
-// binding). Returns 0 or the binding error; the declaration keeps no state
+// Creates the state on the first operation (and after a failed binding).
+// Returns 0 or the binding error; the declaration keeps no state
 // when binding fails.
 int BindIfNeeded(Driver& driver, Op operation, FileDeclaration& file) {
   if (file.state && file.state->binding_failed) file.state.reset();
@@ -79,7 +79,7 @@ CheckContext ContextFor(const FileDeclaration& file, const DriverFileState* stat
   return context;
 }
 
-// Step 5: the driver's work inside the guard against consistency failures.
+// Runs the driver's work inside the guard against consistency failures.
 int GuardedPerform(Driver& driver, Op operation, FileDeclaration& file, DriverFileState& state,
                    DriverCall& call) {
   if (state.consistency_failure && operation != Op::kCLOSE && operation != Op::kNAME) return error::kFileSystemError;
@@ -103,7 +103,9 @@ std::uint32_t OpenModeBits(std::int64_t mode) {
   return bits;
 }
 
-// Step 7.
+// After the call: the state word as the operation's rule leaves it, the
+// access bits of a successful OPEN or SHARE, no built dynamic indexes after
+// a CLOSE, and the built mark of the dynamic index a build completed.
 void UpdateState(Op operation, FileDeclaration& file, DriverFileState& state,
                  const DriverCall& call, int error) {
   state.state = StateAfter(operation, state.state, error);

@@ -26,6 +26,7 @@ inline constexpr int kInvalidDeclaration = 47;
 inline constexpr int kFileAlreadyOpen = 52;
 inline constexpr int kNoCreateAttribute = 54;
 inline constexpr int kLogoutAlreadyActive = 56;
+inline constexpr int kExclusiveAccessRequired = 63;
 inline constexpr int kInvalidDescriptor = 75;       // "Invalid Field Type Descriptor"
 inline constexpr int kInvalidIndexString = 76;
 inline constexpr int kUnsupportedType = 79;

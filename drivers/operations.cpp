@@ -135,18 +135,20 @@ const char* const kNames[kOperationCount] = {
     "Internal100",  "Internal101",   "FREESTATE",     "SQLCALLBACK",   "DESTROY",
 };
 
-// Rule 4: what a missing required bit means.
+// The outcome of a call whose state lacks a bit the operation requires:
+// an error, 0 to let the call go ahead, -1 to end it silently.
 int MissingOutcome(std::uint32_t missing, std::uint32_t state) {
   if (missing & kOpen) return error::kFileNotOpen;
   if (missing & kIndexBuilt) return error::kKeysMustBeRebuilt;
   if (!(state & kOpen)) return 0;
   if (missing & (kHasRecord | kPositioned)) return error::kRecordNotAvailable;
-  if (missing & kExclusive) return 63;
+  if (missing & kExclusive) return error::kExclusiveAccessRequired;
   if (missing & kWriteAccess) return error::kAccessDenied;
   return -1;
 }
 
-// Rule 3: what a forbidden bit that is present means.
+// The outcome of a call whose state holds a bit the operation forbids: an
+// error, or -1 to end the call silently.
 int ConflictOutcome(std::uint32_t conflict) {
   if (conflict & kOpen) return error::kFileAlreadyOpen;
   if (conflict & kInTransaction) return error::kLogoutAlreadyActive;

@@ -8,7 +8,8 @@
 
 namespace norvane::framework {
 
-// Each operation answers 0 on success and 5 on failure.
+// Each operation answers 0 on success and access denied
+// (drivers::error::kAccessDenied) on failure.
 class ErrorLog {
  public:
   virtual ~ErrorLog() = default;

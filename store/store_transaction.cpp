@@ -90,8 +90,9 @@ void UnlistTransaction(std::uint32_t number, std::vector<std::unique_ptr<PageSto
   controls.clear();
 }
 
-// Lists the transaction in every control file: step 2 of a commit that spans
-// several files. The number goes up until no control file lists it yet.
+// Lists the transaction in every control file, the first thing a commit
+// that spans several files does once the transaction has a number. The
+// number goes up until no control file lists it yet.
 int ListTransaction(std::uint32_t& number, std::vector<std::unique_ptr<PageStore>>& controls) {
   const std::vector<std::string> names = ControlFiles();
   for (bool restart = true; restart;) {
@@ -127,7 +128,7 @@ std::uint32_t NewTransactionNumber() {
   return state.last_number;
 }
 
-// Step 7 of a commit, and a rollback: every member leaves; one that still
+// The end of a commit or of a rollback: every member leaves; one that still
 // has changes discards them.
 void EndTransaction() {
   TransactionState& state = Current();
@@ -160,8 +161,10 @@ int DropLogs(const std::vector<PageStore*>& logged, int error) {
   return error;
 }
 
-// Steps 3 to 6 of a commit that spans several files. From the first
-// member's Phase 1 on, a failure leaves the transaction listed: a member
+// Commits several files: lists the transaction, marks each changed member
+// and writes its log (phase 1), unlists the transaction from the deciding
+// control file (the commit point), then from the others, and applies each
+// member's log (phase 2). From the first member's phase 1 on, a failure leaves the transaction listed: a member
 // whose log could not be dropped then still finds it undecided, as after a
 // crash.
 int CommitSeveral(const std::vector<std::size_t>& changed) {

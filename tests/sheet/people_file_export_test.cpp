@@ -9,6 +9,7 @@
 #include "sheet/export_job.h"
 #include "sheet/file_record_source.h"
 #include "drivers/file_statement.h"
+#include "drivers/people_record.h"
 #include "store/keelbase_driver.h"
 #include "tests/sheet/people_records.h"
 #include "tests/sheet/sheet_fixture.h"
@@ -22,40 +23,13 @@ using testing::Person;
 using testing::RunReader;
 using testing::TempDir;
 
-drivers::FieldDeclaration Field(drivers::FieldType type, std::uint32_t offset, std::uint32_t size,
-                                std::string label, std::uint16_t group_fields = 0) {
-  drivers::FieldDeclaration field;
-  field.type = type;
-  field.offset = offset;
-  field.size = size;
-  field.label = std::move(label);
-  field.group_fields = group_fields;
-  return field;
-}
-
-// The people file as the data dictionary declares it: the record's group,
-// then its four fields (so that the key components count from the group).
+// The people file as the data dictionary declares it.
 class PeopleFile {
  public:
   explicit PeopleFile(std::string name) : name_(std::move(name)) {
-    using drivers::FieldType;
+    drivers::DeclarePeopleFile(file, record);
     file.driver = &store::KeelbaseEntry;
     file.name = drivers::Text(name_.c_str());
-    file.record_length = testing::kPeopleRecordSize;
-    file.record = record;
-    file.fields = {
-        Field(FieldType::kGroup, 0, testing::kPeopleRecordSize, "PEO:Record", 4),
-        Field(FieldType::kLong, 0, 4, "PEO:Id"),
-        Field(FieldType::kString, 4, 30, "PEO:FirstName"),
-        Field(FieldType::kString, 34, 30, "PEO:LastName"),
-        Field(FieldType::kString, 64, 1, "PEO:Gender"),
-    };
-    file.keys = {
-        drivers::KeyDeclaration{
-            "PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
-        drivers::KeyDeclaration{
-            "PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
-    };
   }
   ~PeopleFile() {
     if (file.state) RunStatement(file, Operation::kDESTROY);
@@ -121,10 +95,10 @@ TEST(PeopleFileExport, TheFieldsOfADeclarationReferToItsRecord) {
   struct Expected {
     const char *name, *header, *picture, *value;
   };
-  const Expected expected[] = {{"PEO:Id", "Id", "", "42"},
-                               {"PEO:FirstName", "FirstName", "", "Ann"},
+  const Expected expected[] = {{"PEO:Id", "Id", "@S10", "42"},
+                               {"PEO:FirstName", "FirstName", "@s30", "Ann"},
                                {"PEO:LastName", "LastName", "@s3", "Smith"},
-                               {"PEO:Gender", "Gender", "", "F"}};
+                               {"PEO:Gender", "Gender", "@S1", "F"}};
   for (std::size_t i = 0; i < fields.size(); ++i) {
     EXPECT_EQ(fields[i].name, expected[i].name);
     EXPECT_EQ(fields[i].header, expected[i].header);

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "drivers/people_record.h"
 #include "sheet/export_job.h"
 #include "sheet/record_source.h"
 
 namespace norvane::sheet::testing {
 
-inline constexpr std::size_t kPeopleRecordSize = 65;
+using drivers::kPeopleRecordSize;
 
 struct Person {
   std::int32_t id;

@@ -21,7 +21,9 @@
 #include <vector>
 
 #include "drivers/error_state.h"
+#include "drivers/people_record.h"
 #include "platform/file.h"
+#include "platform/text_rules.h"
 #include "store/keelbase_driver.h"
 #include "tests/platform/temp_dir.h"
 #include "tools/people/people_generator.h"
@@ -93,8 +95,7 @@ inline void SetText(char* field, std::size_t size, const std::string& text) {
 }
 
 inline std::string Clip(const char* field, std::size_t size) {
-  std::string text(field, size);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
+  return std::string(platform::TrimRight(std::string_view(field, size)));
 }
 
 // Calls one operation of a driver entry; the error it posted is error().
@@ -114,29 +115,10 @@ inline int error() { return drivers::CurrentError().code; }
 
 class PeopleFile {
  public:
-  static constexpr std::size_t kRecordLength = 65;
-
   explicit PeopleFile(const std::string& path) : name_(path) {
-    using drivers::FieldDeclaration;
-    using drivers::FieldType;
+    drivers::DeclarePeopleFile(file_, record_);
     file_.driver = CountingEntry;
     file_.name = drivers::Text(name_.c_str());
-    file_.attributes = drivers::kDeclCreate;
-    file_.record_length = kRecordLength;
-    file_.fields = {
-        FieldDeclaration{FieldType::kGroup, 0, kRecordLength, "PEO:Record", "", "", {}, 4},
-        FieldDeclaration{FieldType::kLong, 0, 4, "PEO:Id", "", "", {}},
-        FieldDeclaration{FieldType::kString, 4, 30, "PEO:FirstName", "", "", {}},
-        FieldDeclaration{FieldType::kString, 34, 30, "PEO:LastName", "", "", {}},
-        FieldDeclaration{FieldType::kString, 64, 1, "PEO:Gender", "", "", {}},
-    };
-    file_.keys = {
-        drivers::KeyDeclaration{
-            "PEO:KeyId", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
-        drivers::KeyDeclaration{
-            "PEO:KeyLastName", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
-    };
-    file_.record = record_;
   }
   ~PeopleFile() {
     if (file_.state) Call(file_, Operation::kDESTROY);
@@ -165,25 +147,25 @@ class PeopleFile {
 
   void Fill(const Person& person) {
     std::memcpy(record_, &person.id, 4);
-    SetText(record_ + 4, 30, person.first);
-    SetText(record_ + 34, 30, person.last);
-    SetText(record_ + 64, 1, person.gender);
+    SetText(record_ + drivers::kPeopleFirstNameOffset, drivers::kPeopleNameSize, person.first);
+    SetText(record_ + drivers::kPeopleLastNameOffset, drivers::kPeopleNameSize, person.last);
+    SetText(record_ + drivers::kPeopleGenderOffset, drivers::kPeopleGenderSize, person.gender);
   }
   Person Current() const {
     Person person;
     std::memcpy(&person.id, record_, 4);
-    person.first = Clip(record_ + 4, 30);
-    person.last = Clip(record_ + 34, 30);
-    person.gender = Clip(record_ + 64, 1);
+    person.first = Clip(record_ + drivers::kPeopleFirstNameOffset, drivers::kPeopleNameSize);
+    person.last = Clip(record_ + drivers::kPeopleLastNameOffset, drivers::kPeopleNameSize);
+    person.gender = Clip(record_ + drivers::kPeopleGenderOffset, drivers::kPeopleGenderSize);
     return person;
   }
 
   // Binds PEO:Id, PEO:FirstName, PEO:LastName and PEO:Gender.
   void BindFields() {
     BIND("PEO:Id", ValueRef(VarType::kLong, record_, 4));
-    BIND("PEO:FirstName", ValueRef(VarType::kString, record_ + 4, 30));
-    BIND("PEO:LastName", ValueRef(VarType::kString, record_ + 34, 30));
-    BIND("PEO:Gender", ValueRef(VarType::kString, record_ + 64, 1));
+    BIND("PEO:FirstName", ValueRef(VarType::kString, record_ + drivers::kPeopleFirstNameOffset, drivers::kPeopleNameSize));
+    BIND("PEO:LastName", ValueRef(VarType::kString, record_ + drivers::kPeopleLastNameOffset, drivers::kPeopleNameSize));
+    BIND("PEO:Gender", ValueRef(VarType::kString, record_ + drivers::kPeopleGenderOffset, drivers::kPeopleGenderSize));
   }
 
   drivers::FileDeclaration& file() { return file_; }
@@ -192,7 +174,7 @@ class PeopleFile {
  private:
   std::string name_;
   drivers::FileDeclaration file_;
-  char record_[kRecordLength] = {};
+  char record_[drivers::kPeopleRecordSize] = {};
 };
 
 // `count` generated people with identifiers 1..count, added in a shuffled

@@ -10,26 +10,11 @@
 namespace norvane::people {
 namespace {
 
-using drivers::FieldDeclaration;
-using drivers::FieldType;
-
-constexpr std::size_t kIdOffset = 0;
-constexpr std::size_t kFirstNameOffset = 4;
-constexpr std::size_t kLastNameOffset = 34;
-constexpr std::size_t kGenderOffset = 64;
-constexpr std::size_t kGenderSize = 1;
-
-FieldDeclaration Field(FieldType type, std::uint32_t offset, std::uint32_t size,
-                       std::string label, std::string picture, std::uint16_t group_fields = 0) {
-  FieldDeclaration field;
-  field.type = type;
-  field.offset = offset;
-  field.size = size;
-  field.label = std::move(label);
-  field.picture = std::move(picture);
-  field.group_fields = group_fields;
-  return field;
-}
+using drivers::kPeopleFirstNameOffset;
+using drivers::kPeopleGenderOffset;
+using drivers::kPeopleGenderSize;
+using drivers::kPeopleIdOffset;
+using drivers::kPeopleLastNameOffset;
 
 void StoreText(char* at, std::size_t size, const std::string& text) {
   std::memset(at, ' ', size);
@@ -43,39 +28,25 @@ std::string LoadText(const char* at, std::size_t size) {
 }  // namespace
 
 void StorePerson(const Person& person, char* record) {
-  std::memcpy(record + kIdOffset, &person.id, sizeof person.id);
-  StoreText(record + kFirstNameOffset, kNameSize, person.first_name);
-  StoreText(record + kLastNameOffset, kNameSize, person.last_name);
-  StoreText(record + kGenderOffset, kGenderSize, person.gender);
+  std::memcpy(record + kPeopleIdOffset, &person.id, sizeof person.id);
+  StoreText(record + kPeopleFirstNameOffset, kNameSize, person.first_name);
+  StoreText(record + kPeopleLastNameOffset, kNameSize, person.last_name);
+  StoreText(record + kPeopleGenderOffset, kPeopleGenderSize, person.gender);
 }
 
 Person LoadPerson(const char* record) {
   Person person;
-  std::memcpy(&person.id, record + kIdOffset, sizeof person.id);
-  person.first_name = LoadText(record + kFirstNameOffset, kNameSize);
-  person.last_name = LoadText(record + kLastNameOffset, kNameSize);
-  person.gender = LoadText(record + kGenderOffset, kGenderSize);
+  std::memcpy(&person.id, record + kPeopleIdOffset, sizeof person.id);
+  person.first_name = LoadText(record + kPeopleFirstNameOffset, kNameSize);
+  person.last_name = LoadText(record + kPeopleLastNameOffset, kNameSize);
+  person.gender = LoadText(record + kPeopleGenderOffset, kPeopleGenderSize);
   return person;
 }
 
 PeopleFile::PeopleFile(std::string name) : name_(std::move(name)) {
+  drivers::DeclarePeopleFile(file_, record_);
   file_.driver = &store::KeelbaseEntry;
   file_.name = drivers::Text(name_.c_str());
-  file_.attributes = drivers::kDeclCreate;
-  file_.record_length = kPeopleRecordSize;
-  file_.record = record_;
-  file_.fields = {
-      Field(FieldType::kGroup, 0, kPeopleRecordSize, "PEO:RECORD", "", 4),
-      Field(FieldType::kLong, kIdOffset, 4, "PEO:ID", "@S10"),
-      Field(FieldType::kString, kFirstNameOffset, kNameSize, "PEO:FIRSTNAME", "@s30"),
-      Field(FieldType::kString, kLastNameOffset, kNameSize, "PEO:LASTNAME", "@s30"),
-      Field(FieldType::kString, kGenderOffset, kGenderSize, "PEO:GENDER", "@S1"),
-  };
-  // Key components count the fields from 1, the group included.
-  file_.keys = {
-      drivers::KeyDeclaration{"PEO:KEYID", "", drivers::kKeyDeclOpt | drivers::kKeyDeclNoCase, {2}},
-      drivers::KeyDeclaration{"PEO:KEYLASTNAME", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4}},
-  };
   StorePerson(Person{}, record_);
 }
 

@@ -1,21 +1,18 @@
 #pragma once
-// The people file as the data dictionary declares it for the store: a
-// 65-byte record (Id LONG, FirstName STRING(30), LastName STRING(30), Gender
-// STRING(1)) inside the record's group, the unique optional key on the id and
-// the key with duplicates on the last name, both without regard to case. The
-// labels are those the file stores ("PEO:ID", "PEO:KEYLASTNAME"), so every
-// program that declares the file this way can open what another wrote.
+// The people file (drivers/people_record.h) bound to the store, and the
+// people its records hold.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "drivers/declaration.h"
+#include "drivers/people_record.h"
 
 namespace norvane::people {
 
-inline constexpr std::size_t kPeopleRecordSize = 65;
-inline constexpr std::size_t kNameSize = 30;
+using drivers::kPeopleRecordSize;
+inline constexpr std::size_t kNameSize = drivers::kPeopleNameSize;
 
 struct Person {
   std::int32_t id = 0;
