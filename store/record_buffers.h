@@ -44,7 +44,8 @@ class RecordBuffers {
   // The contents of the BLOB with `number` (from 1 over all memos); null for
   // a MEMO or a number out of range.
   Bytes* Blob(std::int64_t number);
-  // Marks that BLOB as touched by the program; asked through its property.
+  // Marks a BLOB that Blob found as touched by the program (asked through
+  // its property), and tells whether it is.
   void TouchBlob(std::int64_t number) { blob_touched_[MemoIndex(number)] = true; }
   bool blob_touched(std::int64_t number) const { return blob_touched_[MemoIndex(number)]; }
   void ClearBlobTouched();
