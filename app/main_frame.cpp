@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 
+#include "app/browse_people.h"
 #include "app/help.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
@@ -77,7 +78,11 @@ bool IsToolbarButton(int control) {
 
 }  // namespace
 
-FrameCommands ProgramCommands() { return FrameCommands{}; }
+FrameCommands ProgramCommands() {
+  FrameCommands commands;
+  commands.browse_people = RunBrowsePeople;
+  return commands;
+}
 
 ui::WindowDef MainFrameDef() {
   ui::WindowDef def;

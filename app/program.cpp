@@ -3,6 +3,7 @@
 #include "app/dictionary.h"
 #include "framework/hand_over.h"
 #include "platform/system_params.h"
+#include "ui/runtime.h"
 
 namespace norvane::app {
 namespace {
@@ -88,6 +89,9 @@ void ShutDown() {
 void MainRoutine(const FrameCommands& commands) {
   StartUp();
   RunMainFrame(commands);
+  // The procedures the frame started close with it; they use the global
+  // managers until they have ended.
+  ui::WaitForStartedThreads();
   ShutDown();
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "text/decimal_digits.h"
+
 namespace norvane::drivers {
 namespace {
 
@@ -41,18 +43,6 @@ std::string Fixed(double value, int places) {
   return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("0");
 }
 
-// Adds one to a string of decimal digits, lengthening it on a carry.
-void Increment(std::string& digits) {
-  for (std::size_t i = digits.size(); i-- > 0;) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return;
-    }
-    digits[i] = '0';
-  }
-  digits.insert(digits.begin(), '1');
-}
-
 // The digits of a finite |value| x 10^places, rounded half away from zero on
 // the shortest decimal text that reads back as the value, so that 0.125 and
 // 1.005 round up as they are written.
@@ -66,7 +56,7 @@ std::string ScaledDigits(double magnitude, int places) {
   std::string digits(shown.substr(0, point));
   digits += fraction.substr(0, kept);
   digits.append(kept - std::min(kept, fraction.size()), '0');
-  if (fraction.size() > kept && fraction[kept] >= '5') Increment(digits);
+  if (fraction.size() > kept && fraction[kept] >= '5') views::IncrementDigits(digits);
   return digits;
 }
 

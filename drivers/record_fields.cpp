@@ -7,9 +7,7 @@
 #include "platform/charset.h"
 
 namespace norvane::drivers {
-namespace {
 
-// The one size a field of a fixed-size type may have (0: any size above 0).
 std::uint32_t FixedSize(FieldType type) {
   switch (type) {
     case FieldType::kByte: return 1;
@@ -26,6 +24,8 @@ std::uint32_t FixedSize(FieldType type) {
     default: return 0;
   }
 }
+
+namespace {
 
 struct OpenGroup {
   std::size_t last_entry;   // index one past its members

@@ -18,6 +18,10 @@ struct RecordElement {
   std::uint32_t offset = 0;  // in the record buffer
 };
 
+// The one size an element of a fixed-size type has (0: the declaration
+// gives the size).
+std::uint32_t FixedSize(FieldType type);
+
 // For each entry of the description: it shares bytes with an earlier field
 // (declared over it, or inside a group that is).
 std::vector<bool> OverlayMarks(const std::vector<FieldDeclaration>& fields);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "framework/browse_manager.h"
+#include "framework/window_controller.h"
 #include "ui/runtime.h"
 
 namespace norvane::framework {
@@ -24,6 +26,27 @@ const TipTable kChangeTips = {
     {toolbar::kUp, "Save changes and go to previous record"},
     {toolbar::kInsert, "Save this record and add a new one"},
 };
+
+const TipTable kBrowseTips = {
+    {toolbar::kDown, "Go to the Next Record"},  {toolbar::kBottom, "Go to the Last Page"},
+    {toolbar::kTop, "Go to the First Page"},    {toolbar::kPageDown, "Go to the Next Page"},
+    {toolbar::kPageUp, "Go to the Prior Page"}, {toolbar::kUp, "Go to the Prior Record"},
+    {toolbar::kInsert, "Insert a new Record"},
+};
+
+// The event a browse's list receives for a navigation button.
+int BrowseEvent(int control) {
+  switch (control) {
+    case toolbar::kBottom: return ui::event::kScrollBottom;
+    case toolbar::kTop: return ui::event::kScrollTop;
+    case toolbar::kPageDown: return ui::event::kPageDown;
+    case toolbar::kPageUp: return ui::event::kPageUp;
+    case toolbar::kDown: return ui::event::kScrollDown;
+    case toolbar::kUp: return ui::event::kScrollUp;
+    case toolbar::kLocate: return ui::event::kLocate;
+    default: return 0;
+  }
+}
 
 void SetTips(const TipTable& tips) {
   for (const auto& [control, tip] : tips) ui::SetProperty(control, ui::prop::kTip, tip);
@@ -98,6 +121,44 @@ int FormToolbarTarget::take_toolbar(std::int32_t& request, WindowController&) {
   else
     ui::Post(ui::event::kCompleted);
   return 0;
+}
+
+void BrowseToolbarTarget::display_buttons() {
+  ui::Disable(toolbar::kHistory);
+  ui::Enable(toolbar::kBottom, toolbar::kLocate);
+  EnableIf(toolbar::kSelect, Usable(SELECTBUTTON));
+  EnableIf(toolbar::kDelete, Usable(DELETEBUTTON));
+  EnableIf(toolbar::kChange, Usable(CHANGEBUTTON));
+  EnableIf(toolbar::kInsert, Usable(INSERTBUTTON));
+  EnableIf(toolbar::kHelp, Usable(HELPBUTTON));
+  EnableIf(toolbar::kLocate, Usable(LOCATEBUTTON));
+  ui::Display(toolbar::kFirst, toolbar::kLast);
+}
+
+void BrowseToolbarTarget::set_tips() {
+  SetTips(kBrowseTips);
+  display_buttons();
+}
+
+bool BrowseToolbarTarget::try_activate() {
+  if (!BROWSE || ui::GetNumber(BROWSE->list_control(), ui::prop::kVisible) == 0) return false;
+  set_tips();
+  return true;
+}
+
+int BrowseToolbarTarget::take_toolbar(std::int32_t&, WindowController& window) {
+  int control = ui::AcceptedControl();
+  if (control == toolbar::kSelect) {
+    window.update();
+    window.RESPONSE = 1;
+    ui::Post(ui::event::kCloseWindow);
+    return 0;
+  }
+  if (int event = BrowseEvent(control)) {
+    ui::Post(event, BROWSE->list_control());
+    return 0;
+  }
+  return take_common(control);
 }
 
 void ToolbarDispatcher::init() {

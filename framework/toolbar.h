@@ -8,6 +8,7 @@
 
 namespace norvane::framework {
 
+class BrowseManager;
 class WindowController;
 
 namespace toolbar {
@@ -57,6 +58,18 @@ class FormToolbarTarget : public ToolbarTarget {
 
   std::uint8_t REQUEST = 0;  // the form's original request
   std::uint8_t HISTORY = 0;  // the form has a history key
+};
+
+// A browse's target: the navigation buttons scroll the browse, the record
+// buttons press the browse's own.
+class BrowseToolbarTarget : public ToolbarTarget {
+ public:
+  void display_buttons() override;
+  void set_tips() override;
+  bool try_activate() override;
+  int take_toolbar(std::int32_t& request, WindowController& window) override;
+
+  BrowseManager* BROWSE = nullptr;
 };
 
 class ToolbarDispatcher {

@@ -6,8 +6,8 @@
 
 namespace norvane::framework {
 
-// Sets the variable to the highest (or lowest) value of its type: integers
-// and reals to their limits, decimals to all nines, texts to bytes 0xFF (or 0).
+// Sets a record field to the highest (or lowest) value of its type in key
+// order (store::SetKeyExtreme); program variables are left as they are.
 void SetToExtreme(const views::ValueRef& variable, bool highest);
 
 }  // namespace norvane::framework

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/browse_manager.h"
 #include "framework/error_manager.h"
+#include "framework/hand_over.h"
 #include "framework/toolbar.h"
 #include "framework/translator.h"
 #include "framework/window_resizer.h"
@@ -92,6 +94,11 @@ int WindowController::kill() {
 // ---- What a procedure adds ---------------------------------------------------------
 
 void WindowController::add_component(WindowComponent& component) { CL.push_back(&component); }
+
+void WindowController::add_browse(BrowseManager& browse) {
+  add_component(browse.component());
+  if (REQUEST == request::kSelect) browse.SELECTING = 1;
+}
 
 void WindowController::add_button(int control, int response) {
   BUTTONS.push_back(Button{control, static_cast<std::uint8_t>(response)});

@@ -19,6 +19,7 @@ struct WindowDef;
 
 namespace norvane::framework {
 
+class BrowseManager;
 class ErrorManager;
 class FormToolbarTarget;
 class ToolbarDispatcher;
@@ -63,6 +64,8 @@ class WindowController {
 
   // ---- What a procedure's init adds -------------------------------------------
   void add_component(WindowComponent& component);
+  // Adds a browse as a component; a window called to select makes it a selecting browse.
+  void add_browse(BrowseManager& browse);
   void add_button(int control, int response);
   void add_update_file(FormFile& file);
   void set_history_record(HistoryRecord& record, HistoryRecord& saved);

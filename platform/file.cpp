@@ -44,6 +44,11 @@ int OpenExisting(const std::string& path, unsigned access, int& fd) {
   return fd < 0 ? posix_io::MissingOrOtherError(path, errno) : kOsOk;
 }
 
+bool IsLinkToNothing(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 int OpenDescriptor(const std::string& path, unsigned access, Create create, int& fd,
                    bool& created) {
   created = false;
@@ -56,7 +61,12 @@ int OpenDescriptor(const std::string& path, unsigned access, Create create, int&
     }
     if (errno != EEXIST) return posix_io::MissingOrOtherError(path, errno);
     int result = OpenExisting(path, access, fd);
-    if (result != kOsFileNotFound) return result;  // deleted meanwhile: create it again
+    if (result != kOsFileNotFound) return result;
+    // The name is taken but leads to no file: a symbolic link to nothing,
+    // which exclusive creation never gets past. Creating through it would
+    // put a file wherever the link points, so the name is refused. Any
+    // other name was deleted meanwhile and is created again.
+    if (IsLinkToNothing(path)) return kOsPathNotFound;
   }
 }
 

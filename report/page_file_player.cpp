@@ -112,6 +112,16 @@ class Player {
     if (auto* font = std::get_if<FontSpec>(&object)) font_ = *font;
   }
 
+  // A line or rectangle with the selected pen and brush.
+  DrawOp Shape(OpKind kind) const {
+    DrawOp op;
+    op.kind = kind;
+    op.pen = pen_;
+    op.pen.width = ScaleX(pen_.width);
+    op.brush = brush_;
+    return op;
+  }
+
   void Apply(std::uint16_t function, Reader& params) {
     switch (function) {
       case record::kSetWindowOrg:
@@ -154,10 +164,7 @@ class Player {
         at_y_ = params.S16(), at_x_ = params.S16();
         return;
       case record::kLineTo: {
-        DrawOp op;
-        op.kind = OpKind::kLine;
-        op.pen = pen_;
-        op.pen.width = ScaleX(pen_.width);
+        DrawOp op = Shape(OpKind::kLine);
         op.x1 = MapX(at_x_), op.y1 = MapY(at_y_);
         at_y_ = params.S16(), at_x_ = params.S16();
         op.x2 = MapX(at_x_), op.y2 = MapY(at_y_);
@@ -165,11 +172,7 @@ class Player {
         return;
       }
       case record::kRectangle: {
-        DrawOp op;
-        op.kind = OpKind::kRectangle;
-        op.pen = pen_;
-        op.pen.width = ScaleX(pen_.width);
-        op.brush = brush_;
+        DrawOp op = Shape(OpKind::kRectangle);
         op.y2 = MapY(params.S16()), op.x2 = MapX(params.S16());
         op.y1 = MapY(params.S16()), op.x1 = MapX(params.S16());
         if (!params.Short()) surface_.Draw(op);

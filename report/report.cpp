@@ -16,6 +16,28 @@ constexpr int kScreenDpi = 96;
 // Thousandths of an inch in a tenth of a millimetre: 254 tenths are 1000.
 int ThousandthsToTenthMillimetres(int thousandths) { return static_cast<int>(thousandths * 254L / 1000); }
 
+// A length in the report's units as device units at `dpi`.
+int ToDevice(int length, Units units, int dpi) {
+  switch (units) {
+    case Units::kThousandths: return static_cast<int>(length * static_cast<long>(dpi) / 1000);
+    case Units::kPoints: return static_cast<int>(length * static_cast<long>(dpi) / 72);
+    case Units::kPixels: return length;
+  }
+  return length;
+}
+
+// The report's paper as the printer is asked for it.
+PaperRequest PaperOf(const ReportDef& def) {
+  PaperRequest paper;
+  paper.paper = static_cast<int>(def.paper);
+  paper.landscape = def.landscape;
+  if (def.paper == Paper::kCustom) {
+    paper.width = ThousandthsToTenthMillimetres(def.paper_width);
+    paper.height = ThousandthsToTenthMillimetres(def.paper_height);
+  }
+  return paper;
+}
+
 int BreakDepth(const ReportDef& def, int level) {
   int depth = 0;
   // A parent chain longer than the list of breaks has a loop in it.
@@ -54,13 +76,7 @@ bool Report::Open() {
       return false;
     }
   }
-  PaperRequest paper;
-  paper.paper = static_cast<int>(def_.paper);
-  paper.landscape = def_.landscape;
-  if (def_.paper == Paper::kCustom) {
-    paper.width = ThousandthsToTenthMillimetres(def_.paper_width);
-    paper.height = ThousandthsToTenthMillimetres(def_.paper_height);
-  }
+  PaperRequest paper = PaperOf(def_);
   std::string error;
   device_ = host_.OpenPrinter(paper, error);
   if (!device_) {
@@ -87,23 +103,8 @@ bool Report::Open() {
   return true;
 }
 
-int Report::ToX(int units) const {
-  switch (def_.units) {
-    case Units::kThousandths: return static_cast<int>(units * static_cast<long>(sheet_.dpi_x) / 1000);
-    case Units::kPoints: return static_cast<int>(units * static_cast<long>(sheet_.dpi_x) / 72);
-    case Units::kPixels: return units;
-  }
-  return units;
-}
-
-int Report::ToY(int units) const {
-  switch (def_.units) {
-    case Units::kThousandths: return static_cast<int>(units * static_cast<long>(sheet_.dpi_y) / 1000);
-    case Units::kPoints: return static_cast<int>(units * static_cast<long>(sheet_.dpi_y) / 72);
-    case Units::kPixels: return units;
-  }
-  return units;
-}
+int Report::ToX(int units) const { return ToDevice(units, def_.units, sheet_.dpi_x); }
+int Report::ToY(int units) const { return ToDevice(units, def_.units, sheet_.dpi_y); }
 
 // ---- Recording bands ----------------------------------------------------------
 
@@ -319,16 +320,19 @@ long Report::PendingHeight() const {
 
 // How many bands from the head of the pending list go onto the current
 // page: up to the last point where no keep rule binds the next band and the
-// sum still fits. `overflow` tells whether the list runs past the page.
-size_t Report::FittingBands(bool& overflow) const {
+// sum still fits. `overflow` tells whether the list runs past the page,
+// `by_height` how many bands fit when no keep rule counted.
+size_t Report::FittingBands(bool& overflow, size_t& by_height) const {
   int room = body_.bottom - (page_open_ ? y_ : body_.top);
   long sum = 0;
   size_t fit = 0, bound_until = 0;
   overflow = false;
+  by_height = pending_.size();
   for (size_t i = 0; i < pending_.size(); ++i) {
     const PrintedBand& band = pending_[i];
     sum += Contribution(band, i == 0 && !page_open_);
     if (sum > room) {
+      by_height = i;
       overflow = true;
       // A band that may split starts on this page when nothing binds it back.
       bool splits = !band.absolute && !band.not_splittable && !band.side_by_side && band.def;
@@ -344,7 +348,8 @@ size_t Report::FittingBands(bool& overflow) const {
 void Report::PlacePending(bool all) {
   while (!pending_.empty()) {
     bool overflow = false;
-    size_t count = FittingBands(overflow);
+    size_t by_height = 0;
+    size_t count = FittingBands(overflow, by_height);
     if (!overflow && !all) return;
     if (!overflow) count = pending_.size();
     if (count == 0) {
@@ -352,7 +357,9 @@ void Report::PlacePending(bool all) {
         EndPageIfOpen();
         continue;
       }
-      count = 1;  // not even the first band fits a whole page: it goes alone
+      // Bands kept together that do not fit a whole page fill it as far as
+      // they go; a first band taller than the page goes alone.
+      count = std::max<size_t>(by_height, 1);
     }
     bool split = false;
     for (size_t i = 0; i < count && !split; ++i) split = EmitFront();
@@ -502,19 +509,14 @@ bool Report::StartJob() {
   } else {
     return true;
   }
-  if (std::optional<std::string> file = host_.OfferPdf(reason)) {
-    PaperRequest paper;
-    paper.paper = static_cast<int>(def_.paper);
-    paper.landscape = def_.landscape;
-    if (def_.paper == Paper::kCustom) {
-      paper.width = ThousandthsToTenthMillimetres(def_.paper_width);
-      paper.height = ThousandthsToTenthMillimetres(def_.paper_height);
-    }
-    std::unique_ptr<PrintDevice> pdf = host_.OpenPdf(*file, paper);
+  // Until the user declines, a file that cannot be written is told and asked again.
+  while (std::optional<std::string> file = host_.OfferPdf(reason)) {
+    std::unique_ptr<PrintDevice> pdf = host_.OpenPdf(*file, PaperOf(def_));
     if (pdf && pdf->StartJob(document, error)) {
       device_ = std::move(pdf);
       return true;
     }
+    reason = "The PDF file " + *file + " cannot be written.";
   }
   failed_ = true;
   return false;
@@ -558,7 +560,11 @@ void Report::Close() {
   CloseAllBreaks();
   PlaceAll();
   if (flush_preview_) PrintPageFiles(preview_queue_ ? *preview_queue_ : own_queue_);
-  for (const std::string& file : own_files_) platform::DeleteFile(file);
+  for (const std::string& file : own_files_) {
+    platform::DeleteFile(file);
+    // The queue lets go of the pages that are gone.
+    if (preview_queue_) std::erase(*preview_queue_, file);
+  }
   own_files_.clear();
   own_queue_.clear();
   if (job_started_ && !failed_) device_->EndJob();

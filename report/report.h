@@ -113,7 +113,7 @@ class Report {
   void BindPrior(int count);
   int Contribution(const PrintedBand& band, bool starts_page) const;
   long PendingHeight() const;
-  size_t FittingBands(bool& overflow) const;
+  size_t FittingBands(bool& overflow, size_t& by_height) const;
   void PlacePending(bool all);
   void PlaceAll();
   bool EmitFront();

@@ -17,7 +17,6 @@ void RegisterTexts() {
     views::RegisterMessageText(kGroupsTooDeep, "Report breaks are nested more than 10 levels deep");
     views::RegisterMessageText(kPrintNotReport, "PRINT must only be called for reports");
     views::RegisterMessageText(kEndPageNotReport, "ENDPAGE must only be called for reports");
-    views::RegisterMessageText(kReportNotOpen, "Report is not open");
   });
 }
 

@@ -12,7 +12,6 @@ inline constexpr int kReportAlreadyOpen = 525;       // "Report is already open"
 inline constexpr int kGroupsTooDeep = 526;           // a definition nests more break levels than placement tracks
 inline constexpr int kPrintNotReport = 538;          // "PRINT must only be called for reports"
 inline constexpr int kEndPageNotReport = 539;        // "ENDPAGE must only be called for reports"
-inline constexpr int kReportNotOpen = 540;           // a statement on a report that is not open
 
 // Posts `code` with its text; `detail` (the system's text for 524) follows it.
 void PostReportError(int code, const std::string& detail = {});

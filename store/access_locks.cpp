@@ -41,14 +41,17 @@ int AccessLocks::LockWaiting(std::uint64_t offset, std::uint64_t length) {
 }
 
 // A free slot from 1 to 1022, then a look at the gate: while a committer
-// holds it the slot is given back and the reader waits.
+// holds it the slot is given back and the reader waits. Readers lock their
+// slot and the gate shared: a committer's exclusive locks still see them,
+// and a reader that may not write the file (whose descriptor takes no
+// exclusive lock) reads as any other.
 int AccessLocks::LockReader() {
   if (ResumeReader()) return 0;
   int waits = 0;
   for (int attempt = 0;; ++attempt) {
-    int rc = file_.TryLock(kLockBase + slot_, 1);
+    int rc = file_.TryLock(kLockBase + slot_, 1, platform::LockKind::kShared);
     if (rc == 0) {
-      rc = file_.TryLock(kLockBase, 1);
+      rc = file_.TryLock(kLockBase, 1, platform::LockKind::kShared);
       if (rc == 0) {
         file_.Unlock(kLockBase, 1);
         std::lock_guard guard(reader_mutex_);

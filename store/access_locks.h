@@ -1,8 +1,8 @@
 #pragma once
 // The lock bytes through which processes share a store file (lock_bytes.h):
-// the reader slots (a committer holds all of them; readers take one from 1
-// up, slot 0 being the committer's gate), the writer byte, and one byte per
-// record or table number.
+// the reader slots (a committer holds all of them; readers take one shared,
+// from 1 up, slot 0 being the committer's gate), the writer byte, and one
+// byte per record or table number.
 //
 // A reader keeps its slot for a short lease after a read ends, so that a run
 // of reads (a scan, a burst of lookups) takes and checks the lock once rather

@@ -25,6 +25,10 @@ inline constexpr int kShortRead = 2172;
 inline constexpr int kReadSizeNotBlock = 2272;
 inline constexpr int kReadFailed = 2277;
 inline constexpr int kWriteSizeNotBlock = 2286;
+// A table whose name is there has lost its data statistics item.
+inline constexpr int kDataStatisticsMissing = 3323;
+// An item a walk in key order met that a search by its key does not find.
+inline constexpr int kItemNotFoundByKey = 3324;
 
 [[noreturn]] inline void Fail(int number) { throw drivers::ConsistencyFailure(number); }
 

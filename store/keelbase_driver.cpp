@@ -335,6 +335,11 @@ char* BoundRecord(FileDeclaration& file) {
   return state ? state->buffers.Record(file) : nullptr;
 }
 
+std::uint32_t KeyRebuildMark(const FileDeclaration& file, std::uint8_t key_number) {
+  const auto& state = dynamic_cast<const KeelbaseFileState&>(*file.state);
+  return state.table().KeyStatistics(key_number).second;
+}
+
 std::int32_t KeelbaseEntry(Operation operation, FileDeclaration& file, DriverCall& call) {
   static KeelbaseDriver driver;
   return drivers::RunDriverCall(driver, operation, file, call);

@@ -22,5 +22,8 @@ const TableLayout* BoundLayout(const drivers::FileDeclaration& file);
 // The record buffer its statements read into and add from: the program's,
 // or the store's own when the declaration gives none. Null as above.
 char* BoundRecord(drivers::FileDeclaration& file);
+// The rebuild mark of key `key_number` of the open table (0: the key holds
+// every record). Throws drivers::ConsistencyFailure for damaged statistics.
+std::uint32_t KeyRebuildMark(const drivers::FileDeclaration& file, std::uint8_t key_number);
 
 }  // namespace norvane::store

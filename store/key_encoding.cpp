@@ -1,6 +1,11 @@
 #include "store/key_encoding.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "drivers/field_values.h"
+#include "text/locale.h"
 
 namespace norvane::store {
 namespace {
@@ -60,6 +65,24 @@ BytesView PStringCharacters(BytesView value) {
   return value.substr(1, ByteAt(value, 0));
 }
 
+// The character that sorts first (or last) by collating weight among those
+// a case-insensitive key leaves as they are.
+unsigned char ExtremeCharacter(bool highest) {
+  int best = -1;
+  for (int c = 0; c < 256; ++c) {
+    const auto ch = static_cast<unsigned char>(c);
+    if (views::ToLower(ch) != ch) continue;
+    if (best < 0) {
+      best = c;
+      continue;
+    }
+    const int weight = views::CollatingWeight(ch),
+              best_weight = views::CollatingWeight(static_cast<unsigned char>(best));
+    if (highest ? weight > best_weight : weight < best_weight) best = c;
+  }
+  return static_cast<unsigned char>(best);
+}
+
 bool AllBytesAre(BytesView value, char c) {
   return std::all_of(value.begin(), value.end(), [c](char b) { return b == c; });
 }
@@ -101,6 +124,36 @@ Bytes EncodeKeyField(FieldType type, BytesView value, bool descending, const Tex
   Bytes out;
   AppendKeyField(type, value, descending, text, out);
   return out;
+}
+
+void SetKeyExtreme(FieldType type, char* value, std::size_t size, bool highest) {
+  if (size == 0) return;
+  const double infinity = highest ? HUGE_VAL : -HUGE_VAL;
+  switch (type) {
+    case FieldType::kShort:
+    case FieldType::kLong:  // little-endian: the sign bit is the top bit of the last byte
+      std::memset(value, highest ? 0xFF : 0x00, size);
+      value[size - 1] = static_cast<char>(highest ? 0x7F : 0x80);
+      return;
+    case FieldType::kSReal:
+    case FieldType::kReal:
+    case FieldType::kBFloat4:
+    case FieldType::kBFloat8: drivers::WriteReal(type, value, size, infinity); return;
+    case FieldType::kDecimal:
+    case FieldType::kPDecimal: drivers::WritePackedDecimal(value, size, 0, infinity); return;
+    case FieldType::kString:
+    case FieldType::kGroup:
+    case FieldType::kMemo: std::memset(value, ExtremeCharacter(highest), size); return;
+    case FieldType::kCString:
+      std::memset(value, highest ? ExtremeCharacter(true) : 0, size);
+      value[size - 1] = '\0';
+      return;
+    case FieldType::kPString:
+      std::memset(value, highest ? ExtremeCharacter(true) : 0, size);
+      value[0] = static_cast<char>(highest ? std::min<std::size_t>(size - 1, 255) : 0);
+      return;
+    default: std::memset(value, highest ? 0xFF : 0x00, size); return;  // unsigned by their bytes
+  }
 }
 
 Bytes KeyEncoder::Encode(const KeyDescription& key, BytesView image) const {

@@ -18,6 +18,17 @@ Bytes EncodeKeyField(FieldType type, BytesView value, bool descending, const Tex
 // The same, appended to `out`.
 void AppendKeyField(FieldType type, BytesView value, bool descending, const TextOrder& text, Bytes& out);
 
+// Sets the `size` bytes at `value`, a field of `type`, to the value that
+// sorts first (or, when `highest`, last) under the encoding above among the
+// values the field holds: signed numbers at their limits, reals at the
+// infinities, decimals at all nines with their sign, unsigned numbers, dates
+// and times at all bytes 0 (or 0xFF), text filled with the character of the
+// lowest (highest) collating weight of the process's locale among those case
+// folding leaves alone. The caller picks the opposite end for a descending
+// component. View key ranges and the application's managers position keys
+// at these values.
+void SetKeyExtreme(FieldType type, char* value, std::size_t size, bool highest);
+
 class KeyEncoder {
  public:
   // `layout` and `collation` must outlive the encoder.

@@ -71,6 +71,40 @@ int MarkOverlays(TableLayout& layout) {
   return 0;
 }
 
+// The size of one element of `field` as its type and description give it;
+// 0 for a group and for the types whose element size is not kept.
+std::uint32_t ElementSize(const FieldDescription& field) {
+  if (const std::uint32_t fixed = drivers::FixedSize(field.type)) return fixed;
+  if (IsDecimalType(field.type)) return field.element_size;
+  if (IsStringType(field.type)) return field.element_length;
+  return 0;
+}
+
+// Every field holds at least one element, its size is its element count
+// times its element size, and only a group may have no bytes; a group's
+// members lie inside it.
+int CheckFieldSizes(const std::vector<FieldDescription>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldDescription& field = fields[i];
+    if (field.element_count == 0 || field.total_size % field.element_count != 0)
+      return drivers::error::kInvalidDescriptor;
+    const std::uint32_t element = ElementSize(field);
+    if (element != 0 && std::uint32_t{field.element_count} * element != field.total_size)
+      return drivers::error::kInvalidDescriptor;
+    if (field.type != FieldType::kGroup) {
+      if (field.total_size == 0) return drivers::error::kInvalidDescriptor;
+      continue;
+    }
+    if (field.group_fields > fields.size() - 1 - i) return drivers::error::kInvalidDescriptor;
+    const std::uint32_t end = std::uint32_t{field.offset} + field.total_size;
+    for (std::size_t m = i + 1; m <= i + field.group_fields; ++m) {
+      if (fields[m].offset < field.offset || std::uint32_t{fields[m].offset} + fields[m].total_size > end)
+        return drivers::error::kInvalidDescriptor;
+    }
+  }
+  return 0;
+}
+
 // A key entry is one item too: its encoded components (each as long as its
 // field) after the same 9 bytes a record key takes.
 int CheckKeys(const TableLayout& layout) {
@@ -185,6 +219,7 @@ int CheckLayout(TableLayout& layout) {
   for (const MemoDescription& memo : layout.memos) {
     if (memo.size > kMaxMemoSize) return drivers::error::kInvalidDeclaration;
   }
+  if (int error = CheckFieldSizes(layout.fields)) return error;
   if (int error = MarkOverlays(layout)) return error;
   return CheckKeys(layout);
 }

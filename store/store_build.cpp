@@ -43,12 +43,15 @@ class BuildProgress {
 // new twin are deleted when their record is the start or above (each batch
 // from its last entry to its first: a leaf then loses its last item each
 // time, so that neither its other items nor its parent's entry move) and
-// counted into `count` otherwise, as the entries kept are.
+// kept otherwise. Once the walk is over, kept() is the number of old
+// entries left; deleted() counts those deleted so far.
 class OldEntries {
  public:
-  OldEntries(PageStore& store, Bytes prefix, bool unique, RecordNumber start, std::uint32_t& count)
-      : store_(store), prefix_(std::move(prefix)), after_(prefix_), unique_(unique), start_(start),
-        count_(count) {}
+  OldEntries(PageStore& store, Bytes prefix, bool unique, RecordNumber start)
+      : store_(store), prefix_(std::move(prefix)), after_(prefix_), unique_(unique), start_(start) {}
+
+  std::uint32_t kept() const { return kept_; }
+  std::uint32_t deleted() const { return deleted_; }
 
   // Lines the walk up with the new entry of `row` (as KeyEntryOfRow takes
   // it): true when an old entry equal to it stays. An old entry of a record
@@ -62,9 +65,10 @@ class OldEntries {
     if (holder < start_) return false;  // an entry that stays holds E: a duplicate
     const bool same = holder == record;
     if (same) {
-      ++count_;
+      ++kept_;
     } else {
       store_.Delete(old->key());
+      ++deleted_;
     }
     ++next_;
     return same;
@@ -93,7 +97,7 @@ class OldEntries {
     if (RecordOfEntry(batch_[next_], unique_) >= start_) {
       passed_.push_back(next_);
     } else {
-      ++count_;
+      ++kept_;
     }
     ++next_;
   }
@@ -101,6 +105,7 @@ class OldEntries {
     for (auto index = passed_.rbegin(); index != passed_.rend(); ++index) {
       store_.Delete(batch_[*index].key());
     }
+    deleted_ += static_cast<std::uint32_t>(passed_.size());
     passed_.clear();
   }
 
@@ -109,7 +114,8 @@ class OldEntries {
   Bytes after_;
   const bool unique_;
   const RecordNumber start_;
-  std::uint32_t& count_;
+  std::uint32_t kept_ = 0;
+  std::uint32_t deleted_ = 0;
   std::vector<Item> batch_;
   std::size_t next_ = 0;
   bool ended_ = false;
@@ -147,17 +153,23 @@ int CollectEntries(const StoreTable& table, const TableKeys& keys, const KeyDesc
   }
 }
 
-// Makes the sorted rows of CollectEntries the key's entries, counting them
-// in `statistics` and committing whenever enough pages have changed. With
-// `old`, the old entries of records from the start on give way to them;
-// without, the old entries all stay and are counted already. A row whose E
-// another record's entry already holds is left out; the lowest such record
-// lands in `lowest_duplicate`. Returns 0 or an error.
+// Makes the sorted rows of CollectEntries the key's entries, committing
+// whenever enough pages have changed. With `old`, the old entries of
+// records from the start on give way to them; without, the old entries all
+// stay. A row whose E another record's entry already holds is left out; the
+// lowest such record lands in `lowest_duplicate`. `statistics` comes with
+// the key's count before the build and leaves with its count after it.
+// Every commit on the way writes the count the key holds at that moment
+// (the one before, plus the entries inserted, less those deleted) and the
+// mark as it was, so that the file it leaves holds together and a build
+// from the mark completes the key. Returns 0 or an error.
 int RenewEntries(StoreTable& table, const KeyDescription& key, views::SortStore& sorted,
                  OldEntries* old, Statistics& statistics,
                  std::optional<RecordNumber>& lowest_duplicate) {
   PageStore& store = table.store();
   const Bytes prefix = KeyEntryPrefix(table.number(), key.number);
+  const std::uint32_t count_before = statistics.count;
+  std::uint32_t inserted = 0;
   int error = 0;
   const int os_error = sorted.Drain([&](std::string_view row) {
     const RecordNumber record = Big32(row, row.size() - 4);
@@ -169,17 +181,24 @@ int RenewEntries(StoreTable& table, const KeyDescription& key, views::SortStore&
         }
         return true;
       }
-      ++statistics.count;
+      ++inserted;
     }
     if (store.changed_pages() >= kBuildCommitPages) {
+      statistics.count = count_before + inserted - (old ? old->deleted() : 0);
       table.SetKeyStatistics(key.number, statistics);
       error = store.Commit();
     }
     return error == 0;
   });
   if (os_error) return drivers::error::System(os_error);
-  if (error == 0 && old) old->PassRest();
-  return error;
+  if (error) return error;
+  if (old) {
+    old->PassRest();
+    statistics.count = old->kept() + inserted;  // counted afresh, whatever the count before
+  } else {
+    statistics.count = count_before + inserted;
+  }
+  return 0;
 }
 
 // Builds one key from its start: 0, 40 when records were left out as
@@ -197,9 +216,7 @@ int BuildOneKey(FileDeclaration& file, KeelbaseFileState& state, const KeyDescri
   // start on; other keys keep theirs and gain the missing ones.
   std::optional<OldEntries> old;
   if (key.is_index() || state.builds.full()) {
-    statistics.count = 0;
-    old.emplace(table.store(), KeyEntryPrefix(table.number(), key.number), key.unique(), start,
-                statistics.count);
+    old.emplace(table.store(), KeyEntryPrefix(table.number(), key.number), key.unique(), start);
   }
   std::optional<RecordNumber> lowest_duplicate;
   if (int error = RenewEntries(table, key, sorted, old ? &*old : nullptr, statistics, lowest_duplicate))

@@ -7,6 +7,7 @@
 #include "store/page_store.h"
 #include "store/record_image.h"
 #include "drivers/error_codes.h"
+#include "store/internal_errors.h"
 #include "store/table_definition.h"
 
 namespace norvane::store {
@@ -55,7 +56,9 @@ std::optional<Item> NextItemWithPrefix(PageStore& store, BytesView after, BytesV
 }
 
 void RemoveItemsWithPrefix(PageStore& store, BytesView prefix) {
-  while (auto item = NextItemWithPrefix(store, prefix, prefix)) store.Delete(item->key());
+  while (auto item = NextItemWithPrefix(store, prefix, prefix)) {
+    if (!store.Delete(item->key())) internal_error::Fail(internal_error::kItemNotFoundByKey);
+  }
 }
 
 void StoreTable::Create(PageStore& store, std::string_view name, const TableLayout& layout,
@@ -66,7 +69,7 @@ void StoreTable::Create(PageStore& store, std::string_view name, const TableLayo
   }
   const TableNumber number = IssueNumber(store);
   store.Insert(Item::Make(TableNameKey(name), TableNameValue(number)));
-  StoreTable table(store, number, layout, CurrentCollation(), oem);
+  StoreTable table(store, name, number, layout, CurrentCollation(), oem);
   table.WriteStructure();
 }
 
@@ -90,7 +93,7 @@ int StoreTable::Open(PageStore& store, std::string_view name, const TableLayout*
   } else {
     collation = CurrentCollation();
   }
-  out.reset(new StoreTable(store, *number, std::move(layout), collation, oem));
+  out.reset(new StoreTable(store, name, *number, std::move(layout), collation, oem));
   return 0;
 }
 
@@ -117,7 +120,13 @@ void StoreTable::DecodeRecord(const Item& stored, Bytes& image) const {
   if (oem_) ImageFromOem(layout_, image);
 }
 
-void StoreTable::WriteRecord(RecordNumber record, BytesView image) {
+void StoreTable::InsertRecord(RecordNumber record, BytesView image) {
+  Bytes stored(image);
+  if (oem_) ImageToOem(layout_, stored);
+  store_.Insert(Item::Make(RecordKey(number_, record), stored));
+}
+
+void StoreTable::ReplaceRecord(RecordNumber record, BytesView image) {
   Bytes stored(image);
   if (oem_) ImageToOem(layout_, stored);
   PutItem(RecordKey(number_, record), stored);
@@ -204,18 +213,19 @@ Statistics StoreTable::DataStatistics() const {
 
 std::uint32_t StoreTable::RecordCount() const { return DataStatistics().count; }
 
-bool StoreTable::AdjustRecordCount(int delta, bool create_missing) {
-  auto adjust = [delta](Statistics statistics) {
+bool StoreTable::AdjustRecordCount(int delta) {
+  return UpdateStatistics(DataStatisticsKey(number_), [delta](Statistics statistics) {
     statistics.count = delta < 0 && statistics.count < static_cast<std::uint32_t>(-delta)
                            ? 0
                            : statistics.count + delta;
     return statistics;
-  };
-  const Bytes key = DataStatisticsKey(number_);
-  if (UpdateStatistics(key, adjust)) return true;
-  if (!create_missing) return false;
-  PutItem(key, EncodeStatistics(adjust(Statistics{})));
-  return true;
+  });
+}
+
+int StoreTable::DataStatisticsMissing() {
+  if (Find(store_, name_) == number_) internal_error::Fail(internal_error::kDataStatisticsMissing);
+  RemoveAllItems();
+  return drivers::error::kAccessDenied;
 }
 
 bool StoreTable::UpdateStatistics(const Bytes& key,

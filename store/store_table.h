@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +50,11 @@ class StoreTable {
   // readers that found the item already.
   std::optional<Item> FindRecord(RecordNumber record) const;
   void DecodeRecord(const Item& stored, Bytes& image) const;
-  void WriteRecord(RecordNumber record, BytesView image);  // inserts or replaces
+  // Stores a new record; a number that is taken already is an internal
+  // error 706, as the tree's Insert gives it (the counter that issued it
+  // is behind the records).
+  void InsertRecord(RecordNumber record, BytesView image);
+  void ReplaceRecord(RecordNumber record, BytesView image);
   bool RemoveRecord(RecordNumber record);
   // The first record above `record` (below it when `backward`) in number order.
   std::optional<RecordNumber> NextRecord(RecordNumber record, bool backward) const;
@@ -62,10 +67,16 @@ class StoreTable {
   void RemoveMemos(RecordNumber record);
 
   // Data statistics. A missing item counts as zero; AdjustRecordCount
-  // returns false, changing nothing, when the item is missing and
-  // `create_missing` is off (the table was removed by another process).
+  // returns false, changing nothing, when the item is missing.
   std::uint32_t RecordCount() const;
-  bool AdjustRecordCount(int delta, bool create_missing);
+  bool AdjustRecordCount(int delta);
+  // What a change of the record count that found the data statistics item
+  // missing gives. When the table's name is gone too, another process
+  // removed the table: what is left of its items is deleted and the result
+  // is 5. When the name is still there, the item was lost to damage: that
+  // is a consistency failure, and nothing is changed, so that a check can
+  // name the damage and a repair has the rest of the table to work from.
+  int DataStatisticsMissing();
   std::uint32_t FlagsValue() const;
   void SetFlagsValue(std::uint32_t value);
 
@@ -86,9 +97,9 @@ class StoreTable {
  private:
   // Changes a statistics item in place; false when it is missing.
   bool UpdateStatistics(const Bytes& key, const std::function<Statistics(Statistics)>& change);
-  StoreTable(PageStore& store, TableNumber number, TableLayout layout, CollationTables collation,
-             bool oem)
-      : store_(store), number_(number), layout_(std::move(layout)),
+  StoreTable(PageStore& store, std::string_view name, TableNumber number, TableLayout layout,
+             CollationTables collation, bool oem)
+      : store_(store), name_(name), number_(number), layout_(std::move(layout)),
         collation_(collation, oem), oem_(oem) {}
 
   std::vector<std::vector<Bytes>> MemoPieces(RecordNumber record) const;
@@ -98,6 +109,7 @@ class StoreTable {
   Bytes StoredMemoContents(std::size_t memo, BytesView value) const;
 
   PageStore& store_;
+  std::string name_;
   TableNumber number_;
   TableLayout layout_;
   KeyCollation collation_;
@@ -110,7 +122,9 @@ std::uint32_t IssueNumber(PageStore& store);
 // The items whose keys start with `prefix`, from the first above `after`
 // (which must itself start with or equal the prefix) onwards.
 std::optional<Item> NextItemWithPrefix(PageStore& store, BytesView after, BytesView prefix);
-// Deletes every item whose key starts with `prefix`.
+// Deletes every item whose key starts with `prefix`. An item that the walk
+// finds but its deletion does not is a consistency failure: the tree is
+// broken there, and going on would find it again and again.
 void RemoveItemsWithPrefix(PageStore& store, BytesView prefix);
 
 }  // namespace norvane::store

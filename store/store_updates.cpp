@@ -19,20 +19,24 @@ bool MemosChanged(const KeelbaseFileState& state, const std::vector<Bytes>& stor
 
 }  // namespace
 
+// The count goes up first, so that a table that lost its statistics item
+// is refused before anything changes; a duplicate takes it back.
 int AddRecord(FileDeclaration& file, KeelbaseFileState& state, bool appending) {
   PageStore& store = state.file();
   if (int error = store.EnterWriteAccess()) return error;
+  if (!state.table().AdjustRecordCount(+1)) {
+    state.record.Unset();
+    return state.table().DataStatisticsMissing();
+  }
   const RecordNumber record = IssueNumber(store);
   const Bytes image(state.buffers.Image(file));
-  if (int error = state.keys().Maintain(image, std::nullopt, record, appending)) return error;
-  ReleaseHeld(state);
-  state.table().WriteRecord(record, image);
-  state.record.Wrote(record, image);
-  if (!state.table().AdjustRecordCount(+1, false)) {
-    state.table().RemoveAllItems();
-    state.record.Unset();
-    return drivers::error::kAccessDenied;
+  if (int error = state.keys().Maintain(image, std::nullopt, record, appending)) {
+    state.table().AdjustRecordCount(-1);
+    return error;
   }
+  ReleaseHeld(state);
+  state.table().InsertRecord(record, image);
+  state.record.Wrote(record, image);
   state.table().WriteMemos(record, state.buffers.MemoValues(file));
   return 0;
 }
@@ -58,7 +62,7 @@ int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
     error = drivers::error::kChangedByAnotherStation;
   } else if (image != *stored) {
     error = state.keys().Maintain(image, *stored, record, false);
-    if (!error) state.table().WriteRecord(record, image);
+    if (!error) state.table().ReplaceRecord(record, image);
   }
   if (!error) {
     if (!state.record.memos_skipped()) state.table().WriteMemos(record, state.buffers.MemoValues(file));
@@ -81,15 +85,19 @@ int DeleteRecord(KeelbaseFileState& state) {
   if (int error = state.file().EnterWriteAccess()) return error;
   if (state.record.HeldByAnother(state.file(), record)) return drivers::error::kRecordNotAvailable;
   std::optional<Bytes> stored = state.table().ReadRecord(record);
-  if (stored) {
+  int error = 0;
+  if (!stored) {
+    error = drivers::error::kRecordNotAvailable;
+  } else if (!state.table().AdjustRecordCount(-1)) {
+    error = state.table().DataStatisticsMissing();
+  } else {
     state.table().RemoveRecord(record);
     state.keys().Maintain(std::nullopt, *stored, record, false);
-    state.table().AdjustRecordCount(-1, true);
     state.table().RemoveMemos(record);
   }
   ReleaseHeld(state);
   state.record.Unset();
-  return stored ? 0 : drivers::error::kRecordNotAvailable;
+  return error;
 }
 
 }  // namespace norvane::store

@@ -57,10 +57,31 @@ std::vector<std::string> TableNames(PageStore& store) {
   return names;
 }
 
+// The highest table or record number in use, and what uses it.
+struct HighestNumber {
+  std::uint32_t number = 0;
+  std::string user;
+
+  void Raise(std::uint32_t candidate, const std::string& what) {
+    if (candidate <= number) return;
+    number = candidate;
+    user = what;
+  }
+};
+
+void CheckCounter(const PageStore& store, const HighestNumber& highest,
+                  std::vector<std::string>& faults) {
+  const auto& counter = store.header().last_number;
+  const std::uint32_t last = Big32(BytesView(reinterpret_cast<const char*>(counter.data()), counter.size()), 0);
+  if (last < highest.number)
+    faults.push_back("the last number issued, " + std::to_string(last) + ", is below " + highest.user +
+                     ": the next numbers issued are in use");
+}
+
 // One table by its stored structure; a structure that does not hold together
 // as a declaration must is a fault, and nothing is read through it.
 void CheckTable(PageStore& store, const std::string& name, std::set<TableNumber>& numbers,
-                StoreFileCheck& result) {
+                HighestNumber& highest, StoreFileCheck& result) {
   const std::string what = "table " + name;
   std::unique_ptr<StoreTable> table;
   if (int error = StoreTable::Open(store, name, nullptr, false, table)) {
@@ -68,6 +89,7 @@ void CheckTable(PageStore& store, const std::string& name, std::set<TableNumber>
     return;
   }
   numbers.insert(table->number());
+  highest.Raise(table->number(), "table number " + std::to_string(table->number()) + " of " + what);
   TableLayout checked = table->layout();
   if (int error = CheckLayout(checked)) {
     result.faults.push_back(what + ": the stored structure does not hold together (error " +
@@ -77,6 +99,8 @@ void CheckTable(PageStore& store, const std::string& name, std::set<TableNumber>
   TableCheck check(*table, what);
   for (std::string& fault : check.Run()) result.faults.push_back(std::move(fault));
   result.records += check.records();
+  highest.Raise(check.highest_record(), "record number " + std::to_string(check.highest_record()) + " of " + what);
+  for (const std::string& key : check.keys_to_build()) result.keys_to_build.push_back(what + ": " + key);
 }
 
 }  // namespace
@@ -149,6 +173,8 @@ void TableCheck::CheckKey(const KeyDescription& key) {
   auto statistics =
       StatisticsItem(KeyStatisticsKey(table_.number(), key.number), KeyName(key));
   const std::uint32_t mark = statistics ? statistics->second : 0;
+  if (mark != 0)
+    keys_to_build_.push_back(KeyName(key) + " is to be rebuilt from record " + std::to_string(mark));
   std::unordered_set<RecordNumber> indexed;
   const std::uint32_t entries = CheckEntries(key, mark, indexed);
   if (statistics && statistics->count != entries)
@@ -261,15 +287,17 @@ StoreFileCheck CheckStoreFile(PageStore& store) {
   try {
     result.faults = store.CheckConsistency();
     std::set<TableNumber> numbers;
+    HighestNumber highest;
     for (const std::string& name : TableNames(store)) {
       ++result.tables;
       try {
-        CheckTable(store, name, numbers, result);
+        CheckTable(store, name, numbers, highest, result);
       } catch (const drivers::ConsistencyFailure& failure) {
         result.faults.push_back("table " + name + ": " + CorruptionFault(failure));
       }
     }
     CheckForeignItems(store, numbers, result.faults);
+    CheckCounter(store, highest, result.faults);
   } catch (const drivers::ConsistencyFailure& failure) {
     result.faults.push_back(CorruptionFault(failure));
   }

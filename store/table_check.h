@@ -9,7 +9,8 @@
 // existing record and carries that record's encoded value, every record is
 // in every key (up to the key's rebuild mark: an INDEX's entries from the
 // mark on may be stale and are left alone), and every memo piece belongs to
-// a record and a memo of the table.
+// a record and a memo of the table. The file's counter must not lie below
+// a number in use: the next record added would take that number.
 
 #include <cstddef>
 #include <optional>
@@ -32,6 +33,11 @@ class TableCheck {
   // fault of its own.
   std::vector<std::string> Run();
   std::size_t records() const { return records_.size(); }
+  RecordNumber highest_record() const { return records_.empty() ? 0 : records_.back(); }
+  // Keys whose rebuild mark says that records from there on may be missing:
+  // no fault (a build on its way leaves them so), but reading in their
+  // order misses records until a build completes them.
+  const std::vector<std::string>& keys_to_build() const { return keys_to_build_; }
 
  private:
   void CheckRecords();
@@ -57,10 +63,12 @@ class TableCheck {
   std::vector<RecordNumber> records_;  // in number order
   std::unordered_set<RecordNumber> record_set_;
   std::vector<std::string> faults_;
+  std::vector<std::string> keys_to_build_;
 };
 
 struct StoreFileCheck {
   std::vector<std::string> faults;  // empty when the file is sound
+  std::vector<std::string> keys_to_build;  // as TableCheck gives them
   std::size_t tables = 0;
   std::size_t records = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/text_rules.h"
+#include "text/decimal_digits.h"
 #include "text/picture_internal.h"
 
 namespace norvane::views::detail {
@@ -64,25 +66,11 @@ DecimalNumber ReadNumber(std::string_view text) {
 }
 
 // An infinity or NaN as the runtime writes them ("inf", "-nan"): no digits
-// can show it.
+// can show it. Other texts ("information") read as numbers as usual.
 bool IsNotFinite(std::string_view text) {
-  std::size_t pos = std::min(text.find_first_not_of(' '), text.size());
-  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
-  std::string word(text.substr(pos, 3));
-  for (char& c : word) c = static_cast<char>(c | 0x20);
-  return word == "inf" || word == "nan";
-}
-
-// Adds one to a digit string, lengthening it on a carry out of the first digit.
-void Increment(std::string& digits) {
-  for (std::size_t i = digits.size(); i-- > 0;) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return;
-    }
-    digits[i] = '0';
-  }
-  digits.insert(digits.begin(), '1');
+  text = platform::Trim(text);
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  return text == "inf" || text == "nan";
 }
 
 struct FixedDigits {
@@ -105,7 +93,7 @@ FixedDigits ToFixed(const DecimalNumber& number, int decimals) {
   } else {
     round_up = kept == 0 && !number.digits.empty() && number.digits[0] >= '5';
   }
-  if (round_up) Increment(scaled);
+  if (round_up) IncrementDigits(scaled);
   const auto fraction_length = static_cast<std::size_t>(decimals);
   if (scaled.size() < fraction_length) scaled.insert(0, fraction_length - scaled.size(), '0');
   FixedDigits fixed;

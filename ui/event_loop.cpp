@@ -125,7 +125,7 @@ bool EventLoop::Next() {
   auto& lock = CurrentLock();
   ProgramState& state = ProgramState::Get();
   if (in_turn_) EndTurn(0);
-  while (!window_.closed) {
+  while (!window_.closed && !left_) {
     Event event;
     bool have = thread.current_window() == &window_ &&
                 (TakeQueued(thread, window_, event) || TakeAcceptAllStep(window_, event) ||
@@ -154,6 +154,10 @@ bool EventLoop::EndTurn(int code) {
   Event event = thread.current;
   in_turn_ = false;
   thread.current = Event{};
+  if (code == kLeave) {
+    left_ = true;
+    return true;
+  }
   if (code == -1) {
     CloseWindow(window_);
     return true;

@@ -137,7 +137,9 @@ void ClickRow(Window& window, int number, int row, int column, int mouse_keycode
     PostEvent(window, event::kAlertKey, number, mouse_keycode);
     return;
   }
-  if (on_row && !release && row != list->selected) {
+  // A press on the selected row is a new selection too: the program may
+  // act on the column that was clicked.
+  if (on_row && !release) {
     list->selected = row;
     list->Touch();
     PostEvent(window, event::kNewSelection, number, mouse_keycode);

@@ -140,6 +140,9 @@ void RunProgramThread(ProgramThread& thread, const std::function<void()>& body,
   thread.ended = true;
   thread.queue.clear();
   if (thread.number() != 1) --state.started_running;
+  // The main routine may be waiting for the started threads to end.
+  if (auto main = state.threads.find(1); main != state.threads.end() && main->second.get() != &thread)
+    Wake(*main->second);
   state.idle_changed.notify_all();
   if (!state.ProgramRunning() && state.backend) state.backend->ProgramEnded();
   tls_thread = nullptr;

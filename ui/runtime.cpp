@@ -499,6 +499,11 @@ int StartThread(std::function<void()> procedure, std::size_t) {
   return thread.number();
 }
 
+void WaitForStartedThreads() {
+  ProgramState& state = State();
+  WaitUntil(CurrentLock(), CurrentThread(), [&] { return state.started_running == 0; });
+}
+
 int ThreadNumber() { return CurrentThread().number(); }
 
 int ActiveThread() {

@@ -43,11 +43,14 @@ void SetTarget(Window* window);  // nullptr: back to the thread's current window
 //   while (loop.Next()) { ...handle CurrentEvent()...; if (loop.EndTurn(code)) break; }
 // EndTurn(0) performs the default action of the event (a close request
 // closes the window, a standard menu action is carried out), 1 suppresses it,
-// -1 leaves the loop (closing the window). EndTurn answers true when the loop
-// is over. Next waits for the next event, giving up the run lock meanwhile,
-// and answers false once the window is closed.
+// -1 leaves the loop (closing the window), kLeave leaves it with the window
+// open (a loop nested in another on the same window). EndTurn answers true
+// when the loop is over. Next waits for the next event, giving up the run
+// lock meanwhile, and answers false once the window is closed or the loop left.
 class EventLoop {
  public:
+  static constexpr int kLeave = -2;
+
   explicit EventLoop(Window& window);
   ~EventLoop();
   EventLoop(const EventLoop&) = delete;
@@ -60,6 +63,7 @@ class EventLoop {
  private:
   Window& window_;
   bool in_turn_ = false;
+  bool left_ = false;
 };
 
 // ---- Event queries ----------------------------------------------------------
@@ -151,6 +155,9 @@ inline constexpr int kMaxStartedThreads = 63;
 // is larger. Answers the new thread's number, 0 when 63 started threads are
 // already running.
 int StartThread(std::function<void()> procedure, std::size_t stack_size);
+// Waits (without the run lock) until every started thread has ended, so
+// that the shared objects they use can be released after them.
+void WaitForStartedThreads();
 int ThreadNumber();  // the current program thread (1 = the main routine's)
 int ActiveThread();  // the thread of the active window, 0 when none
 // A window's timer interval in hundredths of a second (0 stops it).

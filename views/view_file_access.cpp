@@ -1,12 +1,10 @@
 #include "views/view_file_access.h"
 
-#include <cfloat>
 #include <cstring>
-#include <limits>
 
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
-#include "text/locale.h"
+#include "store/key_encoding.h"
 
 namespace norvane::views {
 namespace {
@@ -26,31 +24,6 @@ VarType VarTypeOf(FieldType type) {
     default:
       return VarType::kNone;
   }
-}
-
-// The character that sorts first (or last) by collating weight among those
-// a case-insensitive key leaves as they are.
-unsigned char ExtremeCharacter(bool highest) {
-  int best = -1;
-  for (int c = 0; c < 256; ++c) {
-    const auto ch = static_cast<unsigned char>(c);
-    if (ToLower(ch) != ch) continue;
-    if (best < 0) { best = c; continue; }
-    const int weight = CollatingWeight(ch),
-              best_weight = CollatingWeight(static_cast<unsigned char>(best));
-    if (highest ? weight > best_weight : weight < best_weight) best = c;
-  }
-  return static_cast<unsigned char>(best);
-}
-
-template <typename T>
-void Store(char* address, T value) {
-  std::memcpy(address, &value, sizeof value);
-}
-
-template <typename T>
-void StoreLimit(char* address, bool highest) {
-  Store<T>(address, highest ? std::numeric_limits<T>::max() : std::numeric_limits<T>::lowest());
 }
 
 }  // namespace
@@ -120,27 +93,7 @@ void ClearRecord(drivers::FileDeclaration& file) {
 
 void SetExtremeValue(const drivers::FileDeclaration& file, std::size_t index, bool highest) {
   const FieldDeclaration& field = file.fields[index];
-  char* address = file.record + field.offset;
-  switch (field.type) {
-    case FieldType::kShort: StoreLimit<std::int16_t>(address, highest); return;
-    case FieldType::kLong: StoreLimit<std::int32_t>(address, highest); return;
-    case FieldType::kSReal: StoreLimit<float>(address, highest); return;
-    case FieldType::kReal: StoreLimit<double>(address, highest); return;
-    case FieldType::kString:
-      std::memset(address, ExtremeCharacter(highest), field.size);
-      return;
-    case FieldType::kCString:
-      std::memset(address, highest ? ExtremeCharacter(true) : 0, field.size);
-      address[field.size - 1] = '\0';
-      return;
-    case FieldType::kPString:
-      std::memset(address, ExtremeCharacter(true), field.size);
-      address[0] = static_cast<char>(highest ? field.size - 1 : 0);
-      return;
-    default:  // unsigned numbers, dates, times and the rest: by their bytes
-      std::memset(address, highest ? 0xFF : 0x00, field.size);
-      return;
-  }
+  store::SetKeyExtreme(field.type, file.record + field.offset, field.size, highest);
 }
 
 }  // namespace norvane::views

@@ -148,7 +148,7 @@ class MainFrameTest : public ::testing::Test {
 TEST_F(MainFrameTest, MenusCarryOutTheStandardActionsAndCommandsWithoutProceduresAreDisabled) {
   ui::HeadlessBackend backend(R"(
 wait window "Application"
-expect disabled "Browse the people file"
+expect enabled "Browse the people file"
 expect disabled "New Style Report"
 expect disabled "Print by PEO:KeyLastName key"
 expect disabled "&Excel Export"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/help.h"
+#include "tests/app/running_program.h"
 #include "tests/framework/test_support.h"
 
 extern char** environ;
@@ -30,85 +31,10 @@ namespace {
 namespace fs = std::filesystem;
 using framework::testing::ReadFile;
 using framework::testing::TempDir;
+using testing::kPatience;
+using testing::Quoted;
+using testing::RunningProgram;
 using Clock = std::chrono::steady_clock;
-
-constexpr auto kPatience = std::chrono::seconds(60);
-
-// The system's font configuration library keeps its caches to the end of a
-// process; a program built with the leak checker is told so.
-std::map<std::string, std::string> WithLeakSuppressions(const fs::path& dir,
-                                                        std::map<std::string, std::string> settings) {
-  fs::path suppressions = dir / "leaks.supp";
-  std::ofstream(suppressions) << "leak:libfontconfig\n";
-  settings["LSAN_OPTIONS"] = "suppressions=" + suppressions.string();
-  return settings;
-}
-
-// The program started in `dir` (its current directory) with the environment
-// changed by `changes`, its output going to dir/output.txt.
-class RunningProgram {
- public:
-  RunningProgram(const fs::path& dir, const std::map<std::string, std::string>& changes) : output_(dir / "output.txt") {
-    std::map<std::string, std::string> settings = WithLeakSuppressions(dir, changes);
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry; ++entry) {
-      std::string text = *entry;
-      if (!settings.contains(text.substr(0, text.find('=')))) entries.push_back(text);
-    }
-    for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string binary = std::string(NORVANE_TEST_BINARY_DIR) + "/app/norvane";
-    char* argv[] = {binary.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-
-  ~RunningProgram() {
-    if (pid_ == 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
-  bool started() const { return pid_ != 0; }
-  void Signal(int signal) const { ::kill(pid_, signal); }
-
-  // The exit code once the program has ended; -1 when a signal ended it,
-  // -2 when it was still running after the patience (it is killed then).
-  int Wait() {
-    auto deadline = Clock::now() + kPatience;
-    int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-      if (Clock::now() > deadline) return -2;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string output() const { return ReadFile(output_); }
-
- private:
-  fs::path output_;
-  pid_t pid_ = 0;
-};
-
-// A script text in double quotes.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 // The settings file as the settings manager leaves it after the frame
 // closed at the place and size the headless window system gives it.
@@ -131,7 +57,7 @@ TEST(ProgramRun, AScriptedSessionUsesTheFramesMenusAndEndsCleanly) {
         << "wait window \"Application\"\n"
            "expect caption \"Application\"\n"
            // Commands whose procedures are not part of the program yet are disabled.
-           "expect disabled \"Browse the people file\"\n"
+           "expect enabled \"Browse the people file\"\n"
            "expect disabled \"New Style Report\"\n"
            "expect disabled \"Print by PEO:KeyLastName key\"\n"
            "expect disabled \"&Excel Export\"\n"
@@ -159,6 +85,27 @@ TEST(ProgramRun, AScriptedSessionUsesTheFramesMenusAndEndsCleanly) {
     EXPECT_EQ(program.output().find("session.txt:"), std::string::npos) << program.output();
     EXPECT_EQ(ReadFile(dir.path() / "config" / "norvane" / "norvane.INI"), kSettingsAfterARun);
   }
+}
+
+TEST(ProgramRun, PrintSetupChoosesPrintingToAFileAndAsksForItsName) {
+  TempDir dir;
+  std::ofstream(dir.path() / "session.txt") << "wait window \"Application\"\n"
+                                               "menu \"&File\" \"&Print Setup ...\"\n"
+                                               "expect dialog \"Print Setup\"\n"
+                                               "answer \"Print to file\"\n"
+                                               "expect dialog \"Print To File...\"\n"
+                                               "answer \"people.pdf\"\n"
+                                               "menu \"&File\" \"&Print Setup ...\"\n"
+                                               "expect dialog \"Print Setup\"\n"
+                                               "answer Cancel\n"
+                                               "expect caption \"Application\"\n"
+                                               "menu \"&File\" \"E&xit\"\n"
+                                               "wait closed \"Application\"\n";
+  RunningProgram program(dir.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir.path() / "session.txt").string()},
+                                      {"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.Wait(), 0) << program.output();
+  EXPECT_EQ(program.output().find("session.txt:"), std::string::npos) << program.output();
 }
 
 TEST(ProgramRun, AFailingScriptLineIsReportedAndTheProgramIsClosedDown) {

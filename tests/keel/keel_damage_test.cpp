@@ -1,13 +1,20 @@
 // keel check on damaged files: broken pages, a broken header, a cut file,
 // and items that contradict each other; and the repair by a full build.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
 #include "drivers/driver.h"
 #include "platform/file.h"
 #include "drivers/error_state.h"
+#include "platform/fault.h"
+#include "store/table_definition.h"
 #include "store/key_entry.h"
 #include "store/page_store.h"
 #include "store/record_items.h"
@@ -75,25 +82,79 @@ class KeelDamageTest : public KeelTest {
     ASSERT_EQ(file->EnterWriteAccess(), 0);
     change(*file);
     ASSERT_EQ(file->LeaveWriteAccess(), 0);
+    ASSERT_EQ(file->Truncate(), 0);  // as a close does: the file ends with its data
+  }
+
+  // One file statement on `people`: the error it posted.
+  static int Run(people::PeopleFile& people, drivers::Operation operation,
+                 std::vector<std::int64_t> numbers = {}, std::vector<std::string> texts = {},
+                 const drivers::KeyDeclaration* key = nullptr) {
+    drivers::FileDeclaration& file = people.declaration();
+    drivers::DriverCall call;
+    call.numbers = std::move(numbers);
+    call.texts = std::move(texts);
+    call.key = key;
+    file.driver(operation, file, call);
+    return drivers::CurrentError().code;
   }
 
   // Appends `count` people after the generated ones through the driver,
   // without building the keys.
   void AppendPeople(int count) {
     people::PeopleFile people(Path("PEOPLE").string());
-    drivers::FileDeclaration& file = people.declaration();
-    auto run = [&file](drivers::Operation operation, std::vector<std::int64_t> numbers = {}) {
-      drivers::DriverCall call;
-      call.numbers = std::move(numbers);
-      file.driver(operation, file, call);
-      return drivers::CurrentError().code;
-    };
-    ASSERT_EQ(run(drivers::Operation::kOPEN, {0x42}), 0);
+    ASSERT_EQ(Run(people, drivers::Operation::kOPEN, {0x42}), 0);
     for (int id = kPeople + 1; id <= kPeople + count; ++id) {
       people::StorePerson({id, "Ann", "Appended", "F"}, people.record());
-      ASSERT_EQ(run(drivers::Operation::kAPPEND), 0);
+      ASSERT_EQ(Run(people, drivers::Operation::kAPPEND), 0);
     }
-    ASSERT_EQ(run(drivers::Operation::kCLOSE), 0);
+    ASSERT_EQ(Run(people, drivers::Operation::kCLOSE), 0);
+  }
+
+  // Leaves the last-name key as a build from record `from` that stopped
+  // before inserting anything leaves it: the entries of those records gone,
+  // the count of the others and the mark at `from`.
+  void LeaveLastNameKeyToRebuild(store::RecordNumber from) {
+    ChangeItems([from](store::PageStore& file) {
+      const store::Bytes prefix = store::KeyEntryPrefix(1, 1);
+      std::uint32_t kept = 0;
+      for (const store::Item& entry : file.ItemsAfter(prefix, prefix, 10000000)) {
+        if (store::RecordOfEntry(entry, false) >= from) file.Delete(entry.key());
+        else ++kept;
+      }
+      file.Put(store::Item::Make(store::KeyStatisticsKey(1, 1), store::EncodeStatistics({kept, from})));
+    });
+  }
+
+  // A full build of the last-name key in this process under the fault plan
+  // `plan`, as `keel build --full` runs it; the file's writes it counted.
+  std::uint64_t FullLastNameBuild(const platform::fault::Plan& plan) {
+    people::PeopleFile people(Path("PEOPLE").string());
+    EXPECT_EQ(Run(people, drivers::Operation::kOPEN, {0x22}), 0);
+    EXPECT_EQ(Run(people, drivers::Operation::kSEND, {}, {"FULLBUILD=ON"}), 0);
+    platform::fault::Arm(plan);
+    Run(people, drivers::Operation::kBUILDkey, {}, {}, &people.key_last_name());
+    const std::uint64_t writes = platform::fault::WritesSeen();
+    platform::fault::Disarm();
+    Run(people, drivers::Operation::kCLOSE);
+    return writes;
+  }
+
+  // The table's stored structure, changed by `change`.
+  void ChangeStructure(const std::function<void(store::TableLayout&)>& change) {
+    ChangeItems([&change](store::PageStore& file) {
+      const store::Bytes chunk = store::DefinitionChunkKey(1, 0);
+      std::optional<store::Item> definition = file.Find(chunk);
+      ASSERT_TRUE(definition);
+      store::TableLayout layout = store::DecodeDefinition(definition->value());
+      change(layout);
+      const std::vector<store::Bytes> chunks = store::SplitDefinition(store::EncodeDefinition(layout));
+      ASSERT_EQ(chunks.size(), 1u);
+      file.Put(store::Item::Make(chunk, chunks[0]));
+    });
+  }
+
+  static bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
   }
 
   std::string original_;
@@ -232,6 +293,142 @@ TEST_F(KeelDamageTest, GeneratedIdsFollowAppendedPeople) {
   EXPECT_NE(run.out.find("ids " + std::to_string(kPeople + 31) + " to " + std::to_string(kPeople + 40)),
             std::string::npos) << run.out;
   KeelOk({"check", "PEOPLE"});
+}
+
+// Faults of the store and the platform where data was lost or a program got
+// stuck, one case each: a fault planted in the generated file (or beside
+// it), then what keel must do with it. Every case starts from the
+// generated file.
+TEST_F(KeelDamageTest, StoreAndPlatformFaultsLoseNothingAndStopNoProgram) {
+  const std::string people_file = Path("PEOPLE.KBF").string();
+  const auto last_name_count = [&](const std::string& info) {
+    return Has(info, "PEO:LASTNAME: " + std::to_string(kPeople) + " entries, complete");
+  };
+  const auto structure_refused = [&] {
+    const KeelRun check = Keel({"check", "PEOPLE"});
+    EXPECT_EQ(check.status, 1) << check.out;
+    EXPECT_TRUE(Has(check.out, "the stored structure does not hold together (error 75")) << check.out;
+    EXPECT_EQ(Keel({"dump", "PEOPLE"}).status, 2);
+  };
+  const struct {
+    const char* fault;
+    std::function<void()> plant;
+    std::function<void()> expect;
+  } cases[] = {
+      {"a full build stopped after one of its commits",
+       [&] {
+         std::filesystem::remove(people_file);
+         KeelOk({"gen-people", "PEOPLE", "60000", "--seed", "4"});
+         LeaveLastNameKeyToRebuild(10000);
+       },
+       [&] {
+         const std::string before = ReadWholeFile(people_file);
+         platform::fault::Plan count;
+         const std::uint64_t writes = FullLastNameBuild(count);
+         for (std::uint64_t cut : {writes / 4, writes / 2, 3 * writes / 4}) {
+           SCOPED_TRACE("cut at write " + std::to_string(cut) + " of " + std::to_string(writes));
+           WriteWholeFile(people_file, before);
+           FullLastNameBuild({platform::fault::Kind::kPowerCut, cut, std::numeric_limits<std::size_t>::max()});
+           KeelOk({"check", "PEOPLE"});
+           KeelOk({"build", "PEOPLE"});
+           const KeelRun info = KeelOk({"info", "PEOPLE"});
+           EXPECT_TRUE(Has(info.out, "PEO:LASTNAME: 60000 entries, complete")) << info.out;
+           KeelOk({"check", "PEOPLE"});
+         }
+       }},
+      {"a lowered counter of issued numbers",
+       [&] {
+         std::string lowered = original_;
+         lowered[22] = 0x01;  // 1001 (0x3E9) becomes 489
+         WriteWholeFile(people_file, lowered);
+         WriteWholeFile(Path("NEW.csv"), "5000,\"Ann\",\"Added\",\"F\"\n");
+       },
+       [&] {
+         const std::string lowered = ReadWholeFile(people_file);
+         const KeelRun check = Keel({"check", "PEOPLE"});
+         EXPECT_EQ(check.status, 1) << check.out;
+         EXPECT_TRUE(Has(check.out, "the last number issued, 489, is below record number 1001")) << check.out;
+         const KeelRun import = Keel({"import", "PEOPLE", "NEW.csv"});
+         EXPECT_NE(import.status, 0) << import.out;
+         EXPECT_TRUE(Has(import.err, "internal error 706")) << import.err;
+         EXPECT_TRUE(ReadWholeFile(people_file) == lowered) << "a record was stored over another";
+       }},
+      {"a lost statistics item",
+       [&] {
+         ChangeItems([](store::PageStore& file) { file.Delete(store::DataStatisticsKey(1)); });
+         WriteWholeFile(Path("NEW.csv"), "5000,\"Ann\",\"Added\",\"F\"\n");
+       },
+       [&] {
+         const std::string damaged = ReadWholeFile(people_file);
+         const KeelRun import = Keel({"import", "PEOPLE", "NEW.csv"});
+         EXPECT_NE(import.status, 0) << import.out;
+         EXPECT_TRUE(Has(import.err, "error 90")) << import.err;
+         EXPECT_TRUE(ReadWholeFile(people_file) == damaged) << "the import changed the damaged file";
+         const KeelRun check = Keel({"check", "PEOPLE"});
+         EXPECT_TRUE(Has(check.out, "the statistics of the records are missing")) << check.out;
+       }},
+      {"a dangling symbolic link where the file is to be created",
+       [&] {
+         std::filesystem::remove(people_file);
+         std::filesystem::create_symlink(Path("ELSEWHERE.KBF"), people_file);
+       },
+       [&] {
+         const KeelRun run = Keel({"gen-people", "PEOPLE", "10"});
+         EXPECT_EQ(run.status, 2) << run.out;
+         EXPECT_TRUE(Has(run.err, "error 3 (Path Not Found)")) << run.err;
+         EXPECT_FALSE(std::filesystem::exists(Path("ELSEWHERE.KBF")));
+         std::filesystem::remove(people_file);
+       }},
+      {"a file its reader may not write",
+       [&] {
+         ::chmod(directory_.c_str(), 0777);  // for the export's outputs
+         ::chmod(people_file.c_str(), 0444);
+       },
+       [&] {
+         for (const std::vector<std::string>& reading :
+              {std::vector<std::string>{"info", "PEOPLE"}, {"check", "PEOPLE"}, {"dump", "PEOPLE"},
+               {"export", "PEOPLE", "OUT.xls", "--key", "PEO:KEYLASTNAME"}}) {
+           const KeelRun run = Keel(reading, KeelUser::kReadOnly);
+           EXPECT_EQ(run.status, 0) << reading[0] << "\n" << run.out << run.err;
+         }
+         EXPECT_TRUE(last_name_count(Keel({"info", "PEOPLE"}, KeelUser::kReadOnly).out));
+         ::chmod(people_file.c_str(), 0644);
+       }},
+      {"a field's element count with a bit flipped",
+       [&] { ChangeStructure([](store::TableLayout& layout) { layout.fields[2].element_count = 257; }); },
+       structure_refused},
+      {"a field of no bytes over another",
+       [&] {
+         ChangeStructure([](store::TableLayout& layout) {
+           layout.fields[4].offset = 4;  // the gender, over the first name
+           layout.fields[4].total_size = 0;
+         });
+       },
+       structure_refused},
+      {"a key left to rebuild",
+       [&] { LeaveLastNameKeyToRebuild(501); },
+       [&] {
+         const KeelRun check = KeelOk({"check", "PEOPLE"});
+         EXPECT_TRUE(Has(check.out, "key PEO:KEYLASTNAME is to be rebuilt from record 501")) << check.out;
+         for (const std::vector<std::string>& ordered :
+              {std::vector<std::string>{"dump", "PEOPLE", "--key", "PEO:KEYLASTNAME"},
+               {"export", "PEOPLE", "OUT.xls", "--key", "PEO:KEYLASTNAME"}}) {
+           const KeelRun run = Keel(ordered);
+           EXPECT_EQ(run.status, 2) << ordered[0] << "\n" << run.out;
+           EXPECT_TRUE(Has(run.err, "key PEO:KEYLASTNAME is incomplete")) << run.err;
+           EXPECT_TRUE(Has(run.err, "keel build")) << run.err;
+         }
+         KeelOk({"build", "PEOPLE"});
+         EXPECT_EQ(DumpRecords(KeelOk({"dump", "PEOPLE", "--key", "PEO:KEYLASTNAME"}).out).size(),
+                   static_cast<std::size_t>(kPeople));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    WriteWholeFile(people_file, original_);
+    c.plant();
+    c.expect();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // test, and reads back what it printed and the files it left.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,14 @@ inline std::vector<std::vector<std::string>> DumpRecords(const std::string& dump
 }
 
 inline constexpr int kSanitizerExit = 86;
+// A keel that runs longer than this is stopped and fails the test.
+inline constexpr unsigned kKeelSecondsAllowed = 120;
+
+// Who runs keel: the test's own user, or one who may read the test's files
+// but not write them (the user nobody when the test runs as root, whom
+// file permissions do not bind).
+enum class KeelUser { kSelf, kReadOnly };
+inline constexpr uid_t kNobody = 65534;
 
 class KeelTest : public ::testing::Test {
  protected:
@@ -76,7 +85,7 @@ class KeelTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(directory_); }
 
   // Runs keel with `arguments` in the test's directory.
-  KeelRun Keel(const std::vector<std::string>& arguments) {
+  KeelRun Keel(const std::vector<std::string>& arguments, KeelUser user = KeelUser::kSelf) {
     const std::string binary = NORVANE_TEST_BINARY_DIR "/tools/keel/keel";
     const std::filesystem::path out = directory_ / ".keel.out";
     const std::filesystem::path err = directory_ / ".keel.err";
@@ -89,6 +98,10 @@ class KeelTest : public ::testing::Test {
       ::setenv("UBSAN_OPTIONS", sanitizer_exit.c_str(), 0);
       ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+      if (user == KeelUser::kReadOnly && ::geteuid() == 0 &&
+          (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        ::_exit(126);
+      ::alarm(kKeelSecondsAllowed);  // survives the exec
       std::vector<char*> argv{const_cast<char*>(binary.c_str())};
       for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
       argv.push_back(nullptr);

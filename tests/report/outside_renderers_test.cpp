@@ -5,16 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
 
 #include "report/page_file_player.h"
+#include "tests/report/outside_programs.h"
 #include "tests/report/people_list.h"
 #include "tests/report/report_fixture.h"
 
@@ -23,30 +20,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::DrawnPage;
+using testing::HasProgram;
+using testing::Output;
+using testing::ReadBytes;
+using testing::ReadText;
 using testing::PeopleList;
 using testing::TestHost;
-
-std::optional<std::string> Output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return std::nullopt;
-  std::string output;
-  char chunk[4096];
-  while (size_t got = fread(chunk, 1, sizeof chunk, pipe.get())) output.append(chunk, got);
-  if (pclose(pipe.release()) != 0) return std::nullopt;
-  return output;
-}
-
-bool HasProgram(const std::string& name) { return Output("command -v " + name + " >/dev/null").has_value(); }
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
-  std::string text = ReadText(file);
-  return {text.begin(), text.end()};
-}
 
 // A text as a renderer placed it, in the renderer's own units: the left
 // edge and the top or baseline.

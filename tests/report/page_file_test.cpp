@@ -12,6 +12,7 @@
 #include "drivers/error_state.h"
 #include "report/page_file_player.h"
 #include "report/report_errors.h"
+#include "tests/report/outside_programs.h"
 #include "tests/report/people_list.h"
 #include "tests/report/report_fixture.h"
 
@@ -20,13 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::DrawnPage;
+using testing::ReadBytes;
 using testing::PeopleList;
 using testing::TestHost;
-
-std::vector<std::uint8_t> ReadBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 unsigned Word(const std::vector<std::uint8_t>& bytes, size_t at) { return bytes[at] | (bytes[at + 1] << 8); }
 
@@ -84,6 +81,7 @@ TEST_F(PageFiles, TemporaryNamesGoWithTheReportNamedOnesStay) {
     }
     report.Close();
     for (const std::string& page : pages) EXPECT_FALSE(fs::exists(page)) << page;
+    EXPECT_TRUE(queue_.empty()) << "the queue lets go of the deleted pages";
   }
   queue_.clear();
   Report named(list.def(), host);

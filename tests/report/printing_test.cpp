@@ -83,31 +83,36 @@ TEST(ReportPrinting, TheJobStartsWithTheFirstPageAndEndsWithClose) {
 TEST(ReportPrinting, WithoutAPrinterTheUserIsToldAndMayPrintToPdf) {
   struct Case {
     TestHost::Printer printer;
-    std::optional<std::string> answer;
-    const char* told;
+    std::vector<std::string> answers;  // the PDF files chosen
+    std::vector<std::string> told;
     size_t pdf_pages;
   };
+  const std::string kNoPrinter = "No printer is available.";
+  const std::string kRefused = "The printer refused the print job. (queue stopped)";
   const Case kCases[] = {
-      {TestHost::Printer::kNone, std::nullopt, "No printer is available.", 0},
-      {TestHost::Printer::kNone, "people.pdf", "No printer is available.", 2},
-      {TestHost::Printer::kRefusing, std::nullopt, "The printer refused the print job. (queue stopped)", 0},
-      {TestHost::Printer::kRefusing, "people.pdf", "The printer refused the print job. (queue stopped)", 2},
+      {TestHost::Printer::kNone, {}, {kNoPrinter}, 0},
+      {TestHost::Printer::kNone, {"people.pdf"}, {kNoPrinter}, 2},
+      {TestHost::Printer::kRefusing, {}, {kRefused}, 0},
+      {TestHost::Printer::kRefusing, {"people.pdf"}, {kRefused}, 2},
+      {TestHost::Printer::kNone,
+       {"/unwritable/people.pdf", "people.pdf"},
+       {kNoPrinter, "The PDF file /unwritable/people.pdf cannot be written."},
+       2},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.told + std::string(c.answer ? " and accepted" : " and declined"));
+    SCOPED_TRACE(c.told[0] + " answered with " + std::to_string(c.answers.size()) + " files");
     PeopleList list;
     TestHost host;
     host.printer = c.printer;
-    host.pdf_answer = c.answer;
+    host.pdf_answers = c.answers;
     Report report(list.def(), host);
     ASSERT_TRUE(report.Open());
     list.PrintAll(report, testing::SomePeople(40));
     report.Close();
-    ASSERT_EQ(host.offers.size(), 1u) << "asked once, on the first page";
-    EXPECT_EQ(host.offers[0], c.told);
+    EXPECT_EQ(host.offers, c.told) << "asked on the first page, until a file is written or the user declines";
     EXPECT_TRUE(host.printed.pages.empty());
     EXPECT_EQ(host.pdf.pages.size(), c.pdf_pages);
-    EXPECT_EQ(report.failed(), !c.answer);
+    EXPECT_EQ(report.failed(), c.pdf_pages == 0);
   }
 }
 
@@ -115,7 +120,7 @@ TEST(ReportPrinting, PagesMeasuredOnTheScreenAreScaledToThePdf) {
   PeopleList list;
   TestHost host;
   host.printer = TestHost::Printer::kNone;
-  host.pdf_answer = "people.pdf";
+  host.pdf_answers = {"people.pdf"};
   Report report(list.def(), host);
   ASSERT_TRUE(report.Open());
   EXPECT_EQ(report.geometry().dpi_x, 96);

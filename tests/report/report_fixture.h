@@ -84,7 +84,9 @@ class TestHost : public PrintHost {
   enum class Printer { kPresent, kNone, kBroken, kRefusing };
   Printer printer = Printer::kPresent;
   SheetGeometry sheet = TestSheet();
-  std::optional<std::string> pdf_answer;  // the file the user chooses, or declines
+  // The files the user chooses, one per offer; then the user declines. A
+  // file under /unwritable cannot be written.
+  std::vector<std::string> pdf_answers;
   std::vector<std::string> offers;        // the reasons the user was told
   std::vector<PaperRequest> papers;
   DeviceLog printed, pdf;
@@ -105,9 +107,11 @@ class TestHost : public PrintHost {
   }
   std::optional<std::string> OfferPdf(std::string_view reason) override {
     offers.emplace_back(reason);
-    return pdf_answer;
+    if (offers.size() > pdf_answers.size()) return std::nullopt;
+    return pdf_answers[offers.size() - 1];
   }
-  std::unique_ptr<PrintDevice> OpenPdf(const std::string&, const PaperRequest&) override {
+  std::unique_ptr<PrintDevice> OpenPdf(const std::string& file, const PaperRequest&) override {
+    if (file.starts_with("/unwritable/")) return nullptr;
     SheetGeometry paper = sheet;
     paper.dpi_x = paper.dpi_y = 300;
     paper.page_width = (sheet.page_width + 2 * sheet.offset_x) * 3;

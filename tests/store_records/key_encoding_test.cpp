@@ -164,6 +164,53 @@ TEST(KeyEncodingTest, EveryNumericTypeKeepsValueOrder) {
   }
 }
 
+// The lowest and highest values of a field encode at or below (above) every
+// sample, with the process's collation for text, folded or not.
+void ExpectExtremesBound(FieldType type, std::size_t size, const std::vector<Sample>& samples) {
+  const CollationTables tables = CurrentCollation();
+  for (bool nocase : {false, true}) {
+    const TextOrder text{&tables, false, nocase};
+    Bytes lowest(size, '\x55'), highest(size, '\x55');
+    SetKeyExtreme(type, lowest.data(), size, false);
+    SetKeyExtreme(type, highest.data(), size, true);
+    const Bytes low = EncodeKeyField(type, lowest, false, text);
+    const Bytes high = EncodeKeyField(type, highest, false, text);
+    for (const Sample& sample : samples) {
+      const Bytes encoded = EncodeKeyField(type, sample.stored, false, text);
+      ASSERT_LE(low, encoded) << "type " << int(type) << ": " << Hex(sample.stored);
+      ASSERT_GE(high, encoded) << "type " << int(type) << ": " << Hex(sample.stored);
+    }
+  }
+}
+
+std::vector<Sample> TextSamples(std::mt19937_64& random, FieldType type, std::size_t size) {
+  std::vector<Sample> samples;
+  for (int i = 0; i < kSamples; ++i) {
+    Bytes stored(size, ' ');
+    for (char& c : stored) c = static_cast<char>(random() % 256);
+    if (type == FieldType::kCString) stored[random() % size] = '\0';
+    if (type == FieldType::kPString) stored[0] = static_cast<char>(random() % size);
+    samples.push_back({0, stored});
+  }
+  return samples;
+}
+
+TEST(KeyEncodingTest, ExtremeValuesSortBeforeAndAfterEveryValue) {
+  std::mt19937_64 random(20270103);
+  ExpectExtremesBound(FieldType::kByte, 1, IntegerSamples<std::uint8_t>(random));
+  ExpectExtremesBound(FieldType::kShort, 2, IntegerSamples<std::int16_t>(random));
+  ExpectExtremesBound(FieldType::kUShort, 2, IntegerSamples<std::uint16_t>(random));
+  ExpectExtremesBound(FieldType::kLong, 4, IntegerSamples<std::int32_t>(random));
+  ExpectExtremesBound(FieldType::kULong, 4, IntegerSamples<std::uint32_t>(random));
+  ExpectExtremesBound(FieldType::kSReal, 4, RealSamples<float, std::uint32_t>(random));
+  ExpectExtremesBound(FieldType::kReal, 8, RealSamples<double, std::uint64_t>(random));
+  ExpectExtremesBound(FieldType::kDate, 4, DateSamples(random));
+  ExpectExtremesBound(FieldType::kTime, 4, TimeSamples(random));
+  for (int size : {1, 3, 7}) ExpectExtremesBound(FieldType::kDecimal, size, DecimalSamples(random, size));
+  for (FieldType type : {FieldType::kString, FieldType::kCString, FieldType::kPString})
+    ExpectExtremesBound(type, 6, TextSamples(random, type, 6));
+}
+
 TEST(KeyEncodingTest, KnownEncodings) {
   CollationTables tables = DefaultTables();
   TextOrder text{&tables, false, false};

@@ -70,6 +70,7 @@ TEST_F(PicturesTest, NumericPictures) {
       {"-inf", "@N-10.2", "##########"},
       {"nan", "@N10.2B", "##########"},
       {"-nan", "@E10.2", "##########"},
+      {"information", "@N10.2", "      0.00"},
       {"1234.5", "@N~US $~12.2", "US $1,234.50"},  // a floating currency keeps its blanks
       {"-5", "@N~EUR ~-12.2", "   EUR -5.00"},
       {"5", "@N~EUR ~-12.2", "    EUR 5.00"},

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "report/report.h"
+#include "tests/report/outside_programs.h"
 #include "tests/report/people_list.h"
 #include "tests/ui/support.h"
 #include "ui/headless/headless_backend.h"
@@ -26,19 +27,8 @@ namespace norvane::ui {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The output of a shell command, or nothing when it failed.
-std::optional<std::string> Output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return std::nullopt;
-  std::string output;
-  char chunk[4096];
-  while (size_t got = fread(chunk, 1, sizeof chunk, pipe.get())) output.append(chunk, got);
-  if (pclose(pipe.release()) != 0) return std::nullopt;
-  return output;
-}
-
-bool HasProgram(const char* name) { return Output(std::string("command -v ") + name + " >/dev/null").has_value(); }
+using report::testing::HasProgram;
+using report::testing::Output;
 
 // A window whose menu has the standard printer set-up action.
 WindowDef SetupWindow() {

@@ -1,6 +1,7 @@
 // keel check FILE: the store's full check of the file (the tree and the
 // regions, each table's own items, items of no table). Prints every fault
-// and ends with status 1 when there is one.
+// and ends with status 1 when there is one. Keys left to rebuild are no
+// fault, but are named with the way to complete them.
 
 #include <ostream>
 
@@ -32,6 +33,9 @@ int RunCheck(const CommandLine& line, std::ostream& out) {
     out << "fault: " << result.faults[i] << "\n";
   if (result.faults.size() > kFaultsShown)
     out << "fault: ... " << result.faults.size() - kFaultsShown << " more faults not shown\n";
+  for (const std::string& key : result.keys_to_build)
+    out << "incomplete: " << key << " (records from there on may be missing from it; keel build "
+        << line.operand(0) << " completes it)\n";
   out << file->name() << ": " << result.faults.size() << (result.faults.size() == 1 ? " fault" : " faults")
       << " in " << result.tables << (result.tables == 1 ? " table" : " tables") << " with "
       << result.records << " records\n";

@@ -31,7 +31,7 @@ int RunDump(const CommandLine& line, std::ostream& out) {
   StoredTable table(line.operand(0), platform::kReadDenyNone);
   const RecordText text(table.layout());
   const std::optional<std::string> key_label = line.Value("--key");
-  const drivers::KeyDeclaration* key = key_label ? &table.Key(*key_label) : nullptr;
+  const drivers::KeyDeclaration* key = key_label ? &table.CompleteKey(*key_label) : nullptr;
   PrintStructure(table, text, out);
   table.Require({key ? Operation::kSETkey : Operation::kSETfile, {}, key});
   const Operation read = line.Has("--reverse") ? Operation::kPREVIOUS : Operation::kNEXT;

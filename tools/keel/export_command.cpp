@@ -42,7 +42,7 @@ std::string DefaultDelimitedName(const std::string& name) {
 int RunExport(const CommandLine& line, std::ostream& out) {
   StoredTable table(line.operand(0), platform::kReadDenyNone);
   const std::optional<std::string> key_label = line.Value("--key");
-  const std::string order = key_label ? table.Key(*key_label).label : std::string(sheet::kRecordOrder);
+  const std::string order = key_label ? table.CompleteKey(*key_label).label : std::string(sheet::kRecordOrder);
 
   // The stored fields over the record buffer the store reads into.
   drivers::FileDeclaration fields_of_table;

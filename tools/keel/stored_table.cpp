@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "drivers/consistency.h"
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
 #include "platform/names.h"
@@ -84,6 +85,23 @@ const drivers::KeyDeclaration& StoredTable::Key(std::string_view label) const {
   }
   throw KeelError(full_name_ + ": no key " + std::string(label) +
                   (known.empty() ? " (the table has no keys)" : " (keys: " + known + ")"));
+}
+
+const drivers::KeyDeclaration& StoredTable::CompleteKey(std::string_view label) const {
+  const drivers::KeyDeclaration& declared = Key(label);
+  const store::KeyDescription& key = layout().keys[static_cast<std::size_t>(&declared - file_.keys.data())];
+  if (key.is_dynamic()) return declared;
+  std::uint32_t mark = 0;
+  try {
+    mark = store::KeyRebuildMark(file_, key.number);
+  } catch (const drivers::ConsistencyFailure& failure) {
+    FailWithCorruption(full_name_, failure.number());
+  }
+  if (mark != 0)
+    throw KeelError(full_name_ + ": key " + declared.label + " is incomplete: records from number " +
+                    std::to_string(mark) + " on may be missing from it; keel build " + name_ +
+                    " completes it");
+  return declared;
 }
 
 void StoredTable::Close() {

@@ -38,6 +38,9 @@ class StoredTable {
   // The declared key whose label is `label` (without regard to case);
   // throws KeelError listing the keys when there is none.
   const drivers::KeyDeclaration& Key(std::string_view label) const;
+  // The same for reading in the key's order: throws KeelError, saying how to
+  // complete it, when the key's rebuild mark says records may be missing.
+  const drivers::KeyDeclaration& CompleteKey(std::string_view label) const;
 
   // One file statement on the table: its error, or KeelError for Require.
   int Run(const Statement& statement, std::int32_t* result = nullptr) {

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -69,6 +71,10 @@ class Runner {
     auto lock = WaitIdle();
     if (command == "wait") return WaitFor(lock);
     if (command == "answer") return backend_.Answer(Word(1));
+    if (command == "signal") {
+      std::ofstream(Word(1)).flush();
+      return;
+    }
     if (command == "timeout") {
       patience_ = std::chrono::seconds(Number(1));
       return;
@@ -87,6 +93,8 @@ class Runner {
       return input::Complete(window, control.number());
     }
     if (command == "set") return input::Type(window, ControlOf(window, Word(1)).control.number(), Word(2));
+    if (command == "typein") return input::Type(window, window.focus, Word(1));
+    if (command == "drag") return input::DragThumb(window, ControlOf(window, Word(1)).control.number(), Number(2));
     if (command == "toggle") return input::Toggle(window, ControlOf(window, Word(1)).control.number());
     if (command == "key") return PressKey(window);
     if (command == "row") return ClickRow(window);
@@ -150,6 +158,10 @@ class Runner {
       Window& window = *FindCaption(caption);
       if (!window.blocked) input::Activate(window);
       return;
+    }
+    if (what == "file") {
+      std::string name = Word(2);
+      return WaitUntil(lock, [&] { return std::filesystem::exists(name); }, "the file " + name);
     }
     if (what == "closed") {
       std::string caption = Word(2);
@@ -228,12 +240,13 @@ class Runner {
     int list = ControlOf(window, Word(1)).control.number();
     int row = Number(2);
     std::string how = words_.size() > 3 ? words_[3] : "";
+    int column = words_.size() > 4 ? Number(4) : 1;
     if (how == "right") {
-      input::ClickRow(window, list, row, 1, key::kRightPress);
-      input::ClickRow(window, list, row, 1, key::kRightRelease);
+      input::ClickRow(window, list, row, column, key::kRightPress);
+      input::ClickRow(window, list, row, column, key::kRightRelease);
     } else {
-      input::ClickRow(window, list, row, 1, key::kLeftPress);
-      if (how == "double") input::ClickRow(window, list, row, 1, key::kLeftDouble);
+      input::ClickRow(window, list, row, column, key::kLeftPress);
+      if (how == "double") input::ClickRow(window, list, row, column, key::kLeftDouble);
     }
   }
 
@@ -265,12 +278,22 @@ class Runner {
       std::string text = last ? last->text : "";
       return Check(last && text == Word(2), "message \"" + Word(2) + "\"", text);
     }
+    if (what == "dialog") {
+      std::string caption = backend_.dialogs().empty() ? "" : backend_.dialogs().back().caption;
+      return Check(!backend_.dialogs().empty() && caption == Word(2), "dialog \"" + Word(2) + "\"", caption);
+    }
     if (what == "no") {
       if (Word(2) != "window") throw ScriptError("expect no what?");
       if (FindCaption(Word(3))) throw ScriptError("a window captioned \"" + Word(3) + "\" is open");
       return;
     }
     Window& window = Active();
+    if (what == "noeditor") {
+      for (const auto& control : window.controls())
+        for (int column = 1; control->type() == ControlType::kList && column <= 32; ++column)
+          if (control->GetNumber(prop::kEdit, column) != 0) throw ScriptError("a cell editor is open");
+      return;
+    }
     if (what == "caption") return Check(window.caption == Word(2), "caption \"" + Word(2) + "\"", window.caption);
     auto [owner, control] = ControlOf(window, Word(2));
     if (what == "text") {
@@ -285,6 +308,20 @@ class Runner {
     if (what == "rows") {
       int rows = control.from ? control.from->RowCount() : 0;
       return Check(rows == Number(3), Word(3) + " rows", std::to_string(rows));
+    }
+    if (what == "selected") {
+      return Check(control.selected == Number(3), "row " + Word(3) + " selected", std::to_string(control.selected));
+    }
+    if (what == "thumb") {
+      return Check(control.vscroll_pos == Number(3), "thumb at " + Word(3), std::to_string(control.vscroll_pos));
+    }
+    if (what == "editor") {
+      // The control editing the list's cell of the column, and that it has the focus.
+      const int editor = static_cast<int>(control.GetNumber(prop::kEdit, Number(3)));
+      const std::string shown = editor != 0 && window.Find(editor) ? window.Find(editor)->screen_text : "";
+      const bool ok = editor != 0 && window.focus == editor && shown == Word(4);
+      return Check(ok, "an editor over column " + Word(3) + " showing \"" + Word(4) + "\"",
+                   editor == 0 ? "no editor" : shown);
     }
     if (what == "enabled") return Check(!control.disabled, "enabled", "disabled");
     if (what == "disabled") return Check(control.disabled, "disabled", "enabled");

@@ -12,6 +12,8 @@
 //   wait window "caption"         wait until a window with the caption is open; make it active
 //   wait closed "caption"         wait until no window has the caption
 //   wait idle                     only wait for the program to be idle
+//   wait file "name"              wait until the file exists (another process's signal)
+//   signal "name"                 create the file, as a signal to another process
 //   activate "caption"            make an open window the active one
 //   menu "&File" "E&xit"          choose a menu item by its path, in the active window or
 //                                 else in the frame (the active window stays active)
@@ -19,10 +21,13 @@
 //                                 button leaves the active window active)
 //   type <control> "text"         type the text into an entry and complete it
 //   set <control> "text"          put the text into an entry without completing it
+//   typein "text"                 put the text into the control with the focus (a cell editor)
+//   drag <list> <position>        drag the list's scroll thumb to a position 0 to 100
 //   toggle <control>              click a check box or a radio
 //   key <key> [<control>]         press a key ("Enter", "Ctrl+Enter", "Insert", "A", "45")
 //                                 in the control (default: the one with the focus)
-//   row <list> <n> [double|right] click (double-click, right-click) row n of a list
+//   row <list> <n> [left|double|right] [<column>]
+//                                 click (double-click, right-click) row n of a list, at a column (1)
 //   tab <sheet> <n>               choose tab n of a sheet
 //   focus <control>               give the control the focus
 //   close                         ask the active window to close
@@ -35,8 +40,14 @@
 //   expect tip <control> "text"   the control's tool tip
 //   expect row <list> <row> <column> "text"   a list cell as the list shows it
 //   expect rows <list> <n>        the number of rows the list's queue holds
+//   expect selected <list> <n>    the list's selected row
+//   expect thumb <list> <n>       the position of the list's scroll thumb
+//   expect editor <list> <column> "text"   a cell editor over the column has the focus and shows the text
+//   expect noeditor               no list of the window has a cell editor
 //   expect enabled|disabled|hidden|visible <control>
 //   expect message "text"         the last message box's text ("|" between lines)
+//   expect dialog "caption"       the caption of the last dialog shown (a box's caption,
+//                                 a file dialog's title, "Print" or "Print Setup")
 //   expect no window "caption"    no window has the caption
 // A failing command records a failure naming the script line and stops the script.
 

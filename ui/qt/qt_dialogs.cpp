@@ -156,8 +156,15 @@ bool QtBackend::PrintDialog(PrinterSettings& settings, bool setup_only) {
     if (!start.printer.empty()) printer.setPrinterName(ToQt(start.printer));
     printer.setPageOrientation(start.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(start.copies);
-    QDialog* dialog = setup_only ? static_cast<QDialog*>(new QPageSetupDialog(&printer, OwnerWidget(window_id)))
-                                 : static_cast<QDialog*>(new QPrintDialog(&printer, OwnerWidget(window_id)));
+    QDialog* dialog = nullptr;
+    if (setup_only) {
+      dialog = new QPageSetupDialog(&printer, OwnerWidget(window_id));
+    } else {
+      auto* print = new QPrintDialog(&printer, OwnerWidget(window_id));
+      // Without a known page range the dialog offers no page numbers.
+      print->setOption(QAbstractPrintDialog::PrintPageRange, start.last_page > 0);
+      dialog = print;
+    }
     ShowDialog<std::optional<PrinterSettings>>(dialog, window_id, done, std::nullopt, [this, start](int result) {
       std::optional<PrinterSettings> answer;
       if (result != QDialog::Accepted) return answer;

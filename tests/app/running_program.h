@@ -1,0 +1,105 @@
+#pragma once
+// The built program in a process of its own, as a person starts it: in a
+// directory of its choosing, with the environment changed as a test needs.
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/framework/test_support.h"
+
+extern char** environ;
+
+namespace norvane::app::testing {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+inline constexpr auto kPatience = std::chrono::seconds(60);
+
+// The system's font configuration library keeps its caches to the end of a
+// process; a program built with the leak checker is told so.
+inline std::map<std::string, std::string> WithLeakSuppressions(const fs::path& dir,
+                                                        std::map<std::string, std::string> settings) {
+  fs::path suppressions = dir / "leaks.supp";
+  std::ofstream(suppressions) << "leak:libfontconfig\n";
+  settings["LSAN_OPTIONS"] = "suppressions=" + suppressions.string();
+  return settings;
+}
+
+// The program started in `dir` (its current directory) with the environment
+// changed by `changes`, its output going to dir/output.txt.
+class RunningProgram {
+ public:
+  RunningProgram(const fs::path& dir, const std::map<std::string, std::string>& changes) : output_(dir / "output.txt") {
+    std::map<std::string, std::string> settings = WithLeakSuppressions(dir, changes);
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+      std::string text = *entry;
+      if (!settings.contains(text.substr(0, text.find('=')))) entries.push_back(text);
+    }
+    for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string binary = std::string(NORVANE_TEST_BINARY_DIR) + "/app/norvane";
+    char* argv[] = {binary.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  ~RunningProgram() {
+    if (pid_ == 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  bool started() const { return pid_ != 0; }
+  void Signal(int signal) const { ::kill(pid_, signal); }
+
+  // The exit code once the program has ended; -1 when a signal ended it,
+  // -2 when it was still running after the patience (it is killed then).
+  int Wait() {
+    auto deadline = Clock::now() + kPatience;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) return -2;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string output() const { return framework::testing::ReadFile(output_); }
+
+ private:
+  fs::path output_;
+  pid_t pid_ = 0;
+};
+
+// A script text in double quotes.
+inline std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace norvane::app::testing
