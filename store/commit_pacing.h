@@ -18,6 +18,8 @@ class CommitPacing {
     postponed_operations_ = postponed ? postponed_operations_ + 1 : 0;
     return postponed;
   }
+  // Whether the last operation's commit waits, and so changes are pending.
+  bool postponed() const { return postponed_operations_ != 0; }
   // A flush or an open starts counting afresh.
   void Restart() { postponed_operations_ = 0; }
 

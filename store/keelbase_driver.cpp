@@ -335,6 +335,11 @@ char* BoundRecord(FileDeclaration& file) {
   return state ? state->buffers.Record(file) : nullptr;
 }
 
+bool CommitPostponed(const FileDeclaration& file) {
+  const auto* state = dynamic_cast<const KeelbaseFileState*>(file.state.get());
+  return state && state->commits.postponed();
+}
+
 std::uint32_t KeyRebuildMark(const FileDeclaration& file, std::uint8_t key_number) {
   const auto& state = dynamic_cast<const KeelbaseFileState&>(*file.state);
   return state.table().KeyStatistics(key_number).second;

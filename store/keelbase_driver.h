@@ -25,5 +25,8 @@ char* BoundRecord(drivers::FileDeclaration& file);
 // The rebuild mark of key `key_number` of the open table (0: the key holds
 // every record). Throws drivers::ConsistencyFailure for damaged statistics.
 std::uint32_t KeyRebuildMark(const drivers::FileDeclaration& file, std::uint8_t key_number);
+// Whether the last statement on the declaration left its commit for later
+// (stream mode, a deferred build), so that changes are still pending.
+bool CommitPostponed(const drivers::FileDeclaration& file);
 
 }  // namespace norvane::store
