@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include "app/browse_people.h"
+#include "app/excel_export.h"
 #include "app/help.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
@@ -81,6 +82,7 @@ bool IsToolbarButton(int control) {
 FrameCommands ProgramCommands() {
   FrameCommands commands;
   commands.browse_people = RunBrowsePeople;
+  commands.excel_export = RunExcelExport;
   return commands;
 }
 

@@ -22,7 +22,7 @@ struct FrameCommands {
   std::function<void()> excel_export;
 };
 
-// This program's commands: the browse; the reports and the export are not
+// This program's commands: the browse and the export; the reports are not
 // part of it yet.
 FrameCommands ProgramCommands();
 

@@ -292,8 +292,12 @@ int WindowController::prime_update() {
     RESPONSE = 2;
   }
   if (!PRIMARY) return 0;
-  if (REQUEST == 3 && (DELETEACTION == 2 || DELETEACTION == 4))
+  if (REQUEST == 3 && (DELETEACTION == 2 || DELETEACTION == 4)) {
+    // The delete is the whole request: the form does not open on the
+    // deleted record, where OK would only try to delete it again.
     RESPONSE = PRIMARY->delete_record(DELETEACTION == 2) == 0 ? 1 : 2;
+    return level::kNotify;
+  }
   SAVED = PRIMARY->file().save_buffer();
   return 0;
 }

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth
   librsvg2-bin
   desktop-file-utils lintian man-db
-  gsfonts libwmf-bin libreoffice-draw-nogui poppler-utils
+  gsfonts libwmf-bin libreoffice-draw-nogui libreoffice-calc-nogui poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -95,10 +95,17 @@ class ExportJob {
       : fields_(fields), outputs_(outputs), workbook_(dialog), delimited_(outputs.delimited_name) {}
 
   ExportResult Run(RecordSource* records) {
+    // The workbook's name is asked first, so that a cancelled dialog leaves
+    // the files of an earlier export as they were.
+    const std::optional<std::string> workbook_name = workbook_.ChooseName(outputs_.workbook_name);
+    if (!workbook_name) {
+      result_ = {ExportStatus::kWorkbookNotOpened, -1, {}, 0};
+      return result_;
+    }
     if (int error = delimited_.Create())
       return Fail(ExportStatus::kDelimitedNotCreated, error, "Can't create file ",
                   delimited_.name());
-    if (int error = workbook_.Open(outputs_.workbook_name)) {
+    if (int error = workbook_.Open(*workbook_name)) {
       result_ = {ExportStatus::kWorkbookNotOpened, error, {}, 0};
       return result_;
     }

@@ -42,7 +42,7 @@ struct ExportOutputs {
 enum class ExportStatus {
   kDone,
   kDelimitedNotCreated,  // nothing was written
-  kWorkbookNotOpened,    // cancelled or failed; the delimited file is left empty
+  kWorkbookNotOpened,    // cancelled (nothing was touched) or failed (the delimited file is left empty)
   kWriteFailed,
   kReadFailed,
 };

@@ -124,15 +124,20 @@ double Tabulon::DateToSerial(std::int32_t date, std::int32_t time) {
   return (date - kDayBeforeSerialDayOne) + day_fraction;
 }
 
-int Tabulon::Open(std::string_view file_name) {
+std::optional<std::string> Tabulon::ChooseName(std::string_view file_name) {
   std::string name(platform::TrimRight(file_name));
-  if (name.empty()) {
-    auto chosen = dialog_ ? dialog_->AskFileName(kDialogTitle, kDialogFilter) : std::nullopt;
-    if (!chosen || platform::TrimRight(*chosen).empty()) return -1;
-    name = platform::TrimRight(*chosen);
-    if (!platform::HasExtension(name)) name += kDefaultExtension;
-  }
-  name_ = std::move(name);
+  if (!name.empty()) return name;
+  auto chosen = dialog_ ? dialog_->AskFileName(kDialogTitle, kDialogFilter) : std::nullopt;
+  if (!chosen || platform::TrimRight(*chosen).empty()) return std::nullopt;
+  name = platform::TrimRight(*chosen);
+  if (!platform::HasExtension(name)) name += kDefaultExtension;
+  return name;
+}
+
+int Tabulon::Open(std::string_view file_name) {
+  std::optional<std::string> name = ChooseName(file_name);
+  if (!name) return -1;
+  name_ = std::move(*name);
   file_.name = {name_.c_str(), -1};
   page_breaks_.clear();
   if (int error = RunStatement(file_, Operation::kCREATE)) return error;

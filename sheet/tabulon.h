@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,10 @@ class Tabulon {
   // chosen name without an extension gets ".xls". Answers -1 when the user
   // cancelled.
   int Open(std::string_view file_name);
+  // The name Open would create, without creating anything: the given name
+  // trimmed, or for an empty one the save dialog's answer (with ".xls" when
+  // it has no extension). Nothing when the user cancelled.
+  std::optional<std::string> ChooseName(std::string_view file_name);
   // Rows from 1; a page break goes above the row.
   int AddPageBreak(int row);
   int SetPrintGridlines(bool flag);

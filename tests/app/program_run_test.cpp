@@ -60,7 +60,7 @@ TEST(ProgramRun, AScriptedSessionUsesTheFramesMenusAndEndsCleanly) {
            "expect enabled \"Browse the people file\"\n"
            "expect disabled \"New Style Report\"\n"
            "expect disabled \"Print by PEO:KeyLastName key\"\n"
-           "expect disabled \"&Excel Export\"\n"
+           "expect enabled \"&Excel Export\"\n"
            "expect enabled \"&Print Setup ...\"\n"
            "expect enabled \"E&xit\"\n"
            "expect enabled \"T&ile\"\n"

@@ -226,10 +226,11 @@ TEST_F(RecordRequestTest, AFailedUpdateIsRetriedOnYes) {
   EXPECT_EQ(people_.calls, (std::vector<std::string>{"update Bob", "update Bob"}));
 }
 
-TEST_F(RecordRequestTest, DeleteWithConfirmationHappensWhenTheFormStarts) {
+TEST_F(RecordRequestTest, DeleteWithConfirmationIsTheWholeRequest) {
   people_.buffer = {"1", "Ann"};
   PersonForm form(people_, errors_, 3);
-  Outcome outcome = RunForm(form, "wait window \"Person\"\nclose\n");
+  // The form does not open on the deleted record, so nothing can delete it twice.
+  Outcome outcome = RunForm(form, "wait idle\n");
   EXPECT_EQ(people_.calls, std::vector<std::string>{"delete asking"});
   EXPECT_EQ(outcome.response, 1);
 }

@@ -169,7 +169,8 @@ TEST_F(RecordRequestTest, ADeleteAsksWhenTheFormStarts) {
     errors.answers = {answer};
     std::filesystem::remove_all(dir_.path() / "");
     std::filesystem::create_directories(dir_.path());
-    EXPECT_EQ(RunForm(3, "wait window \"Person\"\nclose\n"), answer == kYes ? 1 : 2);
+    // The delete is the whole request: the form does not open.
+    EXPECT_EQ(RunForm(3, "wait idle\n"), answer == kYes ? 1 : 2);
     const std::vector<std::string> kept = answer == kYes ? std::vector<std::string>{"Brown"}
                                                          : std::vector<std::string>{"Adams", "Brown"};
     EXPECT_EQ(stored_, kept);

@@ -193,26 +193,32 @@ TEST_F(ExportJobTest, TheSaveDialogNamesTheWorkbook) {
   EXPECT_TRUE(std::filesystem::exists(dir / "chosen.xls"));
 }
 
-TEST_F(ExportJobTest, CancellingTheSaveDialogLeavesAnEmptyDelimitedFile) {
-  ScriptedDialog dialog;
-  workbook.clear();
+TEST_F(ExportJobTest, CancellingTheSaveDialogLeavesTheEarlierExportUntouched) {
   PeopleInMemory source(kPeople);
   fields = PeopleFields(source.record);
-  const ExportResult result = Run(&source, &dialog);
+  ASSERT_EQ(Run(&source).status, ExportStatus::kDone);
+  const std::string earlier = ReadAll(delimited);
+  ASSERT_FALSE(earlier.empty());
+
+  ScriptedDialog dialog;
+  workbook.clear();
+  PeopleInMemory again(kPeople);
+  fields = PeopleFields(again.record);
+  const ExportResult result = Run(&again, &dialog);
   EXPECT_EQ(result.status, ExportStatus::kWorkbookNotOpened);
   EXPECT_EQ(result.error, -1);
   EXPECT_EQ(result.message, "");
-  EXPECT_TRUE(std::filesystem::exists(delimited));
-  EXPECT_EQ(ReadAll(delimited), "");
+  EXPECT_EQ(ReadAll(delimited), earlier);
 }
 
 TEST_F(ExportJobTest, FailuresAreReported) {
-  ScriptedDialog dialog;
+  ScriptedDialog dialog({dir / "chosen"});
+  workbook.clear();
   delimited = dir / "missing/people_exp.csv";
   ExportResult result = Run(nullptr, &dialog);
   EXPECT_EQ(result.status, ExportStatus::kDelimitedNotCreated);
   EXPECT_EQ(result.message, "Can't create file " + delimited);
-  EXPECT_TRUE(dialog.titles.empty()) << "stopped before the workbook";
+  EXPECT_FALSE(std::filesystem::exists(dir / "chosen.xls")) << "stopped before the workbook";
 
   delimited = dir / "people_exp.csv";
   workbook = dir / "missing/people.xls";

@@ -7,6 +7,8 @@ and prints it one item a line for the tests to compare.
                                    heights, page breaks (xlrd); and each
                                    formula's tokens decompiled by xlrd
   read_back.py delimited FILE.csv  each row as a JSON list (csv module, ';')
+  read_back.py grid FILE.xls       each worksheet row as a JSON list of its
+                                   cells' values (xlrd), empty rows included
   read_back.py check               exits 0 when xlrd can be imported
 """
 import csv
@@ -78,6 +80,13 @@ def dump_workbook(path):
         print("formula", row, col, text)
 
 
+def dump_grid(path):
+    import xlrd
+    sheet = xlrd.open_workbook(path, logfile=open(os.devnull, "w")).sheet_by_index(0)
+    for row in range(sheet.nrows):
+        print(json.dumps([str(value) for value in sheet.row_values(row)], ensure_ascii=False))
+
+
 def dump_delimited(path):
     with open(path, newline="", encoding="cp1252") as lines:
         for row in csv.reader(lines, delimiter=";"):
@@ -89,7 +98,7 @@ def main():
         import xlrd  # noqa: F401
         return
     mode, path = sys.argv[1], sys.argv[2]
-    {"workbook": dump_workbook, "delimited": dump_delimited}[mode](path)
+    {"workbook": dump_workbook, "grid": dump_grid, "delimited": dump_delimited}[mode](path)
 
 
 if __name__ == "__main__":
