@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMaxExponent = 400;
 
-bool IsBlank(char c) {
+bool IsWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
@@ -112,7 +112,7 @@ double RealNumber(std::string_view integer_part, std::string_view fraction, int 
 }  // namespace
 
 void Lexer::SkipBlanks() {
-  while (cursor_ < text_.size() && IsBlank(text_[cursor_])) ++cursor_;
+  while (cursor_ < text_.size() && IsWhiteSpace(text_[cursor_])) ++cursor_;
 }
 
 Token Lexer::Next() {
@@ -228,7 +228,7 @@ Token Lexer::PictureToken(std::size_t start) {
         ++depth;
       } else if (depth > 0) {
         if (c == ')') --depth;
-      } else if (IsBlank(c) || c == ',' || c == ')') {
+      } else if (IsWhiteSpace(c) || c == ',' || c == ')') {
         break;
       } else if (c == 'B' || c == 'b') {
         ++i;

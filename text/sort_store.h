@@ -13,7 +13,7 @@
 // the sorted records land in a row store of two streams (one offset per
 // row, then the bytes), which gives random access to row i; each is read
 // through a block buffer, since rows are mostly read in order. Streams move
-// to temporary files when they grow large (view_stream.h), so the store's
+// to temporary files when they grow large (text/stream.h), so the store's
 // memory stays bounded whatever the number of records. When no run was
 // written, the sorted records are served from the buffer itself. A reader
 // that needs the sorted records only once, in order, can drain them
