@@ -40,11 +40,12 @@ ui::WindowDef BrowsePeopleDef() {
   def.name = "P8$QUICKWINDOW";
   def.caption = "Browse the people File";
   def.font = ui::FontSpec{"MS Sans Serif", 8};
-  def.width = 240;
+  def.width = 254;
   def.height = 170;
   def.resize = true;
   ui::ControlDef& list = def.Add(ControlType::kList, w::kList);
-  list.x = 8, list.y = 20, list.width = 224, list.height = 104;
+  // Wide enough for the four columns and the thumb.
+  list.x = 8, list.y = 20, list.width = 240, list.height = 104;
   list.tip = "Browsing Records";
   list.format = kListFormat;
   list.vscroll = true;
@@ -65,7 +66,7 @@ ui::WindowDef BrowsePeopleDef() {
     control.x = button.x, control.y = button.y, control.width = button.width, control.height = 14;
   }
   ui::ControlDef& sheet = def.Add(ControlType::kSheet, w::kSheet);
-  sheet.x = 4, sheet.y = 4, sheet.width = 232, sheet.height = 122;
+  sheet.x = 4, sheet.y = 4, sheet.width = 246, sheet.height = 122;
   def.Add(ControlType::kTab, w::kTabById, "PEO:KeyId").parent = w::kSheet;
   // The toolbox, print and query buttons stand in the bottom rows, outside
   // the tabs, so that they serve both orders and nothing hides under the list.

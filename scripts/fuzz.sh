@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for a bounded time.
 #   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 30)
+# FUZZ_RUNS=N runs each target for N executions instead of a time;
+# FUZZ_JOBS=N runs at most N targets at a time (default: the number of cores);
+# FUZZ_TARGETS="a b" runs only the named targets; FUZZ_MAX_LEN=N bounds the
+# length of the inputs libFuzzer makes (smaller inputs run faster).
 # Seed corpora are written fresh under build/fuzz/corpus/<target>; findings
 # (crash-*, timeout-*, leak-*) land in build/fuzz/findings/<target>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
+jobs=${FUZZ_JOBS:-$(nproc)}
+if [ -n "${FUZZ_RUNS:-}" ]; then limit=(-runs="$FUZZ_RUNS"); else limit=(-max_total_time="$seconds"); fi
+if [ -n "${FUZZ_MAX_LEN:-}" ]; then limit+=(-max_len="$FUZZ_MAX_LEN"); fi
 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz_targets
@@ -36,6 +43,9 @@ seed expression x4 "CHOOSE(PEO:Id % 3 + 1,'a','b','c') & INT(-7.5) & ROUND(2.345
 seed delimited_reader c1 '\n1,"Smith",2.5,12.34,1/5/2004,7\r\n2,"O""Neil",-1,0,,255\r\n'
 seed delimited_reader c2 '/COMMA=59 /QUOTE=39 /ENDOFRECORD=1,10\n1;'"'"'a;b'"'"';3;4;5;6\n'
 seed delimited_reader c3 '/FIELDDELIMITER=1,9 /ALWAYSQUOTE=on\n1\t"x"\t\t\t\t\n'
+seed import_line l1 '\x041,"Ann",ab,"x",1.25,2.5,-3,7,1,2\n2,"O""Neil",,"",-0.5,1e3,0,255,0,4294967295\r\n'
+seed import_line l2 '\x00"ID";"NAME";"CODE";"TAG";"PRICE";"WEIGHT";"COUNT";"FLAG";"PAIR";"PAIR";""\r\n"3";"a;b";"c";"d";"9.99";"1";"2";"3";"4";"5";""\r'
+seed import_line l3 '\x0e4\t"multi\nline"\tx\ty\t0\t0\t0\t0\t0\t0\n# comment\n\n5\t"open\n'
 seed settings_file s1 '[Sectors]\nCount=2\n1=Main\n[Main]\nXPos=10\nYPos=20\nMaximize=0\n'
 seed settings_file s2 ';comment\r\n[QBE Query 1]\r\nname=People\r\n\r\n[Empty]\r\n'
 mkdir -p "$out/corpus/store_file"
@@ -48,21 +58,22 @@ fuzz_one() {
   local target=$1 name
   name=$(basename "$target"); name=${name#fuzz_}
   mkdir -p "$out/corpus/$name" "$out/findings/$name"
-  if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$out/findings/$name/" "$out/corpus/$name" 2> "$out/findings/$name.log"; then
-    echo "fuzz $name: $(grep -E '^#[0-9]+.*DONE' "$out/findings/$name.log" | tail -1)"
+    echo "fuzz $name: $(grep -E '^#[0-9]+.*DONE|^Done ' "$out/findings/$name.log" | tail -1)"
   else
     echo "fuzz $name: FINDING, see $out/findings/$name"; tail -40 "$out/findings/$name.log"
     return 1
   fi
 }
 
-# The targets run side by side, as many at a time as there are cores.
+# The targets run side by side, FUZZ_JOBS at a time.
 status=0
 pids=()
 for target in "$out"/tests/fuzz/fuzz_*; do
+  if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" ${target##*/fuzz_} "* ]]; then continue; fi
   fuzz_one "$target" & pids+=($!)
-  if [ ${#pids[@]} -ge "$(nproc)" ]; then
+  if [ ${#pids[@]} -ge "$jobs" ]; then
     wait "${pids[0]}" || status=1
     pids=("${pids[@]:1}")
   fi

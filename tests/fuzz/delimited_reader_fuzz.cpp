@@ -1,8 +1,6 @@
 // Any delimited text file, read with any driver options, must give records
 // or errors without a crash or a hang. The first line of the input is the
 // option string, the rest the file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,6 +11,7 @@
 #include "drivers/declaration.h"
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
+#include "tests/fuzz/scratch_file.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ using norvane::drivers::FileDeclaration;
 using norvane::drivers::Operation;
 
 const std::string& ScratchPath() {
-  static const std::string path = "/tmp/norvane_fuzz_basic_" + std::to_string(getpid()) + ".csv";
+  static const std::string path = norvane::fuzz::ScratchPath("basic", ".csv");
   return path;
 }
 
@@ -76,10 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string options(input.substr(0, end == std::string_view::npos ? 0 : end));
   std::string_view contents = end == std::string_view::npos ? input : input.substr(end + 1);
 
-  std::FILE* out = std::fopen(ScratchPath().c_str(), "wb");
-  if (!out) return 0;
-  std::fwrite(contents.data(), 1, contents.size(), out);
-  std::fclose(out);
+  if (!norvane::fuzz::WriteScratch(ScratchPath(), contents)) return 0;
 
   Declared declared(options);
   declared.Call(Operation::kOPEN, {0x40});

@@ -1,26 +1,23 @@
 // Any environment file must be read and applied without a crash or a hang.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "text/locale.h"
+#include "tests/fuzz/scratch_file.h"
 
 namespace {
 
 const std::string& ScratchPath() {
-  static const std::string path = "/tmp/norvane_fuzz_env_" + std::to_string(getpid()) + ".ENV";
+  static const std::string path = norvane::fuzz::ScratchPath("env", ".ENV");
   return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(ScratchPath().c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  if (!norvane::fuzz::WriteScratch(ScratchPath(), {reinterpret_cast<const char*>(data), size}))
+    return 0;
   norvane::views::ResetLocale();
   norvane::views::ApplyEnvironmentFile(ScratchPath());
   return 0;

@@ -1,7 +1,5 @@
 // Any settings file must be read and rewritten entry by entry without a
 // crash or a hang, and an entry just written reads back as written.
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -10,11 +8,12 @@
 #include <string_view>
 
 #include "ui/ini.h"
+#include "tests/fuzz/scratch_file.h"
 
 namespace {
 
 const std::string& ScratchPath() {
-  static const std::string path = "/tmp/norvane_fuzz_settings_" + std::to_string(getpid()) + ".INI";
+  static const std::string path = norvane::fuzz::ScratchPath("settings", ".INI");
   return path;
 }
 
@@ -29,10 +28,8 @@ bool IsPlainName(std::string_view name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* out = std::fopen(ScratchPath().c_str(), "wb");
-  if (!out) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!norvane::fuzz::WriteScratch(ScratchPath(), {reinterpret_cast<const char*>(data), size}))
+    return 0;
 
   const std::string& file = ScratchPath();
   norvane::ui::GetIniEntry("Sectors", "Count", "0", file);

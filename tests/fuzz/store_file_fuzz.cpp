@@ -1,8 +1,6 @@
 // Any file opened as a store must be read, walked and written to with clear
 // errors only: no crash, no hang. The first byte chooses read access or
 // write access (which also repairs a pending log and commits one item).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -10,11 +8,12 @@
 
 #include "drivers/consistency.h"
 #include "store/page_store.h"
+#include "tests/fuzz/scratch_file.h"
 
 namespace {
 
 const std::string& ScratchPath() {
-  static const std::string path = "/tmp/norvane_fuzz_store_" + std::to_string(getpid()) + ".KBF";
+  static const std::string path = norvane::fuzz::ScratchPath("store", ".KBF");
   return path;
 }
 
@@ -51,10 +50,8 @@ void Exercise(bool write) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  std::FILE* out = std::fopen(ScratchPath().c_str(), "wb");
-  if (!out) return 0;
-  std::fwrite(data + 1, 1, size - 1, out);
-  std::fclose(out);
+  if (!norvane::fuzz::WriteScratch(ScratchPath(), {reinterpret_cast<const char*>(data) + 1, size - 1}))
+    return 0;
   Exercise((data[0] & 1) != 0);
   return 0;
 }

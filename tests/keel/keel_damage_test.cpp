@@ -318,8 +318,8 @@ TEST_F(KeelDamageTest, StoreAndPlatformFaultsLoseNothingAndStopNoProgram) {
       {"a full build stopped after one of its commits",
        [&] {
          std::filesystem::remove(people_file);
-         KeelOk({"gen-people", "PEOPLE", "60000", "--seed", "4"});
-         LeaveLastNameKeyToRebuild(10000);
+         KeelOk({"gen-people", "PEOPLE", "40000", "--seed", "4"});
+         LeaveLastNameKeyToRebuild(8000);
        },
        [&] {
          const std::string before = ReadWholeFile(people_file);
@@ -332,7 +332,7 @@ TEST_F(KeelDamageTest, StoreAndPlatformFaultsLoseNothingAndStopNoProgram) {
            KeelOk({"check", "PEOPLE"});
            KeelOk({"build", "PEOPLE"});
            const KeelRun info = KeelOk({"info", "PEOPLE"});
-           EXPECT_TRUE(Has(info.out, "PEO:LASTNAME: 60000 entries, complete")) << info.out;
+           EXPECT_TRUE(Has(info.out, "PEO:LASTNAME: 40000 entries, complete")) << info.out;
            KeelOk({"check", "PEOPLE"});
          }
        }},

@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,6 +76,76 @@ inline constexpr unsigned kKeelSecondsAllowed = 120;
 enum class KeelUser { kSelf, kReadOnly };
 inline constexpr uid_t kNobody = 65534;
 
+// How a run differs from a plain one.
+struct RunConditions {
+  std::string stdout_path;          // where the output goes instead of being kept
+  rlim_t file_size_limit = 0;       // when not 0, writes past it fail as on a full disk
+  KeelUser user = KeelUser::kSelf;
+};
+
+// A keel process started in `directory`, to be waited for.
+struct Started {
+  pid_t pid = -1;
+  std::filesystem::path out, err;
+  bool keeps_output = true;
+};
+
+inline Started StartKeel(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                         const RunConditions& conditions = {}) {
+  static int runs = 0;
+  const std::string binary = NORVANE_TEST_BINARY_DIR "/tools/keel/keel";
+  const std::string stem = ".keel" + std::to_string(++runs);
+  Started started{-1, directory / (stem + ".out"), directory / (stem + ".err"),
+                  conditions.stdout_path.empty()};
+  started.pid = ::fork();
+  if (started.pid == 0) {
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    // A sanitizer report must not pass for the exit status of check's faults.
+    const std::string sanitizer_exit = "exitcode=" + std::to_string(kSanitizerExit);
+    ::setenv("ASAN_OPTIONS", sanitizer_exit.c_str(), 0);
+    ::setenv("UBSAN_OPTIONS", sanitizer_exit.c_str(), 0);
+    const std::string stdout_path = started.keeps_output ? started.out.string() : conditions.stdout_path;
+    ::dup2(::open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    if (conditions.file_size_limit != 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{conditions.file_size_limit, conditions.file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::dup2(::open(started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    if (conditions.user == KeelUser::kReadOnly && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      ::_exit(126);
+    ::alarm(kKeelSecondsAllowed);  // survives the exec
+    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return started;
+}
+
+// True once the process has ended; it is then waited for by WaitForKeel.
+inline bool KeelEnded(const Started& started) {
+  siginfo_t info{};
+  return ::waitid(P_PID, started.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+}
+
+inline KeelRun WaitForKeel(const Started& started) {
+  int status = 0;
+  ::waitpid(started.pid, &status, 0);
+  KeelRun run;
+  if (started.keeps_output) run.out = ReadWholeFile(started.out);
+  run.err = ReadWholeFile(started.err);
+  std::filesystem::remove(started.out);
+  std::filesystem::remove(started.err);
+  if (WIFEXITED(status) && WEXITSTATUS(status) != kSanitizerExit)
+    run.status = WEXITSTATUS(status);
+  else
+    ADD_FAILURE() << "keel failed by itself (status " << status << ")\n" << run.err;
+  return run;
+}
+
 class KeelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,40 +156,19 @@ class KeelTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
 
+  Started Start(const std::vector<std::string>& arguments, const RunConditions& conditions = {}) {
+    return StartKeel(directory_, arguments, conditions);
+  }
+  KeelRun Wait(const Started& started) { return WaitForKeel(started); }
+
   // Runs keel with `arguments` in the test's directory.
-  KeelRun Keel(const std::vector<std::string>& arguments, KeelUser user = KeelUser::kSelf) {
-    const std::string binary = NORVANE_TEST_BINARY_DIR "/tools/keel/keel";
-    const std::filesystem::path out = directory_ / ".keel.out";
-    const std::filesystem::path err = directory_ / ".keel.err";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(directory_.c_str()) != 0) ::_exit(126);
-      // A sanitizer report must not pass for the exit status of check's faults.
-      const std::string sanitizer_exit = "exitcode=" + std::to_string(kSanitizerExit);
-      ::setenv("ASAN_OPTIONS", sanitizer_exit.c_str(), 0);
-      ::setenv("UBSAN_OPTIONS", sanitizer_exit.c_str(), 0);
-      ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-      ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-      if (user == KeelUser::kReadOnly && ::geteuid() == 0 &&
-          (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-        ::_exit(126);
-      ::alarm(kKeelSecondsAllowed);  // survives the exec
-      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-      argv.push_back(nullptr);
-      ::execv(binary.c_str(), argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    KeelRun run;
-    run.out = ReadWholeFile(out);
-    run.err = ReadWholeFile(err);
-    if (WIFEXITED(status) && WEXITSTATUS(status) != kSanitizerExit)
-      run.status = WEXITSTATUS(status);
-    else
-      ADD_FAILURE() << "keel failed by itself (status " << status << ")\n" << run.err;
-    return run;
+  KeelRun Keel(const std::vector<std::string>& arguments, const RunConditions& conditions = {}) {
+    return Wait(Start(arguments, conditions));
+  }
+  KeelRun Keel(const std::vector<std::string>& arguments, KeelUser user) {
+    RunConditions conditions;
+    conditions.user = user;
+    return Keel(arguments, conditions);
   }
 
   // Runs keel and expects it to succeed.

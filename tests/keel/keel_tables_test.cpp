@@ -140,6 +140,13 @@ TEST_F(KeelTest, ImportedDumpGivesTheSameRecords) {
   EXPECT_EQ(DumpRecords(KeelOk({"dump", "COPY\\!ITEMS"}).out), DumpRecords(dump.out));
   KeelOk({"check", "COPY"});
 
+  // The semicolon-delimited file of an export, its header and padding
+  // columns included, imports back to the same records.
+  { StockTable exported(Path("EXPORTED\\!items").string()); }
+  KeelOk({"export", "STOCK\\!ITEMS", "stock.xls", "--delimited", "stock_exp.csv"});
+  KeelOk({"import", "EXPORTED\\!ITEMS", "stock_exp.csv"});
+  EXPECT_EQ(DumpRecords(KeelOk({"dump", "EXPORTED\\!ITEMS"}).out), DumpRecords(dump.out));
+
   // Importing the same codes again: every line is refused by the unique key.
   const KeelRun again = Keel({"import", "COPY\\!ITEMS", "stock.csv"});
   EXPECT_EQ(again.status, 2);
@@ -163,15 +170,16 @@ TEST_F(KeelTest, ImportsDelimitedTextIntoPeople) {
                  "103,\"Short\"\n");
   const KeelRun import = Keel({"import", "PEOPLE", "new.csv"});
   EXPECT_EQ(import.status, 2);
-  EXPECT_NE(import.out.find("4 records added, 1 lines not added"), std::string::npos) << import.out;
+  EXPECT_NE(import.out.find("3 records added, 2 lines not added"), std::string::npos) << import.out;
   EXPECT_NE(import.err.find("new.csv:5: not added: error 40"), std::string::npos) << import.err;
+  EXPECT_NE(import.err.find("new.csv:7: not added: 2 fields, the table has 4"), std::string::npos)
+      << import.err;
   Records people = DumpRecords(KeelOk({"dump", "PEOPLE", "--key", "PEO:KEYID"}).out);
-  ASSERT_EQ(people.size(), 9u);
+  ASSERT_EQ(people.size(), 8u);
   people.erase(people.begin(), people.begin() + 5);
   EXPECT_EQ(people, (Records{{"100", "Ann", "O'Brien", "F"},
                              {"101", "Bob, Jr", "Smith", "M"},
-                             {"102", "Quote \"q\"", "Unquoted", "F"},
-                             {"103", "Short", "", ""}}));
+                             {"102", "Quote \"q\"", "Unquoted", "F"}}));
   KeelOk({"check", "PEOPLE"});
 }
 

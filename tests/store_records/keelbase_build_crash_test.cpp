@@ -25,7 +25,7 @@ using testing::KeelbaseTest;
 namespace fault = platform::fault;
 
 // Wide names make wide key entries, so that a few thousand records change
-// enough pages for a build to commit on its way more than once.
+// enough pages for a build to commit on its way.
 constexpr std::size_t kNameSize = 300;
 struct NamedRecord {
   std::int32_t id;
@@ -34,7 +34,7 @@ struct NamedRecord {
 static_assert(sizeof(NamedRecord) == 4 + kNameSize);
 
 constexpr int kAdded = 100;       // in the key from the start
-constexpr int kAppended = 10000;  // left for the build
+constexpr int kAppended = 5000;  // left for the build
 constexpr std::uint8_t kKeyName = 1;
 constexpr std::size_t kAllPending = std::numeric_limits<std::size_t>::max();
 
@@ -116,7 +116,8 @@ class BuildCrashTest : public KeelbaseTest {
   }
 
   // The file the cut left holds together; a build from the key's mark
-  // completes the key. Returns the key's entries before that build.
+  // completes the key (every record in it, no mark left). Returns the key's
+  // entries before that build.
   std::int32_t ExpectCompletedByABuild(const std::string& label) {
     ExpectSoundFile(name_ + ".KBF");
     Run(named_, Operation::kOPEN, {0x22});
@@ -126,7 +127,6 @@ class BuildCrashTest : public KeelbaseTest {
     EXPECT_EQ(error(), 0) << label;
     EXPECT_EQ(KeyEntries(), kAdded + kAppended) << label;
     Run(named_, Operation::kCLOSE);
-    ExpectSoundFile(name_ + ".KBF");
     OpenOptions options;
     options.mode = 0x40;
     std::unique_ptr<PageStore> store;

@@ -15,6 +15,16 @@ namespace {
 
 using drivers::Operation;
 
+constexpr std::int64_t kDefaultWaitSeconds = 10;
+constexpr std::int64_t kLongestWaitSeconds = 86400;
+
+// How long the command waits for other programs to close the file.
+std::chrono::milliseconds WaitOption(const CommandLine& line) {
+  const std::optional<std::string> wait = line.Value("--wait");
+  return std::chrono::seconds(wait ? ParseCount(*wait, "--wait", 0, kLongestWaitSeconds)
+                                   : kDefaultWaitSeconds);
+}
+
 void ReportKeys(StoredTable& table, std::ostream& out) {
   for (const store::KeyDescription& key : table.layout().keys) {
     if (key.is_dynamic()) continue;
@@ -28,7 +38,7 @@ void ReportKeys(StoredTable& table, std::ostream& out) {
 }  // namespace
 
 int RunBuild(const CommandLine& line, std::ostream& out) {
-  StoredTable table(line.operand(0), platform::kReadWriteDenyWrite);
+  StoredTable table(line.operand(0), platform::kReadWriteDenyWrite, WaitOption(line));
   const std::optional<std::string> key_label = line.Value("--key");
   const drivers::KeyDeclaration* key = key_label ? &table.Key(*key_label) : nullptr;
   if (line.Has("--full")) table.Require({Operation::kSEND, {}, nullptr, {"FULLBUILD=ON"}});
@@ -40,7 +50,7 @@ int RunBuild(const CommandLine& line, std::ostream& out) {
 }
 
 int RunPack(const CommandLine& line, std::ostream& out) {
-  StoredTable table(line.operand(0), platform::kReadWriteDenyWrite);
+  StoredTable table(line.operand(0), platform::kReadWriteDenyWrite, WaitOption(line));
   const std::uintmax_t before = std::filesystem::file_size(table.file_path());
   table.Require({Operation::kPACK});
   table.Close();

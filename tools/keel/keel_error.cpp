@@ -1,5 +1,9 @@
 #include "tools/keel/keel_error.h"
 
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
 #include "drivers/error_state.h"
 #include "text/messages.h"
 
@@ -15,6 +19,14 @@ std::string CodeAndText(int code, const std::string& text) {
 }
 
 }  // namespace
+
+void RequireWritten(std::ostream& out) {
+  errno = 0;
+  if (out.flush()) return;
+  const int reason = errno;
+  throw KeelError(std::string("the output cannot be written") +
+                  (reason != 0 ? std::string(" (") + std::strerror(reason) + ")" : std::string()));
+}
 
 std::string StoreErrorText(const std::string& file, int code) {
   return file + ": " + CodeAndText(code, views::MessageText(code));

@@ -3,6 +3,7 @@
 // the store's error code and text. The command's main loop prints it and
 // ends with the exit status for errors.
 
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 
@@ -33,6 +34,10 @@ class UsageError : public std::runtime_error {
  public:
   explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// Flushes `out`; throws KeelError with the system's reason when what was
+// written to it has not all reached its file (a full disk, /dev/full).
+void RequireWritten(std::ostream& out);
 
 // "FILE: error CODE (TEXT)".
 std::string StoreErrorText(const std::string& file, int code);

@@ -31,15 +31,16 @@ const std::vector<Command>& Commands() {
       {"dump", "FILE[\\!TABLE] [--key LABEL] [--reverse]",
        "the table's structure, then its records as delimited text",
        {1, {"--key"}, {"--reverse"}}, RunDump},
-      {"import", "FILE[\\!TABLE] INPUT.csv", "adds the records of a delimited text file to a table",
-       {2, {}, {}}, RunImport},
+      {"import", "FILE[\\!TABLE] INPUT.csv [--delimiter C] [--cut-texts]",
+       "adds the records of a delimited text file to a table; each line must fit the columns",
+       {2, {"--delimiter"}, {"--cut-texts"}}, RunImport},
       {"gen-people", "FILE N [--seed S]", "creates or fills a people file with N generated people",
        {2, {"--seed"}, {}}, RunGenPeople},
-      {"build", "FILE[\\!TABLE] [--key LABEL] [--full]",
+      {"build", "FILE[\\!TABLE] [--key LABEL] [--full] [--wait SECONDS]",
        "builds the keys (or one key) from their rebuild marks, or in full",
-       {1, {"--key"}, {"--full"}}, RunBuild},
-      {"pack", "FILE[\\!TABLE]", "builds every key and gives unused file space back",
-       {1, {}, {}}, RunPack},
+       {1, {"--key", "--wait"}, {"--full"}}, RunBuild},
+      {"pack", "FILE[\\!TABLE] [--wait SECONDS]", "builds every key and gives unused file space back",
+       {1, {"--wait"}, {}}, RunPack},
       {"export", "FILE[\\!TABLE] WORKBOOK.xls [--key LABEL] [--delimited NAME.csv]",
        "exports the records to a worksheet and a semicolon-delimited file",
        {2, {"--key", "--delimited"}, {}}, RunExport},
@@ -54,6 +55,8 @@ void PrintUsage(std::ostream& out) {
         << "\n";
   out << "\nFILE is a store file; the default extension .KBF is added when it has none.\n"
          "A table other than the unnamed one follows the file name after \\!.\n"
+         "build and pack need the file alone: they wait up to --wait seconds (default 10)\n"
+         "while another program has it open.\n"
          "Exit status: 0 success, 1 faults found by check, 2 usage or other errors.\n";
 }
 
@@ -84,7 +87,9 @@ int Main(const std::vector<std::string>& arguments) {
   }
   try {
     const CommandLine line({arguments.begin() + 1, arguments.end()}, command->syntax);
-    return command->run(line, std::cout);
+    const int status = command->run(line, std::cout);
+    RequireWritten(std::cout);
+    return status;
   } catch (const UsageError& error) {
     std::cerr << "keel " << command->name << ": " << error.what() << "\n";
     PrintCommandUsage(*command, std::cerr);

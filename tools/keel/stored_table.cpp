@@ -1,10 +1,14 @@
 #include "tools/keel/stored_table.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "drivers/consistency.h"
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
+#include "platform/file.h"
 #include "platform/names.h"
 #include "store/keelbase_driver.h"
 #include "drivers/error_codes.h"
@@ -39,10 +43,11 @@ drivers::KeyDeclaration DeclarationOf(const store::KeyDescription& key) {
 
 }  // namespace
 
-StoredTable::StoredTable(std::string name, unsigned mode) : name_(std::move(name)) {
+StoredTable::StoredTable(std::string name, unsigned mode, std::chrono::milliseconds wait)
+    : name_(std::move(name)) {
   file_.driver = &store::KeelbaseEntry;
   file_.name = drivers::Text(name_.c_str());
-  Open(mode);
+  Open(mode, wait);
   if (layout().keys.empty()) return;
   // The keys become known with the stored structure: declare them and bind again.
   std::vector<drivers::KeyDeclaration> keys;
@@ -50,23 +55,48 @@ StoredTable::StoredTable(std::string name, unsigned mode) : name_(std::move(name
   Close();
   Run({Operation::kDESTROY});
   file_.keys = std::move(keys);
-  Open(mode);
+  Open(mode, wait);
 }
 
 StoredTable::~StoredTable() { Run({Operation::kDESTROY}); }
 
-void StoredTable::Open(unsigned mode) {
-  if (RunStatement(file_, {Operation::kOPEN, {mode}}) == drivers::error::kFileNotFound) {
-    if (std::filesystem::exists(file_path()))
-      throw StoreError(store::SplitTableName(name_).file + ": no table " +
-                       store::SplitTableName(name_).table, drivers::error::kFileNotFound);
+void StoredTable::Open(unsigned mode, std::chrono::milliseconds wait) {
+  constexpr std::chrono::milliseconds kRetryPause{100};
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const int error = RunStatement(file_, {Operation::kOPEN, {mode}});
+    if (error == 0) break;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    if (error != drivers::error::kAccessDenied || waited >= wait) FailToOpen(mode, waited);
+    std::this_thread::sleep_for(kRetryPause);
   }
-  if (drivers::CurrentError().code != 0) FailWithPostedError(name_);
   open_ = true;
   drivers::DriverCall call;
   file_.driver(Operation::kNAME, file_, call);
   full_name_ = call.text;
 }
+
+void StoredTable::FailToOpen(unsigned mode, std::chrono::milliseconds waited) const {
+  const int error = drivers::CurrentError().code;
+  const std::string file = store::SplitTableName(name_).file;
+  const std::string path = file_path();
+  if (error == drivers::error::kFileNotFound && std::filesystem::is_regular_file(path))
+    throw StoreError(file + ": no table " + store::SplitTableName(name_).table, error);
+  if (error != drivers::error::kAccessDenied) FailWithPostedError(name_);
+  if (std::filesystem::is_directory(path))
+    throw StoreError(file + ": is a directory, not a store file", error);
+  const bool writes = (mode & platform::kAccessMask) != platform::kAccessRead;
+  if (::access(path.c_str(), writes ? R_OK | W_OK : R_OK) != 0)
+    throw StoreError(file + ": you may not " + (writes ? "write" : "read") + " this file", error);
+  std::string message = file + ": another program has the file open";
+  if (waited.count() > 0)
+    message += "; waited " + std::to_string((waited.count() + 500) / 1000) +
+               " s for it to close the file, which this command needs alone";
+  throw StoreError(message, error);
+}
+
+bool StoredTable::Committed() const { return state().deferred_operations == 0; }
 
 std::string StoredTable::file_path() const {
   return platform::ToPosixPath(store::SplitTableName(name_).file);

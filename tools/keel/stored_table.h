@@ -4,6 +4,7 @@
 // table's own definition. Its keys are then declared after the stored ones,
 // so that key operations can name them.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,8 +21,11 @@ namespace norvane::keel {
 
 class StoredTable {
  public:
-  // `name` is FILE or FILE\!TABLE. Throws KeelError when the table does not open.
-  StoredTable(std::string name, unsigned mode);
+  // `name` is FILE or FILE\!TABLE. Throws KeelError when the table does not
+  // open: a file that another program has open, a directory, a file the
+  // user may not write each with a message of its own. A mode that denies
+  // others retries for up to `wait` while another program has the file.
+  StoredTable(std::string name, unsigned mode, std::chrono::milliseconds wait = {});
   // Closes the table when still open; a failure there is lost, so callers
   // that changed the table call Close first.
   ~StoredTable();
@@ -55,9 +59,13 @@ class StoredTable {
   }
   // Closes the table, committing what is pending; throws KeelError on failure.
   void Close();
+  // True when the last statement ended with a commit (in stream mode most
+  // statements leave their changes pending).
+  bool Committed() const;
 
  private:
-  void Open(unsigned mode);
+  void Open(unsigned mode, std::chrono::milliseconds wait);
+  [[noreturn]] void FailToOpen(unsigned mode, std::chrono::milliseconds waited) const;
   store::KeelbaseFileState& state() const;
 
   std::string name_;

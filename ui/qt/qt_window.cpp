@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -296,6 +297,25 @@ void QtWindow::Apply(Window& model, Control& control, ControlItem& item) {
   item.revision = control.revision();
 }
 
+void QtWindow::PlaceCellEditors(Window& model) {
+  for (const auto& control : model.controls()) {
+    if (control->type() != ControlType::kList || control->selected < 1) continue;
+    auto* view = qobject_cast<QTableView*>(items_[control->number()].widget.data());
+    if (!view) continue;
+    const int columns = static_cast<int>(control->format().columns.size());
+    for (int column = 1; column <= columns; ++column) {
+      const int editor = static_cast<int>(control->GetNumber(prop::kEdit, column));
+      auto found = items_.find(editor);
+      if (editor == 0 || found == items_.end() || !found->second.widget) continue;
+      const QRect cell = view->visualRect(view->model()->index(control->selected - 1, column - 1));
+      if (!cell.isValid()) continue;
+      QWidget* widget = found->second.widget;
+      widget->setGeometry(QRect(view->viewport()->mapTo(canvas_, cell.topLeft()), cell.size()));
+      widget->raise();
+    }
+  }
+}
+
 // A menu entry or a toolbar button.
 void QtWindow::ApplyAction(Control& control, ControlItem& item) {
   if (!item.action) return;
@@ -388,6 +408,7 @@ void QtWindow::Sync(Window& model, bool dialog_open) {
     ControlItem& item = items_[control->number()];
     if (all || item.revision != control->revision()) Apply(model, *control, item);
   }
+  PlaceCellEditors(model);
   window_revision_ = model.revision();
   bool active = sub_ ? sub_->mdiArea() && sub_->mdiArea()->activeSubWindow() == sub_ : top_->isActiveWindow();
   auto focused = items_.find(model.focus);

@@ -52,6 +52,8 @@ class QtWindow {
   WidgetPlace PlaceFor(Window& model) const;
   QWidget* MakeWidget(Window& model, Control& control, ControlItem& item);
   void Place(Control& control, QWidget* widget, QScrollBar* thumb);
+  // Puts each list's cell editor exactly over its cell of the selected row.
+  void PlaceCellEditors(Window& model);
   void Apply(Window& model, Control& control, ControlItem& item);
   void ApplyAction(Control& control, ControlItem& item);
   void ApplyWindow(Window& model, bool dialog_open);
