@@ -146,7 +146,7 @@ int BrowsePeople::init() {
   last_name_locator_.init(0, StringRef(PEO.LastName), true, browse_);
   last_name_locator_.FLOATRIGHT = 1;
   browse_.add_locator(last_name_locator_);
-  browse_.add_sort_order(nullptr, PeopleKeyId());
+  browse_.add_sort_order(&id_thumb_, PeopleKeyId());
   id_locator_.init(0, LongRef(PEO.Id), true, browse_);
   browse_.add_locator(id_locator_);
 

@@ -85,6 +85,7 @@ class BrowsePeople final : public framework::WindowController {
   framework::FilterLocator last_name_locator_;
   framework::StepLocator id_locator_;
   framework::StringStep last_name_thumb_;
+  framework::LongStep id_thumb_;
   framework::QueryWindow query_window_;
   framework::QueryByExample query_;
   framework::ToolbarDispatcher toolbar_;

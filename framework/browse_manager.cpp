@@ -374,7 +374,14 @@ void BrowseManager::update_view_record() {
   if (error != 0) {
     report_read_error();
     NEEDREFRESH = 1;
+    return;
   }
+  // The view's re-read does not watch the record; the primary file's own
+  // re-read does, so that a change saved by another user meanwhile is
+  // refused instead of overwritten.
+  FileManager& file = *PRIMARY->ME;
+  RunStatement(*file.FILE, Operation::kWATCH);
+  file.reget(file.position());
 }
 
 int BrowseManager::report_read_error() { return PRIMARY->ME->throw_error(file_message::kRetrievalError); }
