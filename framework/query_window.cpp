@@ -114,6 +114,14 @@ ui::WindowDef QueryWindow::window_def() const {
 
 int QueryWindow::init() {
   DEAD = 0;
+  // The current record's values, read while the caller's names are in scope.
+  record_values_.clear();
+  for (const QueryField& field : QUERY->FIELDS) {
+    views::ExprTree tree = views::ParseExpression(field.NAME).tree;
+    const std::string value = tree ? views::EvaluateAsString(*tree) : std::string();
+    record_values_.emplace_back(
+        platform::TrimRight(views::FormatValue(views::CompilePicture("@" + field.PICTURE), value)));
+  }
   if (int result = WindowController::init()) return result;
   if (!keep_) QUERY->clear_queries();
   values_.assign(QUERY->FIELDS.size(), std::string());
@@ -194,6 +202,10 @@ void QueryWindow::refresh_saved() { saved_->names = QUERY->list_queries(); }
 
 void QueryWindow::reset(bool force) {
   WindowController::reset(force);
+  enable_saved_buttons();
+}
+
+void QueryWindow::enable_saved_buttons() {
   if (!QUERY || !QUERY->INIMGR || !WINDOW) return;
   const bool named = !platform::TrimRight(name_).empty();
   for (int button : {w::kSave, w::kLoad}) named ? ui::Enable(button) : ui::Disable(button);
@@ -201,10 +213,7 @@ void QueryWindow::reset(bool force) {
 }
 
 void QueryWindow::fill_from_record(int field) {
-  const QueryField& query = QUERY->FIELDS[field];
-  views::ExprTree tree = views::ParseExpression(query.NAME).tree;
-  const std::string value = tree ? views::EvaluateAsString(*tree) : std::string();
-  values_[field] = platform::TrimRight(views::FormatValue(views::CompilePicture("@" + query.PICTURE), value));
+  values_[field] = record_values_[field];
   const int entry = w::kEntryBase + 3 * (field + 1);
   ui::Display(entry);
   ui::Post(ui::event::kAccepted, entry);
@@ -245,7 +254,7 @@ int QueryWindow::take_accepted() {
     default: break;
   }
   ui::Display(w::kSavedList);
-  reset(false);
+  enable_saved_buttons();
   return 0;
 }
 
@@ -261,7 +270,7 @@ int QueryWindow::take_new_selection() {
     const int row = ui::Choice(w::kSavedList);
     if (row >= 1 && row <= saved_->RowCount()) name_ = saved_->names[row - 1];
     ui::Display(w::kName);
-    reset(false);
+    enable_saved_buttons();
   }
   return 0;
 }

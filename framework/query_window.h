@@ -64,6 +64,8 @@ class QueryWindow : public WindowController {
  private:
   ui::WindowDef window_def() const;
   void refresh_saved();
+  // "&Save" and "&Load" need a name, "&Delete" a saved query of that name.
+  void enable_saved_buttons();
   // The query field of a value entry or operator button, -1 for none.
   int field_of(int control, int base) const;
   void fill_from_record(int field);
@@ -71,6 +73,7 @@ class QueryWindow : public WindowController {
   struct Saved;
   std::unique_ptr<Saved> saved_;
   std::deque<std::string> values_;  // the value entries' variables
+  std::vector<std::string> record_values_;  // each field's value in the current record
   std::deque<ui::TextVariable> uses_;
   std::string name_;
   ui::TextVariable name_use_{name_};
