@@ -185,6 +185,19 @@ expect row 1 9 1 "11"
 key Esc
 expect noeditor
 )"},
+    {"the toolbox follows the browse's buttons, presses them, and closes with the browse", R"(
+press "&Toolbox"
+wait window "Browse Actions"
+expect tip 1 "Insert"
+expect tip 2 "Change"
+press 3
+wait idle
+expect message "Are you sure you want to delete the highlighted record?"
+answer "No"
+wait idle
+activate "Browse the people File"
+expect row 1 1 1 "1"
+)"},
     {"a second browse window works on its own", R"(
 key End 1
 menu "&Browse" "Browse the people file"
