@@ -58,7 +58,7 @@ expect row 1 1 1 "1"
 expect row 1 1 3 "Nelson"
 expect selected 1 1
 expect disabled "&Print"
-expect disabled "&Query"
+expect enabled "&Query"
 key Down 1
 expect selected 1 2
 key PgDn 1
