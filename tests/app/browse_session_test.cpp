@@ -185,6 +185,27 @@ expect row 1 9 1 "11"
 key Esc
 expect noeditor
 )"},
+    {"clicking another control ends the row first; a click moves the editor; Up opens the previous record", R"(
+row 1 2
+press "&Change"
+key Tab
+typein "Shy"
+press "Close"
+wait closed "Browse the people File"
+menu "&Browse" "Browse the people file"
+wait window "Browse the people File"
+expect row 1 2 2 "Shy"
+row 1 3
+press "&Change"
+expect editor 1 1 "3"
+row 1 3 left 3
+expect editor 1 3 "Nelson"
+key Up
+wait idle
+expect editor 1 3 "Miller"
+key Esc
+expect noeditor
+)"},
     {"the toolbox follows the browse's buttons, presses them, and closes with the browse", R"(
 press "&Toolbox"
 wait window "Browse Actions"
