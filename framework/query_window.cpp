@@ -22,6 +22,8 @@ constexpr int kRowHeight = 14;
 constexpr int kFirstRow = 22;
 constexpr int kEntryWidth = 120;
 constexpr int kPromptCharWidth = 4;
+// Wide enough for ">=" and "<>" in the window system's font.
+constexpr int kOperatorWidth = 16;
 const char* const kOperatorCycle[] = {"", "=", ">=", "<=", "<>"};
 
 std::string NextOperator(std::string_view shown) {
@@ -62,7 +64,7 @@ ui::WindowDef QueryWindow::window_def() const {
   const int entry_x = 10 + static_cast<int>(widest) * kPromptCharWidth + 4;
   const int operator_x = entry_x + kEntryWidth + 4;
   const int field_rows_end = kFirstRow + static_cast<int>(fields.size()) * kRowHeight;
-  const int sheet_width = std::max(operator_x + 10 + 8, 200);
+  const int sheet_width = std::max(operator_x + kOperatorWidth + 8, 200);
   const int sheet_height = std::max(field_rows_end, 122) + 6;
 
   ui::WindowDef def;
@@ -105,8 +107,8 @@ ui::WindowDef QueryWindow::window_def() const {
                                 w::kSettingsTab);
     entry.picture = fields[i].FORCEEDITPICTURE ? "@" + fields[i].PICTURE : "@s30";
     entry.alert_keys = {w::kF7, ui::key::kRightPress};
-    ui::ControlDef& op = add(ControlType::kButton, w::kOperatorBase + 3 * n, "", operator_x, y + 1, 10, 10,
-                             w::kSettingsTab);
+    ui::ControlDef& op = add(ControlType::kButton, w::kOperatorBase + 3 * n, "", operator_x, y + 1, kOperatorWidth,
+                             10, w::kSettingsTab);
     op.skip = true;
   }
   return def;
