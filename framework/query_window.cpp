@@ -74,7 +74,12 @@ ui::WindowDef QueryWindow::window_def() const {
   def.kind = ui::WindowKind::kWindow;
   def.width = sheet_width + 8;
   def.height = sheet_height + 26;
-  if (PARENTWINDOW) def.font = PARENTWINDOW->def().font;
+  // The window looks like the one it queries: its wallpaper (as a resource), tiling and font.
+  if (PARENTWINDOW) {
+    def.font = PARENTWINDOW->def().font;
+    if (!PARENTWINDOW->wallpaper.empty()) def.wallpaper = "~" + PARENTWINDOW->wallpaper;
+    def.tiled = PARENTWINDOW->tiled;
+  }
   auto add = [&def](ControlType type, int number, std::string text, int x, int y, int width, int height,
                     int parent) -> ui::ControlDef& {
     ui::ControlDef& control = def.Add(type, number, std::move(text));
