@@ -2,6 +2,7 @@
 
 #include "app/dictionary.h"
 #include "app/program.h"
+#include "expr/binding.h"
 #include "framework/hand_over.h"
 #include "ui/runtime.h"
 
@@ -72,7 +73,7 @@ ui::WindowDef BrowsePeopleDef() {
   // the tabs, so that they serve both orders and nothing hides under the list.
   ui::ControlDef& toolbox = def.Add(ControlType::kButton, w::kToolbox, "&Toolbox");
   toolbox.x = 4, toolbox.y = 152, toolbox.width = 45, toolbox.height = 14;
-  // Printing and query by example are not part of this program yet.
+  // Printing is not part of this program yet.
   ui::ControlDef& print = def.Add(ControlType::kButton, w::kPrint, "&Print");
   print.icon = ui::icon::kPrint;
   print.x = 8, print.y = 130, print.width = 32, print.height = 14;
@@ -80,7 +81,6 @@ ui::WindowDef BrowsePeopleDef() {
   ui::ControlDef& query = def.Add(ControlType::kButton, w::kQuery, "&Query");
   query.icon = "Help.ico";
   query.x = 44, query.y = 130, query.width = 32, query.height = 14;
-  query.disabled = true;
   def.Add(ControlType::kTab, w::kTabByLastName, "PEO:KeyLastName").parent = w::kSheet;
   ui::ControlDef& close = def.Add(ControlType::kButton, w::kClose, "Close");
   close.x = 142, close.y = 152, close.width = 45, close.height = 14;
@@ -133,6 +133,10 @@ int BrowsePeople::init() {
     browse_.DELETECONTROL = w::kDelete;
   }
   browse_.TOOLCONTROL = w::kToolbox;
+  query_.init(&query_window_, kProcedureName, &GlobalSettings(), GlobalErrors());
+  query_.QKSUPPORT = 1;
+  query_.QKICON = "QkLoad.ico";
+  query_.QKMENUICON = "QkQBE.ico";
   browse_.POPUP.set_translator(GlobalTranslator());
   // The whole file is never loaded into the list: one page is read at a
   // time, so a keystroke or an edit rereads at most two pages.
@@ -142,7 +146,7 @@ int BrowsePeople::init() {
   last_name_locator_.init(0, StringRef(PEO.LastName), true, browse_);
   last_name_locator_.FLOATRIGHT = 1;
   browse_.add_locator(last_name_locator_);
-  browse_.add_sort_order(nullptr, PeopleKeyId());
+  browse_.add_sort_order(&id_thumb_, PeopleKeyId());
   id_locator_.init(0, LongRef(PEO.Id), true, browse_);
   browse_.add_locator(id_locator_);
 
@@ -150,6 +154,15 @@ int BrowsePeople::init() {
   browse_.add_field(StringRef(PEO.FirstName), StringRef(queue_record_.FirstName));
   browse_.add_field(StringRef(PEO.LastName), StringRef(queue_record_.LastName));
   browse_.add_field(StringRef(PEO.Gender), StringRef(queue_record_.Gender));
+  browse_.QUERYCONTROL = w::kQuery;
+  browse_.QUERY = &query_;
+  query_.add_item("UPPER(PEO:FirstName)", "First Name", "@S50", false);
+  query_.add_item("UPPER(PEO:LastName)", "Last Name", "s50", false);
+  query_.add_item("UPPER(PEO:Gender)", "Gender", "@s1", false);
+  // The query window puts in the current record's values by these names.
+  views::BIND("PEO:FirstName", StringRef(PEO.FirstName));
+  views::BIND("PEO:LastName", StringRef(PEO.LastName));
+  views::BIND("PEO:Gender", StringRef(PEO.Gender));
 
   resizer_.init(kResizeStrategy, true, false);
   set_resizer(resizer_);

@@ -12,6 +12,8 @@
 #include "framework/edit_in_place.h"
 #include "framework/list_queue.h"
 #include "framework/locators.h"
+#include "framework/query_by_example.h"
+#include "framework/query_window.h"
 #include "framework/step_distribution.h"
 #include "framework/toolbar.h"
 #include "framework/window_controller.h"
@@ -83,6 +85,9 @@ class BrowsePeople final : public framework::WindowController {
   framework::FilterLocator last_name_locator_;
   framework::StepLocator id_locator_;
   framework::StringStep last_name_thumb_;
+  framework::LongStep id_thumb_;
+  framework::QueryWindow query_window_;
+  framework::QueryByExample query_;
   framework::ToolbarDispatcher toolbar_;
   framework::WindowResizer resizer_;
 };

@@ -292,9 +292,13 @@ void ExcelExportWindow::ask_wizard() {
   const int row = ui::Choice(exporter::kFieldList);
   if (row < 1 || row > static_cast<int>(field_list_.size())) return;
   const Field& field = field_list_[row - 1];
-  filter_ = RunFilterWizard(field.FLDNAME, field.FLDPICTURE);
+  filter_ = run_filter_wizard(field.FLDNAME, field.FLDPICTURE);
   ui::Display();
   store_selected_field();
+}
+
+std::string ExcelExportWindow::run_filter_wizard(const std::string& field, const std::string& picture) {
+  return RunFilterWizard(field, picture);
 }
 
 void ExcelExportWindow::export_table() {

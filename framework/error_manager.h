@@ -33,6 +33,7 @@ inline constexpr int kConfirmDelete = 9;
 inline constexpr int kRecordDeleteError = 33;
 inline constexpr int kRecordUpdateError = 34;
 inline constexpr int kSaveRecord = 35;
+inline constexpr int kUnsupportedQbeColumn = 41;
 }  // namespace message
 
 struct ErrorEntry {

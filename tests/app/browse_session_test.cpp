@@ -58,7 +58,7 @@ expect row 1 1 1 "1"
 expect row 1 1 3 "Nelson"
 expect selected 1 1
 expect disabled "&Print"
-expect disabled "&Query"
+expect enabled "&Query"
 key Down 1
 expect selected 1 2
 key PgDn 1
@@ -72,11 +72,15 @@ key Down 1
 expect row 1 9 1 "30"
 key Home 1
 expect row 1 1 1 "1"
-expect thumb 1 0
+expect thumb 1 1
 drag 1 100
 expect row 1 9 1 "30"
 drag 1 0
 expect row 1 1 1 "1"
+drag 1 50
+expect row 1 1 1 "15"
+expect thumb 1 48
+key Home 1
 key 5 1
 expect selected 1 2
 expect row 1 2 1 "5"
@@ -241,6 +245,44 @@ TEST(BrowseSession, TwoProgramsShareTheFile) {
                                 "wait idle\n"
                                 "expect row 1 3 1 \"4\"\n"
                                 "signal " + testing::Quoted(done.string()) + "\n" +
+                                    std::string(kCloseAll));
+  ASSERT_TRUE(second.started());
+  EXPECT_EQ(second.Wait(), 0) << second.output();
+  EXPECT_EQ(first.Wait(), 0) << first.output();
+}
+
+// A record changed by another program while this one edits it: saving
+// reports the change, the row stays open, and abandoning it shows the other
+// program's version.
+TEST(BrowseSession, ARecordChangedByAnotherProgramWhileEditedIsNotOverwritten) {
+  TempDir dir;
+  WritePeople(dir.path());
+  const fs::path editing = dir.path() / "first-editing", saved = dir.path() / "second-saved";
+  RunningProgram first = Start(dir.path(), "first.txt",
+                               "press \"&Change\"\n"
+                               "key Tab\n"
+                               "signal " + testing::Quoted(editing.string()) + "\n"
+                               "wait file " + testing::Quoted(saved.string()) + "\n"
+                               "typein \"Mine\"\n"
+                               "key Enter\n"
+                               "wait idle\n"
+                               "expect message \"This record was changed by another station.\"\n"
+                               "answer OK\n"
+                               "wait idle\n"
+                               "expect editor 1 1 \"1\"\n"
+                               "key Esc\n"
+                               "expect row 1 1 2 \"Theirs\"\n" +
+                                   std::string(kCloseAll));
+  ASSERT_TRUE(first.started());
+  RunningProgram second = Start(dir.path(), "second.txt",
+                                "wait file " + testing::Quoted(editing.string()) + "\n"
+                                "press \"&Change\"\n"
+                                "key Tab\n"
+                                "typein \"Theirs\"\n"
+                                "key Enter\n"
+                                "wait idle\n"
+                                "expect row 1 1 2 \"Theirs\"\n"
+                                "signal " + testing::Quoted(saved.string()) + "\n" +
                                     std::string(kCloseAll));
   ASSERT_TRUE(second.started());
   EXPECT_EQ(second.Wait(), 0) << second.output();
