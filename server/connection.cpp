@@ -43,8 +43,29 @@ int Rows::affected() const {
 
 Connection::~Connection() { Close(); }
 
+namespace {
+
+// A connection string that carries a password would keep it in the clear
+// in the settings; libpq's password file or environment supplies one.
+bool HoldsPassword(const std::string& conninfo) {
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), nullptr);
+  bool found = false;
+  for (PQconninfoOption* option = options; option && option->keyword; ++option) {
+    if (std::string_view(option->keyword) == "password" && option->val && *option->val) found = true;
+  }
+  PQconninfoFree(options);
+  return found;
+}
+
+}  // namespace
+
 int Connection::Open(const std::string& conninfo) {
   Close();
+  if (HoldsPassword(conninfo)) {
+    failure_ = {error::kAccessDenied, "28000",
+                "the connection text holds a password; keep it in the password file instead"};
+    return failure_.code;
+  }
   // Text travels byte for byte: every byte is a character in LATIN1.
   const char* values[] = {"10", "1", "30", "norvane", "LATIN1", conninfo.c_str(), nullptr};
   conn_ = PQconnectdbParams(kKeywords, values, /*expand_dbname=*/1);
