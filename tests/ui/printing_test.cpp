@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPrinterInfo>
+#include <QRadioButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "ui/headless/headless_backend.h"
 #include "ui/headless/headless_printer.h"
 #include "ui/printing.h"
+#include "ui/qt/qt_backend.h"
 #include "ui/qt/qt_printer.h"
 #include "ui/runtime.h"
 
@@ -216,6 +220,56 @@ TEST_F(ServerPrinting, AQueueThatWouldNotPrintIsToldAndAPdfFileOffered) {
     ExpectPeopleListPdf(pdf);
     EXPECT_EQ(server_.Run(std::string("lpstat -W all -o ") + c.queue), "") << "no job reached the queue";
   }
+}
+
+// A person chooses the other printer and landscape in the Qt set-up
+// dialog; the report then goes to that printer.
+TEST_F(ServerPrinting, TheSetUpDialogChoosesThePrinter) {
+  ASSERT_TRUE(server_.AddPdfQueue("reports"));
+  ASSERT_TRUE(server_.AddPdfQueue("other"));
+  qt::QtBackend backend;
+  QStringList offered;
+  const fs::path picture = fs::path(NORVANE_TEST_BINARY_DIR) / "print_setup.png";
+  QTimer person;
+  person.callOnTimeout([&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = dynamic_cast<qt::PrintSetupDialog*>(widget);
+      if (!dialog || !dialog->isVisible()) continue;
+      auto* printer = dialog->findChild<QComboBox*>("printer");
+      for (int i = 0; i < printer->count(); ++i) offered << printer->itemText(i);
+      printer->setCurrentText("other");
+      for (auto* radio : dialog->findChildren<QRadioButton*>())
+        if (radio->text() == "Landscape") radio->setChecked(true);
+      dialog->grab().save(QString::fromStdString(picture.string()));
+      person.stop();
+      dialog->accept();
+    }
+  });
+  person.start(20);
+  SetPrinterSystem(std::make_unique<qt::QtPrinterSystem>());
+  PrinterSettings chosen;
+  bool failed = true;
+  RunProgram(backend, [&] {
+    if (!PrintDialog(Printer(), true)) return 1;
+    chosen = Printer();
+    report::testing::PeopleList list;
+    report::Report report(list.def(), ReportPrintHost());
+    if (!report.Open()) return 1;
+    list.PrintAll(report, report::testing::SomePeople(70));
+    report.Close();
+    failed = report.failed();
+    return 0;
+  });
+  SetPrinterSystem(nullptr);
+  EXPECT_EQ(offered, (QStringList{"other", "reports"}));
+  EXPECT_EQ(chosen.printer, "other");
+  EXPECT_TRUE(chosen.landscape);
+  EXPECT_FALSE(chosen.print_to_file);
+  EXPECT_FALSE(failed);
+  std::vector<fs::path> printed = server_.PrintedFiles("other");
+  ASSERT_EQ(printed.size(), 1u) << "the job went to the chosen printer";
+  ExpectPeopleListPdf(printed[0].string());
+  EXPECT_TRUE(server_.PrintedFiles("reports").empty());
 }
 
 }  // namespace

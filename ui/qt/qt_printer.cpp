@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <QDialogButtonBox>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -9,6 +10,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include "ui/qt/qt_text.h"
 
@@ -237,6 +241,44 @@ std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenPdf(const std::string&
   printer->setFullPage(false);
   ApplyPaper(*printer, paper);
   return std::make_unique<QtPrintDevice>(std::move(printer));
+}
+
+PrintSetupDialog::PrintSetupDialog(const PrinterSettings& start, QWidget* owner)
+    : QDialog(owner),
+      start_(start),
+      printer_(new QComboBox(this)),
+      portrait_(new QRadioButton("Portrait", this)),
+      landscape_(new QRadioButton("Landscape", this)),
+      to_file_(new QCheckBox("Print to file", this)) {
+  setWindowTitle("Print Setup");
+  printer_->setObjectName("printer");
+  printer_->addItems(QPrinterInfo::availablePrinterNames());
+  QString current = start.printer.empty() ? QPrinterInfo::defaultPrinterName() : ToQt(start.printer);
+  printer_->setCurrentIndex(std::max(0, printer_->findText(current)));
+  printer_->setEnabled(printer_->count() > 0);
+  (start.landscape ? landscape_ : portrait_)->setChecked(true);
+  to_file_->setChecked(start.print_to_file);
+  auto* orientation = new QHBoxLayout;
+  orientation->addWidget(portrait_);
+  orientation->addWidget(landscape_);
+  auto* form = new QFormLayout;
+  form->addRow("Printer:", printer_);
+  form->addRow("Orientation:", orientation);
+  form->addRow(to_file_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+}
+
+PrinterSettings PrintSetupDialog::Chosen() const {
+  PrinterSettings chosen = start_;
+  if (printer_->count() > 0) chosen.printer = FromQt(printer_->currentText());
+  chosen.landscape = landscape_->isChecked();
+  chosen.print_to_file = to_file_->isChecked();
+  return chosen;
 }
 
 }  // namespace norvane::ui::qt
