@@ -3,6 +3,7 @@
 #include "app/dictionary.h"
 #include "app/procedure_setup.h"
 #include "app/program.h"
+#include "app/update_people.h"
 #include "expr/binding.h"
 #include "framework/hand_over.h"
 #include "ui/runtime.h"
@@ -19,7 +20,8 @@ constexpr const char* kListFormat =
     "44L(2)|M~Id~L(2)@S10@80L(2)|M~First Name~L(2)@S30@80L(2)|M~Last Name~L(2)@S30@28L(2)|M~Gender~L(2)@S1@";
 constexpr int kByLastName = 1, kById = 2;  // the sort orders
 constexpr int kResizeStrategy = 2;
-constexpr int kArrowAction = 24;  // save, go on to the next record, keep the column
+constexpr int kArrowAction = 24;
+constexpr int kUpdateForm = 1;  // the called procedures: 2 is the report by last name  // save, go on to the next record, keep the column
 
 views::ValueRef LongRef(std::int32_t& value) { return views::ValueRef(VarType::kLong, &value, sizeof value); }
 template <std::size_t N>
@@ -181,7 +183,12 @@ int BrowsePeople::kill() {
   return 0;
 }
 
-int BrowsePeople::run(int, int) { return framework::response::kCancelled; }
+int BrowsePeople::run(int number, int request) {
+  if (REQUEST == framework::request::kView || number != kUpdateForm) return framework::response::kCancelled;
+  framework::GlobalRequest() = static_cast<std::uint8_t>(request);
+  RunUpdatePeople();
+  return framework::GlobalResponse();
+}
 
 void RunBrowsePeople() {
   BrowsePeople browse;
