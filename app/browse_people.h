@@ -63,8 +63,8 @@ class BrowsePeople final : public framework::WindowController {
   int init() override;
   int kill() override;
   int take_close_event() override;
-  // Procedure 1 is the update form, 2 the report by last name; neither is
-  // part of this program yet, so every call answers cancelled.
+  // Procedure 2 is the report by last name; procedure 1, the update form,
+  // is not part of this program yet and answers cancelled.
   int run(int number, int request) override;
   using framework::WindowController::run;
 
