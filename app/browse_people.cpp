@@ -2,7 +2,10 @@
 
 #include "app/dictionary.h"
 #include "app/people_reports.h"
+#include "app/procedure_setup.h"
 #include "app/program.h"
+#include "app/update_people.h"
+#include "expr/binding.h"
 #include "framework/hand_over.h"
 #include "ui/runtime.h"
 
@@ -18,8 +21,10 @@ constexpr const char* kListFormat =
     "44L(2)|M~Id~L(2)@S10@80L(2)|M~First Name~L(2)@S30@80L(2)|M~Last Name~L(2)@S30@28L(2)|M~Gender~L(2)@S1@";
 constexpr int kByLastName = 1, kById = 2;  // the sort orders
 constexpr int kResizeStrategy = 2;
-constexpr int kReportProcedure = 2;  // the report by last name
 constexpr int kArrowAction = 24;  // save, go on to the next record, keep the column
+// The called procedures.
+constexpr int kUpdateForm = 1;
+constexpr int kReportProcedure = 2;  // the report by last name
 
 views::ValueRef LongRef(std::int32_t& value) { return views::ValueRef(VarType::kLong, &value, sizeof value); }
 template <std::size_t N>
@@ -67,14 +72,12 @@ ui::WindowDef BrowsePeopleDef() {
   // the tabs, so that they serve both orders and nothing hides under the list.
   ui::ControlDef& toolbox = def.Add(ControlType::kButton, w::kToolbox, "&Toolbox");
   toolbox.x = 4, toolbox.y = 152, toolbox.width = 45, toolbox.height = 14;
-  // Query by example is not part of this program yet.
   ui::ControlDef& print = def.Add(ControlType::kButton, w::kPrint, "&Print");
   print.icon = ui::icon::kPrint;
   print.x = 8, print.y = 130, print.width = 32, print.height = 14;
   ui::ControlDef& query = def.Add(ControlType::kButton, w::kQuery, "&Query");
   query.icon = "Help.ico";
   query.x = 44, query.y = 130, query.width = 32, query.height = 14;
-  query.disabled = true;
   def.Add(ControlType::kTab, w::kTabByLastName, "PEO:KeyLastName").parent = w::kSheet;
   ui::ControlDef& close = def.Add(ControlType::kButton, w::kClose, "Close");
   close.x = 142, close.y = 152, close.width = 45, close.height = 14;
@@ -99,15 +102,7 @@ BrowsePeople::BrowsePeople()
 BrowsePeople::~BrowsePeople() = default;
 
 int BrowsePeople::init() {
-  ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name(kProcedureName);
-  REQUEST = framework::GlobalRequest();
-  if (int result = WindowController::init()) return result;
-  FIRSTFIELD = w::kList;
-  VCRREQUEST = &framework::ToolbarRequest();
-  set_translator(GlobalTranslator());
-  framework::GlobalRequest() = 0;
-  framework::GlobalResponse() = 0;
+  if (int result = SetUpProcedure(*this, kProcedureName, w::kList)) return result;
   set_toolbar(toolbar_);
   add_button(w::kClose, framework::response::kCancelled);
   PeopleRelation()->open();
@@ -129,6 +124,10 @@ int BrowsePeople::init() {
   browse_.TOOLCONTROL = w::kToolbox;
   browse_.PRINTCONTROL = w::kPrint;
   browse_.PRINTPROCEDURE = kReportProcedure;
+  query_.init(&query_window_, kProcedureName, &GlobalSettings(), GlobalErrors());
+  query_.QKSUPPORT = 1;
+  query_.QKICON = "QkLoad.ico";
+  query_.QKMENUICON = "QkQBE.ico";
   browse_.POPUP.set_translator(GlobalTranslator());
   // The whole file is never loaded into the list: one page is read at a
   // time, so a keystroke or an edit rereads at most two pages.
@@ -138,7 +137,7 @@ int BrowsePeople::init() {
   last_name_locator_.init(0, StringRef(PEO.LastName), true, browse_);
   last_name_locator_.FLOATRIGHT = 1;
   browse_.add_locator(last_name_locator_);
-  browse_.add_sort_order(nullptr, PeopleKeyId());
+  browse_.add_sort_order(&id_thumb_, PeopleKeyId());
   id_locator_.init(0, LongRef(PEO.Id), true, browse_);
   browse_.add_locator(id_locator_);
 
@@ -146,6 +145,15 @@ int BrowsePeople::init() {
   browse_.add_field(StringRef(PEO.FirstName), StringRef(queue_record_.FirstName));
   browse_.add_field(StringRef(PEO.LastName), StringRef(queue_record_.LastName));
   browse_.add_field(StringRef(PEO.Gender), StringRef(queue_record_.Gender));
+  browse_.QUERYCONTROL = w::kQuery;
+  browse_.QUERY = &query_;
+  query_.add_item("UPPER(PEO:FirstName)", "First Name", "@S50", false);
+  query_.add_item("UPPER(PEO:LastName)", "Last Name", "s50", false);
+  query_.add_item("UPPER(PEO:Gender)", "Gender", "@s1", false);
+  // The query window puts in the current record's values by these names.
+  views::BIND("PEO:FirstName", StringRef(PEO.FirstName));
+  views::BIND("PEO:LastName", StringRef(PEO.LastName));
+  views::BIND("PEO:Gender", StringRef(PEO.Gender));
 
   resizer_.init(kResizeStrategy, true, false);
   set_resizer(resizer_);
@@ -172,10 +180,15 @@ int BrowsePeople::kill() {
 }
 
 int BrowsePeople::run(int number, int request) {
-  if (number != kReportProcedure) return framework::response::kCancelled;
-  // The report runs on this thread: the browse waits for it.
+  // The called procedure runs on this thread: the browse waits for it.
+  if (number == kReportProcedure) {
+    framework::GlobalRequest() = static_cast<std::uint8_t>(request);
+    RunReportByLastName();
+    return framework::GlobalResponse();
+  }
+  if (REQUEST == framework::request::kView || number != kUpdateForm) return framework::response::kCancelled;
   framework::GlobalRequest() = static_cast<std::uint8_t>(request);
-  RunReportByLastName();
+  RunUpdatePeople();
   return framework::GlobalResponse();
 }
 

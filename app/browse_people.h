@@ -12,6 +12,8 @@
 #include "framework/edit_in_place.h"
 #include "framework/list_queue.h"
 #include "framework/locators.h"
+#include "framework/query_by_example.h"
+#include "framework/query_window.h"
 #include "framework/step_distribution.h"
 #include "framework/toolbar.h"
 #include "framework/window_controller.h"
@@ -63,8 +65,9 @@ class BrowsePeople final : public framework::WindowController {
   int init() override;
   int kill() override;
   int take_close_event() override;
-  // Procedure 2 is the report by last name; procedure 1, the update form,
-  // is not part of this program yet and answers cancelled.
+  // Runs procedure 1, the update form, or 2, the report by last name, on
+  // this thread with the request. A browse opened to view answers cancelled
+  // to the update form.
   int run(int number, int request) override;
   using framework::WindowController::run;
 
@@ -83,6 +86,9 @@ class BrowsePeople final : public framework::WindowController {
   framework::FilterLocator last_name_locator_;
   framework::StepLocator id_locator_;
   framework::StringStep last_name_thumb_;
+  framework::LongStep id_thumb_;
+  framework::QueryWindow query_window_;
+  framework::QueryByExample query_;
   framework::ToolbarDispatcher toolbar_;
   framework::WindowResizer resizer_;
 };

@@ -16,10 +16,14 @@ namespace norvane::app {
 
 using drivers::PeopleRecord;
 
+// The user's settings file; its [Data] section also chooses the people file's driver.
+inline constexpr const char* kSettingsFileName = "norvane.INI";
+
 // The one record buffer of the people file (PEO:Id, PEO:FirstName, ...).
 extern PeopleRecord PEO;
 
-// The people file "PEOPLE" of the record store, bound to the store's driver.
+// The people file "PEOPLE", bound to the record store's driver, or to the
+// database server's when norvane.INI's [Data] section names it.
 drivers::FileDeclaration& PeopleFile();
 const drivers::KeyDeclaration& PeopleKeyId();
 const drivers::KeyDeclaration& PeopleKeyLastName();

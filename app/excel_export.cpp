@@ -4,6 +4,7 @@
 
 #include "app/dictionary.h"
 #include "app/filter_wizard.h"
+#include "app/procedure_setup.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
 #include "platform/text_rules.h"
@@ -162,15 +163,7 @@ ExcelExportWindow::ExcelExportWindow() {
 }
 
 int ExcelExportWindow::init() {
-  ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name(kProcedureName);
-  REQUEST = framework::GlobalRequest();
-  if (int result = WindowController::init()) return result;
-  FIRSTFIELD = 1;
-  VCRREQUEST = &framework::ToolbarRequest();
-  set_translator(GlobalTranslator());
-  framework::GlobalRequest() = 0;
-  framework::GlobalResponse() = 0;
+  if (int result = SetUpProcedure(*this, kProcedureName, 1)) return result;
   set_toolbar(toolbar_);
   add_button(exporter::kClose, framework::response::kCancelled);
   if (PeopleRelation()) {
@@ -292,9 +285,13 @@ void ExcelExportWindow::ask_wizard() {
   const int row = ui::Choice(exporter::kFieldList);
   if (row < 1 || row > static_cast<int>(field_list_.size())) return;
   const Field& field = field_list_[row - 1];
-  filter_ = RunFilterWizard(field.FLDNAME, field.FLDPICTURE);
+  filter_ = run_filter_wizard(field.FLDNAME, field.FLDPICTURE);
   ui::Display();
   store_selected_field();
+}
+
+std::string ExcelExportWindow::run_filter_wizard(const std::string& field, const std::string& picture) {
+  return RunFilterWizard(field, picture);
 }
 
 void ExcelExportWindow::export_table() {

@@ -60,6 +60,10 @@ class ExcelExportWindow : public framework::WindowController {
     long FILEID = 0;
   };
 
+ protected:
+  // The filter wizard the "..." button calls: the filter text for a field.
+  virtual std::string run_filter_wizard(const std::string& field, const std::string& picture);
+
  private:
   void select_table();
   // Shows the filter of the field list's selected row.

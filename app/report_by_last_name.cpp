@@ -2,6 +2,7 @@
 
 #include "app/dictionary.h"
 #include "app/people_reports.h"
+#include "app/procedure_setup.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
 #include "platform/text_rules.h"
@@ -89,14 +90,7 @@ ReportByLastName::ReportByLastName()
 ReportByLastName::~ReportByLastName() = default;
 
 int ReportByLastName::init() {
-  ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name(kProcedureName);
-  REQUEST = framework::GlobalRequest();
-  if (int result = WindowController::init()) return result;
-  FIRSTFIELD = 1;
-  VCRREQUEST = &framework::ToolbarRequest();
-  framework::GlobalRequest() = 0;
-  framework::GlobalResponse() = 0;
+  if (int result = SetUpProcedure(*this, kProcedureName, 1)) return result;
   PeopleRelation()->open();
   FILESOPENED = 1;
   open_window(ProgressByLastNameDef());

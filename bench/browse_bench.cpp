@@ -8,7 +8,6 @@
 //   browse_bench [--people N]   (default 100,000)
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "app/dictionary.h"
 #include "app/program.h"
 #include "bench/bench_measure.h"
+#include "bench/bench_people.h"
 #include "framework/error_manager.h"
 #include "framework/file_statement.h"
 #include "tools/people/people_file.h"
@@ -50,21 +50,6 @@ std::vector<people::Person> Generate(int count) {
   people::PeopleGenerator generator(1);
   for (int id = 1; id <= count; ++id) all.push_back(generator.Next(id));
   return all;
-}
-
-void WriteKeelPeople(const std::vector<people::Person>& all) {
-  people::PeopleFile people("PEOPLE");
-  drivers::FileDeclaration& file = people.declaration();
-  Require(RunStatement(file, Operation::kCREATE) == 0, "CREATE");
-  Require(RunStatement(file, {Operation::kOPEN, nullptr, {0x12}}) == 0, "OPEN");
-  Require(RunStatement(file, Operation::kSTREAM) == 0, "STREAM");
-  for (const people::Person& person : all) {
-    people::StorePerson(person, people.record());
-    Require(RunStatement(file, Operation::kAPPEND) == 0, "APPEND");
-  }
-  Require(RunStatement(file, Operation::kBUILDfile) == 0, "BUILD");
-  Require(RunStatement(file, Operation::kFLUSH) == 0, "FLUSH");
-  Require(RunStatement(file, Operation::kCLOSE) == 0, "CLOSE");
 }
 
 // ---- SQLite --------------------------------------------------------------------------
@@ -239,26 +224,11 @@ int Run(int count, Sqlite& sqlite) {
 }  // namespace norvane::bench
 
 int main(int argc, char** argv) {
-  int count = 100000;
-  if (argc == 3 && std::strcmp(argv[1], "--people") == 0) {
-    count = std::atoi(argv[2]);
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: %s [--people N]\n", argv[0]);
-    return 2;
-  }
-  namespace fs = std::filesystem;
-  const fs::path directory = fs::temp_directory_path() / ("norvane_browse_bench_" + std::to_string(getpid()));
-  fs::create_directories(directory);
-  fs::current_path(directory);
-  const std::vector<norvane::people::Person> all = norvane::bench::Generate(count);
-  norvane::bench::WriteKeelPeople(all);
-  int status = 0;
-  {
-    norvane::bench::Sqlite sqlite(directory / "people.sqlite", all);
-    norvane::ui::HeadlessBackend backend;
-    status = norvane::ui::RunProgram(backend, [&] { return norvane::bench::Run(count, sqlite); });
-  }
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(directory);
-  return status;
+  int count = 0;
+  if (!norvane::bench::PeopleCount(argc, argv, 100000, count)) return 2;
+  norvane::bench::ScratchDirectory directory("norvane_browse_bench");
+  norvane::bench::WritePeopleFile(count);
+  norvane::bench::Sqlite sqlite(directory.path() / "people.sqlite", norvane::bench::Generate(count));
+  norvane::ui::HeadlessBackend backend;
+  return norvane::ui::RunProgram(backend, [&] { return norvane::bench::Run(count, sqlite); });
 }

@@ -13,6 +13,7 @@
 
 #include "app/dictionary.h"
 #include "bench/bench_measure.h"
+#include "bench/bench_people.h"
 #include "framework/error_manager.h"
 #include "framework/file_statement.h"
 #include "framework/view_manager.h"
@@ -27,29 +28,6 @@ namespace {
 
 using drivers::Operation;
 using framework::RunStatement;
-
-void Require(int error, const char* what) {
-  if (error == 0) return;
-  std::fprintf(stderr, "view_manager_bench: %s failed with error %d\n", what, error);
-  std::exit(1);
-}
-
-// PEOPLE.KBF in the current directory with `count` generated people.
-void WritePeople(int count) {
-  people::PeopleFile people("PEOPLE");
-  drivers::FileDeclaration& file = people.declaration();
-  Require(RunStatement(file, Operation::kCREATE), "CREATE");
-  Require(RunStatement(file, {Operation::kOPEN, nullptr, {0x12}}), "OPEN");
-  Require(RunStatement(file, Operation::kSTREAM), "STREAM");
-  people::PeopleGenerator generator(1);
-  for (int id = 1; id <= count; ++id) {
-    people::StorePerson(generator.Next(id), people.record());
-    Require(RunStatement(file, Operation::kAPPEND), "APPEND");
-  }
-  Require(RunStatement(file, Operation::kBUILDfile), "BUILD");
-  Require(RunStatement(file, Operation::kFLUSH), "FLUSH");
-  Require(RunStatement(file, Operation::kCLOSE), "CLOSE");
-}
 
 // Rows per second of `read` called until it answers non-zero.
 template <typename Read>
@@ -108,21 +86,10 @@ int Run(int count) {
 }  // namespace norvane::bench
 
 int main(int argc, char** argv) {
-  int count = 100000;
-  if (argc == 3 && std::strcmp(argv[1], "--people") == 0) {
-    count = std::atoi(argv[2]);
-  } else if (argc != 1) {
-    std::fprintf(stderr, "usage: %s [--people N]\n", argv[0]);
-    return 2;
-  }
-  namespace fs = std::filesystem;
-  const fs::path directory = fs::temp_directory_path() / ("norvane_view_bench_" + std::to_string(getpid()));
-  fs::create_directories(directory);
-  fs::current_path(directory);
-  norvane::bench::WritePeople(count);
+  int count = 0;
+  if (!norvane::bench::PeopleCount(argc, argv, 100000, count)) return 2;
+  norvane::bench::ScratchDirectory directory("norvane_view_bench");
+  norvane::bench::WritePeopleFile(count);
   norvane::ui::HeadlessBackend backend;
-  const int status = norvane::ui::RunProgram(backend, [count] { return norvane::bench::Run(count); });
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(directory);
-  return status;
+  return norvane::ui::RunProgram(backend, [count] { return norvane::bench::Run(count); });
 }

@@ -13,6 +13,7 @@
 #include "framework/hand_over.h"
 #include "framework/list_queue.h"
 #include "framework/locators.h"
+#include "framework/query_by_example.h"
 #include "framework/relation_manager.h"
 #include "framework/step_distribution.h"
 #include "framework/window_controller.h"
@@ -145,6 +146,7 @@ void BrowseManager::kill() {
   ViewManager::kill();
   FIELDS.kill();
   POPUP.kill();
+  if (QUERY) QUERY->kill();
   TOOLBARITEM.reset();
   own_eip_.reset();
   EIP = nullptr;
@@ -175,6 +177,7 @@ void BrowseManager::set_alerts() {
   for (const auto& [control, text] : mimicked)
     if (control) POPUP.add_item_mimic(text, control, std::string("!") + text);
   if (QUERYCONTROL) {
+    if (QUERY) QUERY->add_menu_items(POPUP, QUERYCONTROL);
     if (POPUP.items() > 0) POPUP.add_item("Separator2", "-");
     POPUP.add_item_mimic("&Query", QUERYCONTROL, "!&Query");
   }
@@ -371,7 +374,14 @@ void BrowseManager::update_view_record() {
   if (error != 0) {
     report_read_error();
     NEEDREFRESH = 1;
+    return;
   }
+  // The view's re-read does not watch the record; the primary file's own
+  // re-read does, so that a change saved by another user meanwhile is
+  // refused instead of overwritten.
+  FileManager& file = *PRIMARY->ME;
+  RunStatement(*file.FILE, Operation::kWATCH);
+  file.reget(file.position());
 }
 
 int BrowseManager::report_read_error() { return PRIMARY->ME->throw_error(file_message::kRetrievalError); }
@@ -537,6 +547,9 @@ void BrowseManager::take_event() {
     else if (event == ui::event::kAlertKey) take_key();
     else if (event == ui::event::kNewSelection) take_new_selection();
     else if (event == ui::event::kLocate) take_locate();
+  } else if (QUERY && control == QUERYCONTROL && event == ui::event::kNewSelection) {
+    // A saved query, or the clear item, picked from the context menu.
+    if (QUERY->take_menu_choice(POPUP)) take_locate();
   }
   NEEDREFRESH = 0;
   if (event == ui::event::kAccepted) take_accepted_control(ui::AcceptedControl());
@@ -575,6 +588,9 @@ void BrowseManager::take_accepted_control(int control) {
     update_buffer();
   } else if (control == TOOLCONTROL) {
     POPUP.toolbox(kActionsTitle);
+  } else if (QUERY && control == QUERYCONTROL) {
+    QUERY->QKCURRENTQUERY.clear();
+    take_locate();
   } else {
     take_accepted();
   }
@@ -593,8 +609,24 @@ void BrowseManager::take_accepted() {
 }
 
 void BrowseManager::take_locate() {
-  // The locate request goes to a query object; a browse without one has
-  // nothing to locate with.
+  // A browse without a query object has nothing to locate with.
+  if (!QUERY) return;
+  if (QUERY->ask(true)) {
+    const std::string filter = QUERY->get_filter();
+    if (QUERYSHARED) {
+      const std::size_t current = ORDER->current;
+      for (std::size_t order = 1; order <= ORDER->entries.size(); ++order) {
+        ORDER->current = order;
+        set_filter(filter, kQueryFilter);
+      }
+      ORDER->current = current;
+    } else {
+      set_filter(filter, kQueryFilter);
+    }
+    if (QUERYRESULT) ui::SetProperty(QUERYRESULT, ui::prop::kText, filter);
+    reset_sort(true);
+  }
+  QUERY->add_menu_items(POPUP, QUERYCONTROL);
 }
 
 void BrowseManager::take_key() {

@@ -26,6 +26,7 @@ class EditInPlaceManager;
 class EntryEditor;
 class ListQueue;
 class Locator;
+class QueryByExample;
 class StepDistribution;
 class WindowController;
 
@@ -200,6 +201,7 @@ class BrowseManager : public ViewManager {
   int PREVCHOICE = 0;
   int PRINTCONTROL = 0;
   std::uint16_t PRINTPROCEDURE = 0;
+  QueryByExample* QUERY = nullptr;  // the query by example; none: the query button does nothing
   int QUERYCONTROL = 0;
   int QUERYRESULT = 0;
   std::uint8_t QUERYSHARED = 0;

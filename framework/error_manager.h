@@ -34,6 +34,7 @@ inline constexpr int kNoRecords = 22;
 inline constexpr int kRecordDeleteError = 33;
 inline constexpr int kRecordUpdateError = 34;
 inline constexpr int kSaveRecord = 35;
+inline constexpr int kUnsupportedQbeColumn = 41;
 }  // namespace message
 
 struct ErrorEntry {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/text_rules.h"
 #include "framework/translator.h"
+#include "platform/text_rules.h"
 #include "ui/runtime.h"
 
 namespace norvane::framework {
@@ -109,28 +109,17 @@ std::string PopupMenu::add_item(std::string_view after, std::string_view name, s
 
 void PopupMenu::add_menu(std::string_view after, std::string_view menu_text) {
   PopupItem* anchor = find(after);
-  int depth = anchor ? anchor->DEPTH : 1;
+  const int depth = anchor ? anchor->DEPTH : 1;
   // No item has an empty name: each item goes after the one before it.
   std::string previous = anchor ? anchor->NAME : std::string();
-  std::string item;
-  auto flush = [&] {
-    if (!item.empty()) previous = add_item(previous, {}, item, depth);
-    item.clear();
-  };
-  for (char c : menu_text) {
-    if (c == '|') {
-      flush();
-    } else if (c == '{') {
-      flush();
-      ++depth;
-    } else if (c == '}') {
-      flush();
-      if (depth > 1) --depth;
-    } else {
-      item += c;
-    }
+  for (const ui::MenuEntry& entry : ui::ParseMenuText(std::string(menu_text), depth)) {
+    previous = add_item(previous, {}, entry.text, entry.depth);
+    PopupItem& item = *find(previous);
+    if (entry.separator) continue;
+    if (entry.disabled) item.DISABLED = 1;
+    if (entry.check) item.CHECK = static_cast<std::uint8_t>(entry.check);
+    item.ICON = entry.icon;
   }
-  flush();
 }
 
 void PopupMenu::add_submenu(std::string_view after, std::string_view title, std::string_view items) {

@@ -68,15 +68,32 @@ std::string SettingsFile::fetch_required(std::string_view section, std::string_v
 }
 
 std::string SettingsFile::fetch_field(std::string_view section, std::string_view entry, int k) {
-  std::string value = fetch(section, entry);
-  size_t start = 0;
-  for (int field = 1; field < k; ++field) {
-    size_t comma = value.find(',', start);
-    if (comma == std::string::npos) return {};
-    start = comma + 1;
+  const std::string value = fetch(section, entry);
+  std::string field;
+  int number = 1;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    const bool escaped = c == '\\' && i + 1 < value.size() && (value[i + 1] == ',' || value[i + 1] == '\\');
+    if (escaped) {
+      if (number == k) field += value[i + 1];
+      ++i;
+    } else if (c == ',') {
+      if (number == k) return field;
+      ++number;
+    } else if (number == k) {
+      field += c;
+    }
   }
-  size_t end = value.find(',', start);
-  return value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return number == k ? field : std::string();
+}
+
+std::string SettingsFile::escape_field(std::string_view field) {
+  std::string text;
+  for (char c : field) {
+    if (c == ',' || c == '\\') text += '\\';
+    text += c;
+  }
+  return text;
 }
 
 void SettingsFile::update(std::string_view section, std::string_view entry, std::string_view value) {

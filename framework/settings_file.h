@@ -36,12 +36,15 @@ class SettingsFile {
   std::string fetch(std::string_view section, std::string_view entry);
   // As fetch, answering "---Unknown---" for a missing entry.
   std::string fetch_required(std::string_view section, std::string_view entry);
-  // Field k (1-based) of a value of comma-separated fields.
+  // Field k (1-based) of a value of comma-separated fields; "\," in a field
+  // is a comma of the field's own and "\\" a backslash.
   std::string fetch_field(std::string_view section, std::string_view entry, int k);
   void update(std::string_view section, std::string_view entry, std::string_view value);
 
   // A list of rows stored as entry (the count) and entry_1 to entry_count,
-  // each the row's fields (up to three) joined by ",".
+  // each the row's fields (up to three) joined by ","; a comma or backslash
+  // inside a field is written after a backslash, so that every field reads
+  // back as it was written (plain fields are written as they are).
   template <typename Row>
   void fetch_queue(std::string_view section, std::string_view entry, std::vector<Row>& queue,
                    std::string Row::*first, std::string Row::*second = nullptr, std::string Row::*third = nullptr);
@@ -74,6 +77,7 @@ class SettingsFile {
 
  private:
   static std::string row_entry(std::string_view entry, size_t row);
+  static std::string escape_field(std::string_view field);
   static Sector split_section(std::string_view section);
 };
 
@@ -101,7 +105,7 @@ void SettingsFile::update_queue(std::string_view section, std::string_view entry
     std::string value;
     for (int k = 0; k < 3 && fields[k]; ++k) {
       if (k > 0) value += ',';
-      value += queue[i].*fields[k];
+      value += escape_field(queue[i].*fields[k]);
     }
     update(section, row_entry(entry, i + 1), std::string_view(value).substr(0, kMaxValue));
   }

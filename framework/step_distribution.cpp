@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/text_rules.h"
 #include "text/locale.h"
@@ -37,6 +39,30 @@ std::string TwoCharacterTable() {
 bool IsPunctuation(unsigned char c) { return std::find(std::begin(kPunctuation), std::end(kPunctuation), c) != std::end(kPunctuation); }
 
 }  // namespace
+
+void RealStep::set_limits(std::string_view first, std::string_view last) {
+  LOW = std::strtod(std::string(first).c_str(), nullptr);
+  HIGH = std::strtod(std::string(last).c_str(), nullptr);
+}
+
+int RealStep::get_percentile(std::string_view value) {
+  // One value, or none, stands at the start: there is no distance to divide.
+  if (HIGH == LOW) return 1;
+  const double share = (std::strtod(std::string(value).c_str(), nullptr) - LOW) / (HIGH - LOW);
+  return std::clamp(1 + static_cast<int>(share * (kEntries - 1)), 1, kEntries);
+}
+
+double RealStep::value_at(int percentile) const {
+  return LOW + (std::clamp(percentile, 1, kEntries) - 1) * (HIGH - LOW) / (kEntries - 1);
+}
+
+std::string RealStep::get_value(int percentile) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", value_at(percentile));
+  return text;
+}
+
+std::string LongStep::get_value(int percentile) { return std::to_string(std::llround(value_at(percentile))); }
 
 void StringStep::init(int controls, int mode) {
   CONTROLS = static_cast<std::uint8_t>(controls);

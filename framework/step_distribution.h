@@ -23,6 +23,28 @@ class StepDistribution {
   virtual bool needs_limits() = 0;
 };
 
+// Numbers spread evenly between the first and last values; a long step
+// answers whole numbers. Descending orders give their first value the
+// first percentile all the same: the limits come in the order's direction.
+class RealStep : public StepDistribution {
+ public:
+  int get_percentile(std::string_view value) override;
+  std::string get_value(int percentile) override;
+  void kill() override { LOW = HIGH = 0; }
+  void set_limits(std::string_view first, std::string_view last) override;
+  bool needs_limits() override { return true; }
+
+  double LOW = 0, HIGH = 0;
+
+ protected:
+  double value_at(int percentile) const;
+};
+
+class LongStep final : public RealStep {
+ public:
+  std::string get_value(int percentile) override;
+};
+
 // Bits of StringStep's CONTROLS.
 namespace step_controls {
 inline constexpr int kLetters = 1;

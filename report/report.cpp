@@ -244,7 +244,6 @@ void Report::PrintBand(const BandDef* band, bool group_begin, bool group_end) {
   printed.group_begin = group_begin;
   printed.group_end = group_end;
   Place(std::move(printed));
-  if (band && band->with_prior > 0) BindPrior(band->with_prior);
 }
 
 // ---- Placing ----------------------------------------------------------------------
@@ -276,6 +275,7 @@ void Report::Place(PrintedBand band) {
   }
   pending_.push_back(std::move(band));
   const PrintedBand& placed = pending_.back();
+  if (placed.def && placed.def->with_prior > 0) BindPrior(placed.def->with_prior);
   if (placed.page_after || placed.alone) {
     std::optional<int> number = placed.page_after;
     PlaceAll();

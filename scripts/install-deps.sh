@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libsodium-dev
   libsqlite3-dev
+  postgresql libpq-dev
   clang libclang-rt-14-dev
   python3 python3-xlrd
   xvfb xauth

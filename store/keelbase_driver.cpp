@@ -5,7 +5,6 @@
 #include <thread>
 #include <utility>
 
-#include "drivers/record_fields.h"
 #include "platform/clock.h"
 #include "store/store_build_events.h"
 #include "drivers/error_codes.h"
@@ -19,8 +18,6 @@ using drivers::DriverFileState;
 using drivers::FieldType;
 using drivers::Operation;
 
-constexpr std::size_t kStreamPageLimit = 40;
-constexpr int kStreamOperationLimit = 5000;
 constexpr auto kLockPause = std::chrono::seconds(1);
 
 std::vector<Operation> SupportedOperations() {
@@ -47,11 +44,11 @@ const drivers::DriverDescriptor kDescriptor{
 
 int TableLock(KeelbaseFileState& state, int seconds) {
   const std::uint64_t started = platform::MillisecondsSinceStart();
-  while (state.file->LockNumber(state.table->number()) != 0) {
+  while (state.file().LockNumber(state.table().number()) != 0) {
     if (seconds >= 0 && platform::MillisecondsSinceStart() - started >= std::uint64_t(seconds) * 1000) {
       return drivers::error::kFileAlreadyLocked;
     }
-    state.file->EndAccess();
+    state.file().EndAccess();
     std::this_thread::sleep_for(kLockPause);
   }
   return 0;
@@ -70,7 +67,7 @@ void EndMemberStates() {
 }
 
 int Logout(KeelbaseFileState& state) {
-  if (int error = JoinTransaction(state.file, state.full_name)) return error;
+  if (int error = JoinTransaction(state.shared_file(), state.full_name())) return error;
   TransactionMembers().push_back(&state);
   return 0;
 }
@@ -95,48 +92,22 @@ void LeaveOnClose(KeelbaseFileState& state) {
   auto found = std::find(members.begin(), members.end(), &state);
   if (found == members.end()) return;
   members.erase(found);
-  if (state.is_open()) LeaveTransaction(*state.file);
-}
-
-// CLEAR: n = 0 blanks and zeros by type, n > 0 the highest values, n < 0 zeros.
-int Clear(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  const std::int64_t n = call.Number(0);
-  char* record = RecordBuffer(file, state);
-  const std::uint32_t length = RecordLength(state);
-  if (n == 0 && !state.takes_stored_layout) {
-    std::vector<char> blank = drivers::BlankRecord(drivers::RecordElements(file.fields), length);
-    std::copy(blank.begin(), blank.end(), record);
-  } else {
-    std::fill_n(record, length, n > 0 ? '\xFF' : '\0');
-  }
-  std::vector<Bytes> memos = MemoValues(file, state);
-  for (std::size_t m = 0; m < memos.size(); ++m) {
-    const MemoDescription& memo = state.layout.memos[m];
-    if (memo.is_blob()) {
-      if (n == 0) memos[m].clear();
-      continue;
-    }
-    const char fill = n > 0 ? '\xFF' : (n == 0 && !memo.is_binary() ? ' ' : '\0');
-    memos[m].assign(memo.size, fill);
-  }
-  SetMemoValues(file, state, std::move(memos));
-  return 0;
+  if (state.is_open()) LeaveTransaction(state.file());
 }
 
 int KeyRecords(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   const KeyDescription* key = CallKey(file, state, call).key;
   if (!key) return 0;
-  auto dynamic = state.dynamic_indexes.find(key->number);
-  std::uint32_t count = dynamic != state.dynamic_indexes.end()
-                            ? dynamic->second.count
-                            : state.table->KeyStatistics(key->number).count;
+  const DynamicIndex* dynamic = state.dynamic_indexes.Find(key->number);
+  std::uint32_t count = dynamic ? dynamic->count : state.table().KeyStatistics(key->number).count;
   call.result = static_cast<std::int32_t>(count);
   return 0;
 }
 
 int Flush(KeelbaseFileState& state) {
-  state.deferred_operations = 0;
-  return state.file->write_access() ? state.file->LeaveWriteAccess() : state.file->EndAccess();
+  state.commits.Restart();
+  PageStore& store = state.file();
+  return store.write_access() ? store.LeaveWriteAccess() : store.EndAccess();
 }
 
 int RunBuild(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
@@ -154,19 +125,17 @@ int RunBuild(Operation operation, FileDeclaration& file, KeelbaseFileState& stat
 int RequestBuild(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
                  DriverCall& call) {
   if (!state.has(drivers::kProgressEvents)) return RunBuild(operation, file, state, call);
-  state.deferred_build = DeferredBuild{operation, call};
+  state.builds.Defer(operation, call);
   state.state &= ~drivers::kProgressEvents;
   NotifyBuild(file, BuildNotice::kRequested, 0);
   return 0;
 }
 
 int RunDeferredBuild(FileDeclaration& file, KeelbaseFileState& state) {
-  if (!state.deferred_build) return 0;
-  DeferredBuild build = std::move(*state.deferred_build);
-  state.deferred_build.reset();
+  std::optional<DeferredBuild> build = state.builds.TakeDeferred();
+  if (!build) return 0;
   state.state |= drivers::kBuildRunning;
-  state.build_percent = 0;
-  int error = RunBuild(build.operation, file, state, build.call);
+  int error = RunBuild(build->operation, file, state, build->call);
   state.state &= ~drivers::kBuildRunning;
   const bool accepted = NotifyBuild(file, BuildNotice::kDone, 100);
   return error ? error : accepted ? 0 : drivers::error::kBuildCancelled;
@@ -200,16 +169,7 @@ class KeelbaseDriver final : public drivers::Driver {
   }
 
   int Bind(const FileDeclaration& file, DriverFileState& common) override {
-    auto& state = static_cast<KeelbaseFileState&>(common);
-    state.takes_stored_layout = file.record == nullptr && file.fields.empty() && file.memos.empty();
-    if (!state.takes_stored_layout) {
-      if (int error = BindLayout(file, state.layout)) return error;
-    }
-    ResetMemos(state);
-    for (const drivers::MemoDeclaration& memo : file.memos) {
-      if (memo.buffer) std::fill_n(memo.buffer, memo.size, ' ');
-    }
-    return 0;
+    return static_cast<KeelbaseFileState&>(common).buffers.Bind(file);
   }
 
   int Perform(Operation operation, FileDeclaration& file, DriverFileState& common,
@@ -217,7 +177,7 @@ class KeelbaseDriver final : public drivers::Driver {
     auto& state = static_cast<KeelbaseFileState&>(common);
     int error = Dispatch(operation, file, state, call);
     error = CommitPolicy(state, error);
-    if (ClearsBlobMarks(operation)) ClearBlobTouched(state);
+    if (ClearsBlobMarks(operation)) state.buffers.ClearBlobTouched();
     return error;
   }
 
@@ -240,12 +200,12 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kCOPY: return CopyTable(file, state, call, false);
       case Operation::kRENAME: return CopyTable(file, state, call, true);
       case Operation::kNAME:
-        call.text = state.is_open() ? state.full_name : state.name;
+        call.text = state.is_open() ? state.full_name() : state.name;
         return 0;
       case Operation::kSEND: return Send(state, call);
       case Operation::kGET_PROPERTY: return GetProperty(file, state, call);
       case Operation::kSET_PROPERTY: return SetProperty(state, call);
-      case Operation::kCLEAR: return Clear(file, state, call);
+      case Operation::kCLEAR: state.buffers.Clear(file, call.Number(0)); return 0;
       case Operation::kBUILDkey:
       case Operation::kBUILDfile:
       case Operation::kPACK: return RequestBuild(operation, file, state, call);
@@ -288,38 +248,34 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kPOSITIONkey: return PositionKey(file, state, call);
       case Operation::kPOINTERfile:
       case Operation::kPOINTERkey:
-        call.result = static_cast<std::int32_t>(state.current.value_or(0));
+        call.result = static_cast<std::int32_t>(state.record.number().value_or(0));
         return 0;
       case Operation::kDUPLICATE: return Duplicate(file, state, call);
       case Operation::kDUPLICATEkey: return DuplicateKey(file, state, call);
       case Operation::kRECORDSfile:
-        call.result = static_cast<std::int32_t>(state.table->RecordCount());
+        call.result = static_cast<std::int32_t>(state.table().RecordCount());
         return 0;
       case Operation::kRECORDSkey: return KeyRecords(file, state, call);
       case Operation::kCOUNTRECORDS:
-        call.result = state.table->RecordCount() > call.Number(0);
+        call.result = state.table().RecordCount() > call.Number(0);
         return 0;
       case Operation::kQUERY_KEY: {
         std::optional<std::uint8_t> key = state.sequence.key_number();
         call.result = key ? *key + 1 : 0;
         return 0;
       }
-      case Operation::kHOLDfile: state.hold_seconds = -1; return 0;
-      case Operation::kHOLDfilesec: state.hold_seconds = static_cast<int>(call.Number(0)); return 0;
+      case Operation::kHOLDfile: state.record.HoldWithoutLimit(); return 0;
+      case Operation::kHOLDfilesec: state.record.HoldFor(static_cast<int>(call.Number(0))); return 0;
       case Operation::kRELEASE: ReleaseHeld(state); return 0;
       case Operation::kWATCH: return 0;
-      case Operation::kNOMEMO: state.no_memo_pending = true; return 0;
+      case Operation::kNOMEMO: state.record.SkipMemosAtNextRead(); return 0;
       case Operation::kSTREAM: return 0;
       case Operation::kFLUSH: return Flush(state);
-      case Operation::kINVIEW:
-        state.flush_at_end_of_view = !state.has(drivers::kStreaming);
-        return 0;
-      case Operation::kENDVIEW:
-        if (!std::exchange(state.flush_at_end_of_view, false)) return 0;
-        return Flush(state);
+      case Operation::kINVIEW: state.commits.BeginView(state.has(drivers::kStreaming)); return 0;
+      case Operation::kENDVIEW: return state.commits.EndView() ? Flush(state) : 0;
       case Operation::kLOCKfile: return TableLock(state, -1);
       case Operation::kLOCKfilesec: return TableLock(state, static_cast<int>(call.Number(0)));
-      case Operation::kUNLOCK: state.file->UnlockNumber(state.table->number()); return 0;
+      case Operation::kUNLOCK: state.file().UnlockNumber(state.table().number()); return 0;
       case Operation::kEMPTY: return EmptyTable(state);
       case Operation::kBUILDdyn:
       case Operation::kBUILDdynfilter: return RequestBuild(operation, file, state, call);
@@ -330,9 +286,9 @@ class KeelbaseDriver final : public drivers::Driver {
         EndMemberStates();
         return 0;
       case Operation::kBYTES: {
-        std::uint64_t size = RecordLength(state);
-        if (!state.current) {
-          if (int error = state.file->FileSize(size)) return error;
+        std::uint64_t size = state.buffers.record_length();
+        if (!state.record.number()) {
+          if (int error = state.file().FileSize(size)) return error;
         }
         call.result = static_cast<std::int32_t>(size);
         return 0;
@@ -355,15 +311,11 @@ class KeelbaseDriver final : public drivers::Driver {
   // defers it while the changes are few.
   static int CommitPolicy(KeelbaseFileState& state, int error) {
     if (!state.is_open()) return error;
-    PageStore& file = *state.file;
-    const bool deferred = state.has(drivers::kStreaming) &&
-                          file.changed_pages() < kStreamPageLimit &&
-                          state.deferred_operations < kStreamOperationLimit;
-    if (deferred || state.has(drivers::kBuildRunning)) {
-      ++state.deferred_operations;
+    PageStore& file = state.file();
+    if (state.commits.Postpones(state.has(drivers::kStreaming), state.has(drivers::kBuildRunning),
+                                file.changed_pages())) {
       return error;
     }
-    state.deferred_operations = 0;
     int committed = file.write_access() ? file.LeaveWriteAccess() : file.EndAccess();
     return error ? error : committed;
   }
@@ -372,6 +324,26 @@ class KeelbaseDriver final : public drivers::Driver {
 }  // namespace
 
 const drivers::DriverDescriptor& KeelbaseDescriptor() { return kDescriptor; }
+
+const TableLayout* BoundLayout(const FileDeclaration& file) {
+  const auto* state = dynamic_cast<const KeelbaseFileState*>(file.state.get());
+  return state ? &state->buffers.layout() : nullptr;
+}
+
+char* BoundRecord(FileDeclaration& file) {
+  auto* state = dynamic_cast<KeelbaseFileState*>(file.state.get());
+  return state ? state->buffers.Record(file) : nullptr;
+}
+
+bool CommitPostponed(const FileDeclaration& file) {
+  const auto* state = dynamic_cast<const KeelbaseFileState*>(file.state.get());
+  return state && state->commits.postponed();
+}
+
+std::uint32_t KeyRebuildMark(const FileDeclaration& file, std::uint8_t key_number) {
+  const auto& state = dynamic_cast<const KeelbaseFileState&>(*file.state);
+  return state.table().KeyStatistics(key_number).second;
+}
 
 std::int32_t KeelbaseEntry(Operation operation, FileDeclaration& file, DriverCall& call) {
   static KeelbaseDriver driver;

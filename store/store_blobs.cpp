@@ -8,13 +8,8 @@ namespace {
 
 // The BLOB a call names by its number from 1 over all memos; null for a
 // MEMO or a number out of range.
-Bytes* CallBlob(KeelbaseFileState& state, const DriverCall& call, std::size_t* index = nullptr) {
-  const std::int64_t number = call.Number(0);
-  if (number < 1 || number > static_cast<std::int64_t>(state.layout.memos.size())) return nullptr;
-  const auto m = static_cast<std::size_t>(number - 1);
-  if (!state.layout.memos[m].is_blob()) return nullptr;
-  if (index) *index = m;
-  return &state.memos[m];
+Bytes* CallBlob(KeelbaseFileState& state, const DriverCall& call) {
+  return state.buffers.Blob(call.Number(0));
 }
 
 }  // namespace
@@ -35,8 +30,7 @@ int BlobYield(KeelbaseFileState& state, DriverCall& call) {
 }
 
 int BlobTake(KeelbaseFileState& state, DriverCall& call) {
-  std::size_t m = 0;
-  Bytes* blob = CallBlob(state, call, &m);
+  Bytes* blob = CallBlob(state, call);
   const std::int64_t first = call.Number(1);
   const std::int64_t last = call.Number(2);
   if (!blob || first < 0 || last < first) return 0;
@@ -44,44 +38,38 @@ int BlobTake(KeelbaseFileState& state, DriverCall& call) {
   const auto length = std::min<std::size_t>(text.size(), static_cast<std::size_t>(last - first + 1));
   if (blob->size() < static_cast<std::size_t>(last) + 1) blob->resize(static_cast<std::size_t>(last) + 1, '\0');
   blob->replace(static_cast<std::size_t>(first), length, text.substr(0, length));
-  state.blob_touched[m] = true;
+  state.buffers.TouchBlob(call.Number(0));
   return 0;
 }
 
 // Operation 78. A Handle names a memory block of the program; the store
 // takes only the empty handle 0, which empties the BLOB.
 int SetBlobProperty(KeelbaseFileState& state, DriverCall& call) {
-  std::size_t m = 0;
-  Bytes* blob = CallBlob(state, call, &m);
+  Bytes* blob = CallBlob(state, call);
   if (!blob) return 0;
   const int property = drivers::PropertyCode(call.Text(0));
   const std::int64_t value = drivers::PropertyCode(call.Text(1));
   if (property == drivers::prop::kSize && value >= 0) {
     blob->resize(static_cast<std::size_t>(value), '\0');
-    state.blob_touched[m] = true;
+    state.buffers.TouchBlob(call.Number(0));
   } else if (property == drivers::prop::kHandle && value == 0) {
     blob->clear();
-    state.blob_touched[m] = true;
+    state.buffers.TouchBlob(call.Number(0));
   }
   return 0;
 }
 
 // Operation 79.
 int GetBlobProperty(KeelbaseFileState& state, DriverCall& call) {
-  std::size_t m = 0;
-  Bytes* blob = CallBlob(state, call, &m);
+  Bytes* blob = CallBlob(state, call);
   if (!blob) return 0;
   switch (drivers::PropertyCode(call.Text(0))) {
-    case drivers::prop::kTouched: call.text = state.blob_touched[m] ? "1" : "0"; break;
+    case drivers::prop::kTouched: call.text = state.buffers.blob_touched(call.Number(0)) ? "1" : "0"; break;
     case drivers::prop::kSize: call.text = std::to_string(blob->size()); break;
     case drivers::prop::kHandle: call.text = "0"; break;
     default: break;
   }
   return 0;
-}
-
-void ClearBlobTouched(KeelbaseFileState& state) {
-  std::fill(state.blob_touched.begin(), state.blob_touched.end(), false);
 }
 
 }  // namespace norvane::store

@@ -19,15 +19,14 @@ constexpr std::size_t kWalkBatch = 512;  // items walked at a time
 class BuildProgress {
  public:
   BuildProgress(FileDeclaration& file, KeelbaseFileState& state)
-      : file_(file), state_(state), total_(state.table->RecordCount()) {}
+      : file_(file), state_(state), total_(state.table().RecordCount()) {}
 
   // False when the program cancelled the progress event.
   bool RecordHandled() {
     if (!state_.has(drivers::kBuildRunning)) return true;
     ++handled_;
     const int percent = total_ == 0 ? 100 : static_cast<int>(std::min<std::uint64_t>(100, handled_ * 100 / total_));
-    if (percent == state_.build_percent) return true;
-    state_.build_percent = percent;
+    if (!state_.builds.Reached(percent)) return true;
     return NotifyBuild(file_, BuildNotice::kKeyProgress, percent);
   }
 
@@ -206,17 +205,17 @@ int RenewEntries(StoreTable& table, const KeyDescription& key, views::SortStore&
 // duplicates (the mark then points at the first of them), 93 when the
 // program cancelled the build, or a system error.
 int BuildOneKey(FileDeclaration& file, KeelbaseFileState& state, const KeyDescription& key) {
-  StoreTable& table = *state.table;
+  StoreTable& table = state.table();
   Statistics statistics = table.KeyStatistics(key.number);
-  const RecordNumber start = state.full_build ? 1 : statistics.second;
+  const RecordNumber start = state.builds.full() ? 1 : statistics.second;
   if (start == 0) return 0;
   BuildProgress progress(file, state);
   views::SortStore sorted;  // in byte order, which is the entries' order
-  if (int error = CollectEntries(table, *state.keys, key, start, progress, sorted)) return error;
+  if (int error = CollectEntries(table, state.keys(), key, start, progress, sorted)) return error;
   // An INDEX key and a full build renew the entries of records from the
   // start on; other keys keep theirs and gain the missing ones.
   std::optional<OldEntries> old;
-  if (key.is_index() || state.full_build) {
+  if (key.is_index() || state.builds.full()) {
     old.emplace(table.store(), KeyEntryPrefix(table.number(), key.number), key.unique(), start);
   }
   std::optional<RecordNumber> lowest_duplicate;
@@ -234,15 +233,15 @@ template <typename Build>
 int WithTableOpen(FileDeclaration& file, KeelbaseFileState& state, Build build) {
   const bool was_open = state.is_open();
   if (!was_open) {
-    const bool full_build = state.full_build;
+    const bool full_build = state.builds.full();
     DriverCall open;
     open.numbers = {platform::kReadWriteDenyWrite};
     if (int error = OpenTable(file, state, open)) return error;
-    state.full_build = full_build;
-  } else if ((state.open_mode & 0x03) != 0x02) {
+    state.builds.SetFull(full_build);
+  } else if (!state.writable()) {
     return drivers::error::kAccessDenied;
   }
-  int error = state.file->EnterWriteAccess();
+  int error = state.file().EnterWriteAccess();
   if (!error) error = build();
   if (!was_open) {
     int closed = CloseTable(state);
@@ -259,22 +258,22 @@ int BuildKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) 
   if (key->is_dynamic()) return 0;  // built by BUILDdyn
   const std::uint8_t number = key->number;
   int error = WithTableOpen(file, state, [&] {
-    return BuildOneKey(file, state, state.table->layout().keys[number]);
+    return BuildOneKey(file, state, state.table().layout().keys[number]);
   });
-  state.full_build = false;
+  state.builds.SetFull(false);
   return error;
 }
 
 int BuildFile(FileDeclaration& file, KeelbaseFileState& state, bool pack) {
   int error = WithTableOpen(file, state, [&] {
-    if (state.full_build) state.table->RewriteCollation();
-    for (const KeyDescription& key : state.table->layout().keys) {
+    if (state.builds.full()) state.table().RewriteCollation();
+    for (const KeyDescription& key : state.table().layout().keys) {
       if (key.is_index()) continue;
       if (int failed = BuildOneKey(file, state, key)) return failed;
     }
-    return pack ? state.file->Truncate() : 0;
+    return pack ? state.file().Truncate() : 0;
   });
-  if (!pack) state.full_build = false;
+  if (!pack) state.builds.SetFull(false);
   return error;
 }
 

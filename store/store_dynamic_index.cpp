@@ -46,17 +46,17 @@ std::optional<std::vector<KeyComponent>> ParseComponents(std::string_view text,
 // passes the filter. Returns 0, or 40 when a unique index left out records.
 int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& index,
               const RecordFilter* filter) {
-  const StoreTable& table = *state.table;
-  const Bytes buffer(RecordImage(file, state));
+  const StoreTable& table = state.table();
+  const Bytes buffer(state.buffers.Image(file));
   int error = 0;
   for (auto record = table.NextRecord(0, false); record; record = table.NextRecord(*record, false)) {
     std::optional<Bytes> image = table.ReadRecord(*record);
     if (!image) continue;
     if (filter) {
-      SetRecordImage(file, state, *image);
+      state.buffers.SetImage(file, *image);
       if (!filter->Passes()) continue;
     }
-    std::optional<Bytes> value = state.keys->EntryValue(index.key, *image);
+    std::optional<Bytes> value = state.keys().EntryValue(index.key, *image);
     if (!value) continue;
     Item entry = MakeKeyEntry(table.number(), index.key.number, index.key.unique(), *value, *record);
     if (index.entries->Find(entry.key())) {
@@ -66,7 +66,7 @@ int FillIndex(FileDeclaration& file, KeelbaseFileState& state, DynamicIndex& ind
     index.entries->Insert(entry);
     ++index.count;
   }
-  SetRecordImage(file, state, buffer);
+  state.buffers.SetImage(file, buffer);
   return error;
 }
 
@@ -77,19 +77,20 @@ int BuildDynamicIndex(FileDeclaration& file, KeelbaseFileState& state, DriverCal
   const KeyDescription* declared = CallKey(file, state, call).key;
   if (!declared) return drivers::error::kInvalidKeyFile;
   const std::uint8_t number = declared->number;
-  state.dynamic_indexes.erase(number);
-  DynamicIndex index{state.layout.keys[number], PageStore::CreateInMemory(), 0};
-  std::optional<std::vector<KeyComponent>> components = ParseComponents(call.Text(0), state.layout);
+  state.dynamic_indexes.Forget(number);
+  const TableLayout& layout = state.buffers.layout();
+  DynamicIndex index{layout.keys[number], PageStore::CreateInMemory(), 0};
+  std::optional<std::vector<KeyComponent>> components = ParseComponents(call.Text(0), layout);
   if (!components) return drivers::error::kInvalidIndexString;
   index.key.components = std::move(*components);
   CompiledFilter filter;
   if (filtered && !call.Text(1).empty()) {
-    filter = CompileRecordFilter(call.Text(1), RecordBuffer(file, state), RecordLength(state));
+    filter = CompileRecordFilter(call.Text(1), state.buffers.Record(file), state.buffers.record_length());
     if (!filter.filter) return filter.error;
   }
   int error = FillIndex(file, state, index, filter.filter.get());
-  state.dynamic_indexes.emplace(number, std::move(index));
-  state.full_build = false;
+  state.dynamic_indexes.Keep(std::move(index));
+  state.builds.SetFull(false);
   return error;
 }
 

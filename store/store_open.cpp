@@ -21,17 +21,9 @@ OpenOptions OptionsFor(const KeelbaseFileState& state, const std::string& file_n
 }
 
 void ForgetRecord(KeelbaseFileState& state) {
-  state.current.reset();
-  state.record_copy.clear();
-  state.watched_memos.clear();
+  state.record.Forget();
   state.sequence.Clear();
-  state.saved_positions.clear();
-}
-
-// The declaration's own structure, or none when the program takes the
-// stored one.
-const TableLayout* DeclaredLayout(const KeelbaseFileState& state) {
-  return state.takes_stored_layout ? nullptr : &state.layout;
+  state.positions.Clear();
 }
 
 }  // namespace
@@ -44,13 +36,13 @@ int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
   std::shared_ptr<PageStore> file;
   if (int error = AcquireStoreFile(name.file, OptionsFor(state, name.file, mode, false), file)) return error;
   std::unique_ptr<StoreTable> table;
-  int error = StoreTable::Open(*file, name.table, DeclaredLayout(state), state.oem(), table);
+  int error = StoreTable::Open(*file, name.table, state.buffers.declared_layout(), state.oem(), table);
   if (error == drivers::error::kInvalidDeclaration) state.binding_failed = true;
   if (error) {
     file->EndAccess();
     return error;
   }
-  if (state.takes_stored_layout) {
+  if (state.buffers.takes_stored_layout()) {
     // A damaged structure can still decode (a key naming a field that is not
     // there); reading records by it would go out of bounds.
     TableLayout checked = table->layout();
@@ -58,16 +50,11 @@ int OpenTable(FileDeclaration&, KeelbaseFileState& state, DriverCall& call) {
       file->EndAccess();
       return drivers::error::kInvalidDataFile;
     }
-    state.layout = table->layout();
-    ResetMemos(state);
+    state.buffers.TakeStoredLayout(table->layout());
   }
-  state.file = std::move(file);
-  state.table = std::move(table);
-  state.keys = std::make_unique<TableKeys>(*state.table);
-  state.full_name = OpenTableName(StoreFileFullName(name.file), name.table);
-  state.open_mode = mode;
-  state.full_build = false;
-  state.deferred_operations = 0;
+  state.Open(std::move(file), std::move(table), OpenTableName(StoreFileFullName(name.file), name.table), mode);
+  state.builds.SetFull(false);
+  state.commits.Restart();
   ForgetRecord(state);
   return 0;
 }
@@ -81,17 +68,17 @@ int CreateTable(FileDeclaration&, KeelbaseFileState& state) {
     return error;
   }
   if (int error = file->EnterWriteAccess()) return error;
-  StoreTable::Create(*file, name.table, state.layout, state.oem());
+  StoreTable::Create(*file, name.table, state.buffers.layout(), state.oem());
   return file->LeaveWriteAccess();
 }
 
 int CloseTable(KeelbaseFileState& state) {
   if (!state.is_open()) return 0;
   ReleaseHeld(state);
-  if (state.has(drivers::kLocked)) state.file->UnlockNumber(state.table->number());
+  if (state.has(drivers::kLocked)) state.file().UnlockNumber(state.table().number());
   ForgetRecord(state);
-  state.dynamic_indexes.clear();
-  PageStore& file = *state.file;
+  state.dynamic_indexes.Clear();
+  PageStore& file = state.file();
   int error = 0;
   if (file.failed()) {
     file.ReleaseLocks();
@@ -99,18 +86,16 @@ int CloseTable(KeelbaseFileState& state) {
     error = file.write_access() ? file.LeaveWriteAccess() : file.EndAccess();
     if (!error && !file.in_transaction()) error = file.Truncate();
   }
-  state.keys.reset();
-  state.table.reset();
-  state.file.reset();
+  state.Close();
   return error;
 }
 
 int EmptyTable(KeelbaseFileState& state) {
-  if (int error = state.file->EnterWriteAccess()) return error;
+  if (int error = state.file().EnterWriteAccess()) return error;
   ReleaseHeld(state);
   ForgetRecord(state);
-  state.table->RemoveAllItems();
-  state.table->WriteStructure();
+  state.table().RemoveAllItems();
+  state.table().WriteStructure();
   return 0;
 }
 

@@ -62,7 +62,6 @@ int BlobYield(KeelbaseFileState& state, DriverCall& call);
 int BlobTake(KeelbaseFileState& state, DriverCall& call);
 int SetBlobProperty(KeelbaseFileState& state, DriverCall& call);
 int GetBlobProperty(KeelbaseFileState& state, DriverCall& call);
-void ClearBlobTouched(KeelbaseFileState& state);
 
 // store_send.cpp: the SEND options (TCF, FULLBUILD, FLAGS, PNM=).
 int Send(KeelbaseFileState& state, DriverCall& call);

@@ -44,25 +44,25 @@ int GetProperty(FileDeclaration& file, KeelbaseFileState& state, DriverCall& cal
   const int code = drivers::PropertyCode(call.Text(0));
   const std::int64_t index = call.Number(0);
   if (drivers::CommonProperty(file, state, KeelbaseDescriptor(), {code, index}, call.text)) return 0;
-  const TableLayout& layout = state.layout;
+  const TableLayout& layout = state.buffers.layout();
   if (index > 0 && index <= static_cast<std::int64_t>(layout.fields.size())) {
     FieldProperty(layout.fields[static_cast<std::size_t>(index - 1)], code, call.text);
   } else if (index < 0 && -index <= static_cast<std::int64_t>(layout.memos.size())) {
     const auto m = static_cast<std::size_t>(-index - 1);
-    MemoProperty(layout.memos[m], MemoValues(file, state)[m], code, call.text);
+    MemoProperty(layout.memos[m], state.buffers.MemoValues(file)[m], code, call.text);
   } else if (index == 0) {
     std::uint64_t size = 0;
     switch (code) {
       case prop::kBuildPercent:
-        call.text = std::to_string(state.has(drivers::kBuildRunning) ? state.build_percent : 0);
+        call.text = std::to_string(state.has(drivers::kBuildRunning) ? state.builds.percent() : 0);
         break;
       case prop::kFileSize:
         if (state.is_open()) {
-          if (int error = state.file->FileSize(size)) return error;
+          if (int error = state.file().FileSize(size)) return error;
         }
         call.text = std::to_string(size);
         break;
-      case prop::kFullBuild: call.text = state.full_build ? "1" : ""; break;
+      case prop::kFullBuild: call.text = state.builds.full() ? "1" : ""; break;
       default: break;
     }
   }
@@ -76,7 +76,7 @@ int SetProperty(KeelbaseFileState& state, DriverCall& call) {
     const bool on = drivers::PropertyCode(call.Text(1)) != 0;
     state.state = on ? state.state | drivers::kProgressEvents : state.state & ~drivers::kProgressEvents;
   } else if (code == prop::kFullBuild) {
-    state.full_build = !call.Text(1).empty();
+    state.builds.SetFull(!call.Text(1).empty());
   }
   return 0;
 }

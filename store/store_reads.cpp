@@ -1,7 +1,3 @@
-#include <chrono>
-#include <thread>
-
-#include "platform/clock.h"
 #include "store/key_entry.h"
 #include "drivers/error_codes.h"
 #include "store/store_operations.h"
@@ -11,25 +7,6 @@ namespace {
 
 using drivers::kHoldPending;
 using drivers::kWatchPending;
-
-constexpr auto kHoldRetryPause = std::chrono::milliseconds(50);
-
-// Takes the record lock, trying again until the hold time has passed
-// (without a hold time: until it succeeds). The file's access ends while
-// waiting so that the holder can commit.
-int HoldRecord(KeelbaseFileState& state, RecordNumber record) {
-  const std::uint64_t started = platform::MillisecondsSinceStart();
-  while (state.file->LockNumber(record) != 0) {
-    const std::uint64_t waited = platform::MillisecondsSinceStart() - started;
-    if (state.hold_seconds >= 0 && waited >= std::uint64_t(state.hold_seconds) * 1000) {
-      return drivers::error::kRecordHeld;
-    }
-    state.file->EndAccess();
-    std::this_thread::sleep_for(kHoldRetryPause);
-  }
-  state.held = record;
-  return 0;
-}
 
 std::optional<RecordNumber> PointerArgument(const DriverCall& call) {
   std::int64_t pointer = call.Number(0);
@@ -49,54 +26,48 @@ int TakeFound(FileDeclaration& file, KeelbaseFileState& state, RecordNumber reco
               std::optional<Item> found) {
   if (state.has(kHoldPending)) {
     if (!found) return missing;
-    if (int error = HoldRecord(state, record)) return error;
-    found = state.table->FindRecord(record);  // waiting for the hold lets others change it
+    if (int error = state.record.Hold(state.file(), record)) return error;
+    found = state.table().FindRecord(record);  // waiting for the hold lets others change it
   }
   if (!found) {
     ReleaseHeld(state);
     return missing;
   }
-  state.table->DecodeRecord(*found, state.record_copy);
-  SetRecordImage(file, state, state.record_copy);
-  state.current = record;
-  state.memos_skipped = state.no_memo_pending;
-  state.no_memo_pending = false;
-  if (!state.memos_skipped) SetMemoValues(file, state, state.table->ReadMemos(record));
-  state.watched_memos.clear();
-  if (state.has(kWatchPending)) state.watched_memos = MemoValues(file, state);
+  state.record.Read(record, state.table(), *found);
+  state.buffers.SetImage(file, state.record.copy());
+  if (!state.record.memos_skipped()) {
+    state.buffers.SetMemoValues(file, state.table().ReadMemos(record));
+  }
+  if (state.has(kWatchPending)) state.record.Watch(state.buffers.MemoValues(file));
   return 0;
 }
 
 }  // namespace
 
-void ReleaseHeld(KeelbaseFileState& state) {
-  if (!state.held) return;
-  state.file->UnlockNumber(*state.held);
-  state.held.reset();
-}
+void ReleaseHeld(KeelbaseFileState& state) { state.record.Release(state.file()); }
 
 int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing) {
   ReleaseHeld(state);
-  state.current.reset();
-  return TakeFound(file, state, record, missing, state.table->FindRecord(record));
+  state.record.Unset();
+  return TakeFound(file, state, record, missing, state.table().FindRecord(record));
 }
 
 int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing,
                Item found) {
   ReleaseHeld(state);
-  state.current.reset();
+  state.record.Unset();
   return TakeFound(file, state, record, missing, std::move(found));
 }
 
 int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
   if (!key) return drivers::error::kRecordNotFound;
-  std::optional<Bytes> value = state.keys->EntryValue(*key.key, RecordImage(file, state));
+  std::optional<Bytes> value = state.keys().EntryValue(*key.key, state.buffers.Image(file));
   std::optional<RecordNumber> record;
-  if (value) record = state.keys->FindByValue(*key.key, *value, *key.entries);
+  if (value) record = state.keys().FindByValue(*key.key, *value, *key.entries);
   if (!record) {
     ReleaseHeld(state);
-    state.current.reset();
+    state.record.Unset();
     return drivers::error::kRecordNotFound;
   }
   return TakeRecord(file, state, *record, drivers::error::kRecordNotFound);
@@ -120,36 +91,36 @@ int RegetKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) 
   const KeyDescription& key = *access.key;
   const RecordNumber record = Big32(position, 0);
   std::optional<Item> entry = access.entries->Find(KeyEntrySearchKey(
-      state.table->number(), key.number, key.unique(), position.substr(4), record));
+      state.table().number(), key.number, key.unique(), position.substr(4), record));
   if (!entry || RecordOfEntry(*entry, key.unique()) != record) return drivers::error::kRecordNotFound;
   return TakeRecord(file, state, record, drivers::error::kRecordNotFound);
 }
 
 int PositionFile(KeelbaseFileState& state, DriverCall& call) {
-  call.text = PositionOf(state.current.value_or(0));
+  call.text = PositionOf(state.record.number().value_or(0));
   return 0;
 }
 
 int PositionKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
   if (!key) return drivers::error::kRecordNotFound;
-  call.text = PositionOf(state.current.value_or(0)) +
-              state.keys->encoder().Encode(*key.key, state.record_copy);
+  call.text = PositionOf(state.record.number().value_or(0)) +
+              state.keys().encoder().Encode(*key.key, state.record.copy());
   return 0;
 }
 
 int Duplicate(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  BytesView image = RecordImage(file, state);
+  BytesView image = state.buffers.Image(file);
   call.result = 0;
-  for (const KeyDescription& key : state.layout.keys) {
-    if (state.keys->IsDuplicate(key, image, state.current)) call.result = 1;
+  for (const KeyDescription& key : state.buffers.layout().keys) {
+    if (state.keys().IsDuplicate(key, image, state.record.number())) call.result = 1;
   }
   return 0;
 }
 
 int DuplicateKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
-  call.result = key && state.keys->IsDuplicate(*key.key, RecordImage(file, state), state.current);
+  call.result = key && state.keys().IsDuplicate(*key.key, state.buffers.Image(file), state.record.number());
   return 0;
 }
 

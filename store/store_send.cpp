@@ -39,17 +39,17 @@ int Send(KeelbaseFileState& state, DriverCall& call) {
   if (option.find("TCF") != std::string_view::npos) {
     SendControlFile(option, call);
   } else if (StartsWithNoCase(option, "FULLBUILD")) {
-    if (auto value = OptionValue(option, 9)) state.full_build = StartsWithNoCase(*value, "ON");
-    call.text = state.full_build ? "ON" : "OFF";
+    if (auto value = OptionValue(option, 9)) state.builds.SetFull(StartsWithNoCase(*value, "ON"));
+    call.text = state.builds.full() ? "ON" : "OFF";
   } else if (option.find("PNM=") != std::string_view::npos && state.is_open()) {
-    call.text = NextTableName(*state.file, option.substr(option.find("PNM=") + 4));
+    call.text = NextTableName(state.file(), option.substr(option.find("PNM=") + 4));
   } else if (StartsWithNoCase(option, "FLAGS") && state.is_open()) {
     if (auto value = OptionValue(option, 5)) {
-      if (int error = state.file->EnterWriteAccess()) return error;
+      if (int error = state.file().EnterWriteAccess()) return error;
       const std::string number(*value);
-      state.table->SetFlagsValue(static_cast<std::uint32_t>(std::strtoul(number.c_str(), nullptr, 10)));
+      state.table().SetFlagsValue(static_cast<std::uint32_t>(std::strtoul(number.c_str(), nullptr, 10)));
     }
-    call.text = std::to_string(state.table->FlagsValue());
+    call.text = std::to_string(state.table().FlagsValue());
   }
   return 0;
 }

@@ -23,7 +23,7 @@ int StartOnKey(Operation operation, FileDeclaration& file, KeelbaseFileState& st
   KeyAccess key = CallKey(file, state, call);
   if (!key) return drivers::error::kInvalidKeyFile;
   Sequence& sequence = state.sequence;
-  auto buffer_value = [&] { return state.keys->encoder().Encode(*key.key, RecordImage(file, state)); };
+  auto buffer_value = [&] { return state.keys().encoder().Encode(*key.key, state.buffers.Image(file)); };
   std::optional<RecordNumber> pointer = PositivePointer(call.Number(0));
   switch (operation) {
     case Operation::kSETfilekey: sequence.StartAtKeyValue(key, buffer_value(), true); return 0;
@@ -67,10 +67,10 @@ int StartSequence(Operation operation, FileDeclaration& file, KeelbaseFileState&
 }
 
 int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backward) {
-  std::optional<SequenceStep> step = state.sequence.Locate(*state.keys, *state.table, backward);
+  std::optional<SequenceStep> step = state.sequence.Locate(state.keys(), state.table(), backward);
   if (!step) {
     ReleaseHeld(state);
-    state.current.reset();
+    state.record.Unset();
     state.sequence.Clear();
     return drivers::error::kRecordNotAvailable;
   }
@@ -78,7 +78,7 @@ int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backwar
                              std::move(step->stored))) {
     return error;
   }
-  state.sequence.MoveTo(std::move(*step), state.table->number());
+  state.sequence.MoveTo(std::move(*step), state.table().number());
   return 0;
 }
 
@@ -86,40 +86,36 @@ int SkipInSequence(KeelbaseFileState& state, DriverCall& call) {
   const std::int64_t count = call.Number(0);
   const bool backward = count < 0;
   for (std::int64_t moved = 0; moved < std::llabs(count); ++moved) {
-    std::optional<SequenceStep> step = state.sequence.Locate(*state.keys, *state.table, backward);
+    std::optional<SequenceStep> step = state.sequence.Locate(state.keys(), state.table(), backward);
     if (!step) break;
-    state.sequence.MoveTo(std::move(*step), state.table->number());
+    state.sequence.MoveTo(std::move(*step), state.table().number());
   }
   return 0;
 }
 
 int SequenceEnds(KeelbaseFileState& state, DriverCall& call, bool backward) {
-  call.result = state.sequence.Locate(*state.keys, *state.table, backward) ? 0 : 1;
+  call.result = state.sequence.Locate(state.keys(), state.table(), backward) ? 0 : 1;
   return 0;
 }
 
 int SavePosition(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  SavedPosition saved{state.sequence, state.current, state.record_copy,
-                      Bytes(RecordImage(file, state)), state.state & kPositionBits};
-  call.result = state.next_saved_position++;
-  state.saved_positions.emplace(call.result, std::move(saved));
+  call.result = state.positions.Save({state.sequence, state.record.number(), state.record.copy(),
+                                      Bytes(state.buffers.Image(file)), state.state & kPositionBits});
   return 0;
 }
 
 int RestorePosition(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  auto found = state.saved_positions.find(static_cast<std::int32_t>(call.Number(0)));
-  if (found == state.saved_positions.end()) return 0;
-  const SavedPosition& saved = found->second;
-  state.sequence = saved.sequence;
-  state.current = saved.current;
-  state.record_copy = saved.record_copy;
-  SetRecordImage(file, state, saved.buffer);
-  state.state = (state.state & ~kPositionBits) | saved.state_bits;
+  const SavedPosition* saved = state.positions.Find(static_cast<std::int32_t>(call.Number(0)));
+  if (!saved) return 0;
+  state.sequence = saved->sequence;
+  state.record.Restore(saved->current, saved->record_copy);
+  state.buffers.SetImage(file, saved->buffer);
+  state.state = (state.state & ~kPositionBits) | saved->state_bits;
   return 0;
 }
 
 int FreePosition(KeelbaseFileState& state, DriverCall& call) {
-  state.saved_positions.erase(static_cast<std::int32_t>(call.Number(0)));
+  state.positions.Free(static_cast<std::int32_t>(call.Number(0)));
   return 0;
 }
 

@@ -77,9 +77,8 @@ std::vector<std::pair<std::string, std::string>> FilterPairs(const std::string& 
   return pairs;
 }
 
-std::vector<MenuEntry> ParseMenuText(const std::string& text) {
+std::vector<MenuEntry> ParseMenuText(const std::string& text, int depth) {
   std::vector<MenuEntry> entries;
-  int depth = 1;
   std::string item;
   auto flush = [&] {
     if (!item.empty()) entries.push_back(ParseMenuItem(item, depth));

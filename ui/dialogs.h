@@ -80,7 +80,8 @@ struct MenuEntry {
 
 // Parses a context-menu text: items separated by "|", "{" opening and "}"
 // closing a submenu, leading "~" (disabled), "+"/"-" (check mark) and a
-// property list in square brackets of which the icon (31848) is used.
-std::vector<MenuEntry> ParseMenuText(const std::string& text);
+// property list in square brackets of which the icon (31848) is used. The
+// items start at `depth`; "}" lowers it, to 1 at the least.
+std::vector<MenuEntry> ParseMenuText(const std::string& text, int depth = 1);
 
 }  // namespace norvane::ui

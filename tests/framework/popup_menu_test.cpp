@@ -51,6 +51,16 @@ TEST(PopupMenu, SubmenuTitlesAndEmptyItemsAreNotCountedWhenResolving) {
     EXPECT_EQ(menu.menu_text(), "|Open|Recent{One|Two}Close");
     EXPECT_EQ(menu.resolve(2), "One");
     menu.kill();
+
+    // The same menu from a menu text, its marks read into the items.
+    PopupMenu parsed;
+    parsed.init();
+    parsed.add_item("Open");
+    parsed.add_submenu("Open", "Recent  ", "One|~Two  ");
+    parsed.add_menu("Two", "}Close");
+    EXPECT_EQ(parsed.menu_text(), "|Open|Recent{One|~Two}Close");
+    EXPECT_EQ(parsed.resolve(4), "Close");
+    parsed.kill();
   });
 }
 

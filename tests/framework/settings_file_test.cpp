@@ -58,26 +58,49 @@ TEST_F(SettingsFileTest, CatalogueIsWrittenOnKillAndReadBackByInit) {
   again.kill();
 }
 
-TEST_F(SettingsFileTest, QueuesAndFieldsRoundTripWithoutQuoting) {
+TEST_F(SettingsFileTest, QueuesRoundTripEveryValueAndWritePlainOnesAsTheyAre) {
   struct Row {
     std::string name, text;
   };
   SettingsFile settings;
   settings.init("norvane.INI");
-  std::vector<Row> rows = {{"PEO:LastName", "Smith"}, {"PEO:FirstName", "Ann,Bob"}};
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"PEO:LastName", "Smith"}, {"PEO:FirstName", "Ann,Bob"}, {"a\\b", "c\\,d,"}, {"", ","}};
+  std::vector<Row> rows;
+  for (const auto& [name, text] : values) rows.push_back({name, text});
   settings.update_queue("Browsepeople$Smiths$$Query", "Query", rows, &Row::name, &Row::text);
   std::vector<Row> back;
   settings.fetch_queue("Browsepeople$Smiths$$Query", "Query", back, &Row::name, &Row::text);
-  ASSERT_EQ(back.size(), 2u);
-  EXPECT_EQ(back[0].text, "Smith");
-  EXPECT_EQ(back[1].text, "Ann");  // a comma in a value splits it
-  EXPECT_EQ(settings.fetch_field("Browsepeople$Smiths$$Query", "Query_2", 3), "Bob");
-  EXPECT_EQ(settings.fetch_field("Browsepeople$Smiths$$Query", "Query_2", 4), "");
+  ASSERT_EQ(back.size(), values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(back[i].name, values[i].first);
+    EXPECT_EQ(back[i].text, values[i].second);
+  }
+  EXPECT_EQ(settings.fetch("Browsepeople$Smiths$$Query", "Query_1"), "PEO:LastName,Smith");
+  EXPECT_EQ(settings.fetch("Browsepeople$Smiths$$Query", "Query_2"), "PEO:FirstName,Ann\\,Bob");
+  EXPECT_EQ(settings.fetch_field("Browsepeople$Smiths$$Query", "Query_2", 3), "");
   EXPECT_EQ(settings.fetch("Nowhere", "Nothing"), "");
   EXPECT_EQ(settings.fetch_required("Nowhere", "Nothing"), "---Unknown---");
   std::vector<Row> none;
   settings.fetch_queue("Nowhere", "Query", none, &Row::name);
   EXPECT_TRUE(none.empty());
+}
+
+TEST_F(SettingsFileTest, ACommaInACataloguedItemSurvivesClosingAndOpening) {
+  {
+    SettingsFile settings;
+    settings.init("norvane.INI");
+    settings.catalogue_section(SettingsFile::section_name("Browsepeople", "Smith, Jones", "Query"));
+    settings.catalogue_section(SettingsFile::section_name("Browsepeople", "plain", "Query"));
+    settings.kill();
+  }
+  SettingsFile settings;
+  settings.init("norvane.INI");
+  std::vector<SettingsFile::Sector> found;
+  settings.find_sections("Browsepeople", "", "Query", found);
+  EXPECT_EQ(found, (std::vector<SettingsFile::Sector>{{"Browsepeople", "Smith, Jones", "Query"},
+                                                      {"Browsepeople", "plain", "Query"}}));
+  EXPECT_EQ(settings.fetch("Sectors", "__Dont_Touch_Me___2"), "Browsepeople,plain,Query");
 }
 
 ui::WindowDef Resizable() {

@@ -59,5 +59,22 @@ TEST(StringStep, AnEmptyCharacterSetStillSpansTheValues) {
   EXPECT_LT(step.get_percentile("B"), step.get_percentile("C"));
 }
 
+TEST(NumberSteps, SpreadEvenlyBetweenTheLimits) {
+  LongStep ids;
+  ids.set_limits("1", "1000001");
+  EXPECT_EQ(ids.get_percentile("1"), 1);
+  EXPECT_EQ(ids.get_percentile("500001"), 50);
+  EXPECT_EQ(ids.get_percentile("1000001"), 100);
+  EXPECT_EQ(ids.get_percentile("-5"), 1);
+  EXPECT_EQ(ids.get_value(1), "1");
+  EXPECT_EQ(ids.get_value(100), "1000001");
+  EXPECT_EQ(ids.get_value(50), "494950");
+  RealStep amounts;
+  amounts.set_limits("0.5", "0.5");  // a single value: no division by zero
+  EXPECT_EQ(amounts.get_percentile("0.5"), 1);
+  amounts.set_limits("0", "9.9");
+  EXPECT_EQ(amounts.get_value(2), "0.1");
+}
+
 }  // namespace
 }  // namespace norvane::framework

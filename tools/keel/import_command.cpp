@@ -131,13 +131,7 @@ class Import {
     return true;
   }
 
-  void Stop() {
-    try {
-      FailWithPostedError(table_.name());
-    } catch (const KeelError& error) {
-      progress_.failure = error.what();
-    }
-  }
+  void Stop() { progress_.failure = PostedErrorText(table_.name()); }
 
   StoredTable& table_;
   const std::string& input_name_;

@@ -36,12 +36,16 @@ void FailWithStoreError(const std::string& file, int code) {
   throw StoreError(StoreErrorText(file, code), code);
 }
 
-void FailWithPostedError(const std::string& file) {
+std::string PostedErrorText(const std::string& file) {
   const drivers::ErrorState& error = drivers::CurrentError();
   std::string message = file + ": " + CodeAndText(error.code, error.text);
   if (error.code == kFileSystemError && !error.file_error_code.empty())
     message += ", internal error " + error.file_error_code + " (" + error.file_error + ")";
-  throw StoreError(message, error.code);
+  return message;
+}
+
+void FailWithPostedError(const std::string& file) {
+  throw StoreError(PostedErrorText(file), drivers::CurrentError().code);
 }
 
 void FailWithCorruption(const std::string& file, int internal_number) {

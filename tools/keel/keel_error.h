@@ -43,8 +43,10 @@ void RequireWritten(std::ostream& out);
 std::string StoreErrorText(const std::string& file, int code);
 // The store's error `code` on `file`.
 [[noreturn]] void FailWithStoreError(const std::string& file, int code);
-// The error the last file statement posted, with the driver's own code and
-// text for a file system error (90).
+// "FILE: error CODE (TEXT)" for the error the last file statement posted,
+// with the driver's own code and text for a file system error (90).
+std::string PostedErrorText(const std::string& file);
+// The same, thrown.
 [[noreturn]] void FailWithPostedError(const std::string& file);
 // A broken structure met while reading `file` directly.
 [[noreturn]] void FailWithCorruption(const std::string& file, int internal_number);

@@ -13,7 +13,6 @@
 #include "store/keelbase_driver.h"
 #include "drivers/error_codes.h"
 #include "store/store_names.h"
-#include "store/store_state.h"
 #include "tools/keel/keel_error.h"
 #include "text/locale.h"
 
@@ -96,19 +95,16 @@ void StoredTable::FailToOpen(unsigned mode, std::chrono::milliseconds waited) co
   throw StoreError(message, error);
 }
 
-bool StoredTable::Committed() const { return state().deferred_operations == 0; }
+bool StoredTable::Committed() const { return !store::CommitPostponed(file_); }
 
 std::string StoredTable::file_path() const {
   return platform::ToPosixPath(store::SplitTableName(name_).file);
 }
 
-store::KeelbaseFileState& StoredTable::state() const {
-  return static_cast<store::KeelbaseFileState&>(*file_.state);
-}
+// The table is open, so the store has bound the declaration.
+const store::TableLayout& StoredTable::layout() const { return *store::BoundLayout(file_); }
 
-const store::TableLayout& StoredTable::layout() const { return state().layout; }
-
-char* StoredTable::record() { return store::RecordBuffer(file_, state()); }
+char* StoredTable::record() { return store::BoundRecord(file_); }
 
 const drivers::KeyDeclaration& StoredTable::Key(std::string_view label) const {
   const std::string wanted = views::ToUpper(label);
@@ -127,7 +123,7 @@ const drivers::KeyDeclaration& StoredTable::CompleteKey(std::string_view label) 
   if (key.is_dynamic()) return declared;
   std::uint32_t mark = 0;
   try {
-    mark = state().table->KeyStatistics(key.number).second;
+    mark = store::KeyRebuildMark(file_, key.number);
   } catch (const drivers::ConsistencyFailure& failure) {
     FailWithCorruption(full_name_, failure.number());
   }

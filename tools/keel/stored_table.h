@@ -13,10 +13,6 @@
 #include "store/record_layout.h"
 #include "tools/keel/file_statement.h"
 
-namespace norvane::store {
-struct KeelbaseFileState;
-}
-
 namespace norvane::keel {
 
 class StoredTable {
@@ -66,7 +62,6 @@ class StoredTable {
  private:
   void Open(unsigned mode, std::chrono::milliseconds wait);
   [[noreturn]] void FailToOpen(unsigned mode, std::chrono::milliseconds waited) const;
-  store::KeelbaseFileState& state() const;
 
   std::string name_;
   std::string full_name_;
