@@ -1,6 +1,7 @@
 #include "app/browse_people.h"
 
 #include "app/dictionary.h"
+#include "app/procedure_setup.h"
 #include "app/program.h"
 #include "app/update_people.h"
 #include "expr/binding.h"
@@ -107,15 +108,7 @@ BrowsePeople::BrowsePeople()
 BrowsePeople::~BrowsePeople() = default;
 
 int BrowsePeople::init() {
-  ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name(kProcedureName);
-  REQUEST = framework::GlobalRequest();
-  if (int result = WindowController::init()) return result;
-  FIRSTFIELD = w::kList;
-  VCRREQUEST = &framework::ToolbarRequest();
-  set_translator(GlobalTranslator());
-  framework::GlobalRequest() = 0;
-  framework::GlobalResponse() = 0;
+  if (int result = SetUpProcedure(*this, kProcedureName, w::kList)) return result;
   set_toolbar(toolbar_);
   add_button(w::kClose, framework::response::kCancelled);
   PeopleRelation()->open();

@@ -3,6 +3,7 @@
 #include "app/browse_people.h"
 #include "app/excel_export.h"
 #include "app/help.h"
+#include "app/procedure_setup.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
 #include "ui/runtime.h"
@@ -113,15 +114,7 @@ ui::WindowDef MainFrameDef() {
 }
 
 int MainFrame::init() {
-  ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name(kProcedureName);
-  REQUEST = framework::GlobalRequest();
-  if (int result = WindowController::init()) return result;
-  FIRSTFIELD = 1;
-  VCRREQUEST = &framework::ToolbarRequest();
-  framework::GlobalRequest() = 0;
-  framework::GlobalResponse() = 0;
-  set_translator(GlobalTranslator());
+  if (int result = SetUpProcedure(*this, kProcedureName, 1)) return result;
   set_toolbar(toolbar_);
   ui::WindowDef def = MainFrameDef();
   for (ui::ControlDef& control : def.controls) {
