@@ -114,23 +114,29 @@ bool HasPoppler() {
   return true;
 }
 
-// Prints the people list (70 people, three pages) on Qt PrintSupport to
-// the settings' printer (empty: the default one); true unless the report failed.
+// Prints the people list (70 people, three pages) through the runtime's
+// printing host; call on a program thread. True unless the report failed.
+bool PrintPeople() {
+  report::testing::PeopleList list;
+  report::Report report(list.def(), ReportPrintHost());
+  if (!report.Open()) return false;
+  list.PrintAll(report, report::testing::SomePeople(70));
+  report.Close();
+  return !report.failed();
+}
+
+// Prints the people list on Qt PrintSupport to the settings' printer
+// (empty: the default one); true unless the report failed.
 bool PrintPeopleOnQt(HeadlessBackend& backend, const std::string& printer = "") {
   SetPrinterSystem(std::make_unique<qt::QtPrinterSystem>());
-  bool failed = true;
+  bool printed = false;
   RunProgram(backend, [&] {
     Printer().printer = printer;
-    report::testing::PeopleList list;
-    report::Report report(list.def(), ReportPrintHost());
-    if (!report.Open()) return 1;
-    list.PrintAll(report, report::testing::SomePeople(70));
-    report.Close();
-    failed = report.failed();
+    printed = PrintPeople();
     return 0;
   });
   SetPrinterSystem(nullptr);
-  return !failed;
+  return printed;
 }
 
 // The people list's three pages and their texts, as poppler reads them.
@@ -248,16 +254,11 @@ TEST_F(ServerPrinting, TheSetUpDialogChoosesThePrinter) {
   person.start(20);
   SetPrinterSystem(std::make_unique<qt::QtPrinterSystem>());
   PrinterSettings chosen;
-  bool failed = true;
+  bool report_printed = false;
   RunProgram(backend, [&] {
     if (!PrintDialog(Printer(), true)) return 1;
     chosen = Printer();
-    report::testing::PeopleList list;
-    report::Report report(list.def(), ReportPrintHost());
-    if (!report.Open()) return 1;
-    list.PrintAll(report, report::testing::SomePeople(70));
-    report.Close();
-    failed = report.failed();
+    report_printed = PrintPeople();
     return 0;
   });
   SetPrinterSystem(nullptr);
@@ -265,7 +266,7 @@ TEST_F(ServerPrinting, TheSetUpDialogChoosesThePrinter) {
   EXPECT_EQ(chosen.printer, "other");
   EXPECT_TRUE(chosen.landscape);
   EXPECT_FALSE(chosen.print_to_file);
-  EXPECT_FALSE(failed);
+  EXPECT_TRUE(report_printed);
   std::vector<fs::path> printed = server_.PrintedFiles("other");
   ASSERT_EQ(printed.size(), 1u) << "the job went to the chosen printer";
   ExpectPeopleListPdf(printed[0].string());
