@@ -65,8 +65,9 @@ class BrowsePeople final : public framework::WindowController {
   int init() override;
   int kill() override;
   int take_close_event() override;
-  // Procedure 1 is the update form, 2 the report by last name; neither is
-  // part of this program yet, so every call answers cancelled.
+  // Runs procedure 1, the update form, or 2, the report by last name, on
+  // this thread with the request. A browse opened to view answers cancelled
+  // to the update form.
   int run(int number, int request) override;
   using framework::WindowController::run;
 

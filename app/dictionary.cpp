@@ -1,8 +1,12 @@
 #include "app/dictionary.h"
 
+#include <strings.h>
+
 #include <cstring>
 
+#include "server/server_driver.h"
 #include "store/keelbase_driver.h"
+#include "ui/ini.h"
 
 namespace norvane::app {
 namespace {
@@ -34,12 +38,25 @@ class PeopleRelationManager final : public framework::RelationManager {
 PeopleFileManager file_manager;
 PeopleRelationManager relation_manager;
 
+// The people file's driver as the settings file chooses it: a [Data]
+// section with Driver=SERVER and Connection=<libpq connection string> keeps
+// the file on a database server; without one it stays in the record store.
+void ChooseDriver(drivers::FileDeclaration& file) {
+  static const std::string driver = ui::GetIniEntry("Data", "Driver", "", kSettingsFileName);
+  static const std::string connection = ui::GetIniEntry("Data", "Connection", "", kSettingsFileName);
+  file.driver = store::KeelbaseEntry;
+  for (const drivers::DriverDescriptor* descriptor : {&store::KeelbaseDescriptor(), &server::ServerDescriptor()}) {
+    if (strcasecmp(descriptor->name.c_str(), driver.c_str()) == 0) file.driver = descriptor->entry;
+  }
+  file.options = drivers::Text(connection.c_str());
+}
+
 drivers::FileDeclaration& BuildPeopleFile() {
   static drivers::FileDeclaration file;
   // The managers create a missing file, and the store creates only
   // declarations that allow it (DeclarePeopleFile does).
   drivers::DeclarePeopleFile(file, reinterpret_cast<char*>(&PEO));
-  file.driver = store::KeelbaseEntry;
+  ChooseDriver(file);
   file.name = drivers::Text(kDiskName);
   return file;
 }
@@ -83,6 +100,13 @@ void SetUpDictionary(framework::ErrorManager& errors) {
 
 void TearDownDictionary() {
   if (people_relation) people_relation->kill();
+}
+
+views::ViewDeclaration PeopleView() {
+  views::ViewDeclaration declaration;
+  declaration.primary.file = &PeopleFile();
+  declaration.primary.projection = views::Projection{false, {2, 3, 4, 5}, {}};
+  return declaration;
 }
 
 }  // namespace norvane::app

@@ -10,18 +10,25 @@
 #include "framework/error_manager.h"
 #include "framework/file_manager.h"
 #include "framework/relation_manager.h"
+#include "views/view_declaration.h"
 
 namespace norvane::app {
 
 using drivers::PeopleRecord;
 
+// The user's settings file; its [Data] section also chooses the people file's driver.
+inline constexpr const char* kSettingsFileName = "norvane.INI";
+
 // The one record buffer of the people file (PEO:Id, PEO:FirstName, ...).
 extern PeopleRecord PEO;
 
-// The people file "PEOPLE" of the record store, bound to the store's driver.
+// The people file "PEOPLE", bound to the record store's driver, or to the
+// database server's when norvane.INI's [Data] section names it.
 drivers::FileDeclaration& PeopleFile();
 const drivers::KeyDeclaration& PeopleKeyId();
 const drivers::KeyDeclaration& PeopleKeyLastName();
+// A view of the people file with its four fields.
+views::ViewDeclaration PeopleView();
 
 // The people managers between set-up and tear-down; null otherwise.
 framework::FileManager* PeopleManager();

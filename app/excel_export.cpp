@@ -4,6 +4,7 @@
 
 #include "app/dictionary.h"
 #include "app/filter_wizard.h"
+#include "app/procedure_setup.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
 #include "platform/text_rules.h"
@@ -162,15 +163,7 @@ ExcelExportWindow::ExcelExportWindow() {
 }
 
 int ExcelExportWindow::init() {
-  ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name(kProcedureName);
-  REQUEST = framework::GlobalRequest();
-  if (int result = WindowController::init()) return result;
-  FIRSTFIELD = 1;
-  VCRREQUEST = &framework::ToolbarRequest();
-  set_translator(GlobalTranslator());
-  framework::GlobalRequest() = 0;
-  framework::GlobalResponse() = 0;
+  if (int result = SetUpProcedure(*this, kProcedureName, 1)) return result;
   set_toolbar(toolbar_);
   add_button(exporter::kClose, framework::response::kCancelled);
   if (PeopleRelation()) {

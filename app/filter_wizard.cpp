@@ -1,5 +1,6 @@
 #include "app/filter_wizard.h"
 
+#include "app/procedure_setup.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
 #include "platform/text_rules.h"
@@ -70,15 +71,7 @@ ui::WindowDef FilterWizardDef() {
 }
 
 int FilterWizard::init() {
-  ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name(kProcedureName);
-  REQUEST = framework::GlobalRequest();
-  if (int result = WindowController::init()) return result;
-  FIRSTFIELD = wizard::kFirstRadio;
-  VCRREQUEST = &framework::ToolbarRequest();
-  set_translator(GlobalTranslator());
-  framework::GlobalRequest() = 0;
-  framework::GlobalResponse() = 0;
+  if (int result = SetUpProcedure(*this, kProcedureName, wizard::kFirstRadio)) return result;
   set_toolbar(toolbar_);
   add_button(wizard::kCancel, framework::response::kCancelled);
   ui::WindowDef def = FilterWizardDef();

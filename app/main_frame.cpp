@@ -3,6 +3,8 @@
 #include "app/browse_people.h"
 #include "app/excel_export.h"
 #include "app/help.h"
+#include "app/people_reports.h"
+#include "app/procedure_setup.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
 #include "ui/runtime.h"
@@ -82,6 +84,7 @@ bool IsToolbarButton(int control) {
 FrameCommands ProgramCommands() {
   FrameCommands commands;
   commands.browse_people = RunBrowsePeople;
+  commands.report_by_last_name = RunReportByLastName;
   commands.excel_export = RunExcelExport;
   return commands;
 }
@@ -113,15 +116,7 @@ ui::WindowDef MainFrameDef() {
 }
 
 int MainFrame::init() {
-  ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name(kProcedureName);
-  REQUEST = framework::GlobalRequest();
-  if (int result = WindowController::init()) return result;
-  FIRSTFIELD = 1;
-  VCRREQUEST = &framework::ToolbarRequest();
-  framework::GlobalRequest() = 0;
-  framework::GlobalResponse() = 0;
-  set_translator(GlobalTranslator());
+  if (int result = SetUpProcedure(*this, kProcedureName, 1)) return result;
   set_toolbar(toolbar_);
   ui::WindowDef def = MainFrameDef();
   for (ui::ControlDef& control : def.controls) {

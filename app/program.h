@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/dictionary.h"
 #include "app/main_frame.h"
 #include "framework/error_manager.h"
 #include "framework/fuzzy_matcher.h"
@@ -13,8 +14,6 @@
 #include "framework/translator.h"
 
 namespace norvane::app {
-
-inline constexpr const char* kSettingsFileName = "norvane.INI";
 
 framework::ErrorManager& GlobalErrors();
 framework::Translator& GlobalTranslator();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/dictionary.h"
+#include "app/procedure_setup.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
 #include "framework/list_queue.h"
@@ -91,15 +92,7 @@ ui::WindowDef UpdatePeopleDef() {
 }
 
 int UpdatePeople::init() {
-  ERRORS = &GlobalErrors();
-  ERRORS->set_procedure_name(kProcedureName);
-  REQUEST = framework::GlobalRequest();
-  if (int result = WindowController::init()) return result;
-  FIRSTFIELD = 3;
-  VCRREQUEST = &framework::ToolbarRequest();
-  set_translator(GlobalTranslator());
-  framework::GlobalRequest() = 0;
-  framework::GlobalResponse() = 0;
+  if (int result = SetUpProcedure(*this, kProcedureName, 3)) return result;
   set_toolbar(toolbar_);
   HISTORYKEY = form::kHistoryKey;
   set_history_record(bindings_->record, bindings_->saved);

@@ -66,7 +66,6 @@ std::string FieldTerm(const QueryField& field) {
   const bool string_field = field.is_string();
   const bool picture_used = !(field.FORCEEDITPICTURE && !string_field);
   if (!picture_used) no_case = false;
-  bool quoted = string_field || !picture_used;
   if (!value.empty() && value[0] == '*') {
     op = "Contains", value.erase(0, 1);
   } else if (!value.empty() && value.back() == '*') {
@@ -77,7 +76,6 @@ std::string FieldTerm(const QueryField& field) {
   } else if (!string_field && picture_used) {
     value = Trimmed(views::DeformatText(views::CompilePicture("@" + field.PICTURE), value));
     no_case = false;
-    quoted = false;
   }
   if (value.empty() && op.empty()) return {};
   std::string expression = Trimmed(field.NAME);
@@ -94,7 +92,7 @@ std::string FieldTerm(const QueryField& field) {
   if (op == "Contains") return "INSTRING(" + platform::Quoted(value) + "," + expression + ",1,1) <> 0";
   if (op == "Begins")
     return "SUB(" + expression + ",1," + std::to_string(value.size()) + ") = " + platform::Quoted(value);
-  return "(" + expression + " " + op + " " + (quoted ? platform::Quoted(value) : value) + ")";
+  return "(" + expression + " " + op + " " + (string_field ? platform::Quoted(value) : value) + ")";
 }
 
 // The range terms of a field with bounds.

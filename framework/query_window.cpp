@@ -22,6 +22,8 @@ constexpr int kRowHeight = 14;
 constexpr int kFirstRow = 22;
 constexpr int kEntryWidth = 120;
 constexpr int kPromptCharWidth = 4;
+// Wide enough for ">=" and "<>" in the window system's font.
+constexpr int kOperatorWidth = 16;
 const char* const kOperatorCycle[] = {"", "=", ">=", "<=", "<>"};
 
 std::string NextOperator(std::string_view shown) {
@@ -62,7 +64,7 @@ ui::WindowDef QueryWindow::window_def() const {
   const int entry_x = 10 + static_cast<int>(widest) * kPromptCharWidth + 4;
   const int operator_x = entry_x + kEntryWidth + 4;
   const int field_rows_end = kFirstRow + static_cast<int>(fields.size()) * kRowHeight;
-  const int sheet_width = std::max(operator_x + 10 + 8, 200);
+  const int sheet_width = std::max(operator_x + kOperatorWidth + 8, 200);
   const int sheet_height = std::max(field_rows_end, 122) + 6;
 
   ui::WindowDef def;
@@ -72,7 +74,12 @@ ui::WindowDef QueryWindow::window_def() const {
   def.kind = ui::WindowKind::kWindow;
   def.width = sheet_width + 8;
   def.height = sheet_height + 26;
-  if (PARENTWINDOW) def.font = PARENTWINDOW->def().font;
+  // The window looks like the one it queries: its wallpaper (as a resource), tiling and font.
+  if (PARENTWINDOW) {
+    def.font = PARENTWINDOW->def().font;
+    if (!PARENTWINDOW->wallpaper.empty()) def.wallpaper = "~" + PARENTWINDOW->wallpaper;
+    def.tiled = PARENTWINDOW->tiled;
+  }
   auto add = [&def](ControlType type, int number, std::string text, int x, int y, int width, int height,
                     int parent) -> ui::ControlDef& {
     ui::ControlDef& control = def.Add(type, number, std::move(text));
@@ -105,8 +112,8 @@ ui::WindowDef QueryWindow::window_def() const {
                                 w::kSettingsTab);
     entry.picture = fields[i].FORCEEDITPICTURE ? "@" + fields[i].PICTURE : "@s30";
     entry.alert_keys = {w::kF7, ui::key::kRightPress};
-    ui::ControlDef& op = add(ControlType::kButton, w::kOperatorBase + 3 * n, "", operator_x, y + 1, 10, 10,
-                             w::kSettingsTab);
+    ui::ControlDef& op = add(ControlType::kButton, w::kOperatorBase + 3 * n, "", operator_x, y + 1, kOperatorWidth,
+                             10, w::kSettingsTab);
     op.skip = true;
   }
   return def;
@@ -243,6 +250,7 @@ int QueryWindow::take_accepted() {
     case w::kDelete:
       QUERY->delete_query(name);
       refresh_saved();
+      ui::Select(w::kSavedList);
       name_.clear();
       ui::Display(w::kName);
       break;

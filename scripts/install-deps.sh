@@ -7,12 +7,14 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libsodium-dev
   libsqlite3-dev
+  postgresql libpq-dev
   clang libclang-rt-14-dev
   python3 python3-xlrd
   xvfb xauth
   librsvg2-bin
   desktop-file-utils lintian man-db
   gsfonts libwmf-bin libreoffice-draw-nogui libreoffice-calc-nogui poppler-utils
+  cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -57,7 +57,7 @@ expect rows 1 9
 expect row 1 1 1 "1"
 expect row 1 1 3 "Nelson"
 expect selected 1 1
-expect disabled "&Print"
+expect enabled "&Print"
 expect enabled "&Query"
 key Down 1
 expect selected 1 2
@@ -185,6 +185,40 @@ expect row 1 9 1 "11"
 key Esc
 expect noeditor
 )"},
+    {"clicking another control ends the row first; a click moves the editor; Up opens the previous record", R"(
+row 1 2
+press "&Change"
+key Tab
+typein "Shy"
+press "Close"
+wait closed "Browse the people File"
+menu "&Browse" "Browse the people file"
+wait window "Browse the people File"
+expect row 1 2 2 "Shy"
+row 1 3
+press "&Change"
+expect editor 1 1 "3"
+row 1 3 left 3
+expect editor 1 3 "Nelson"
+key Up
+wait idle
+expect editor 1 3 "Miller"
+key Esc
+expect noeditor
+)"},
+    {"the toolbox follows the browse's buttons, presses them, and closes with the browse", R"(
+press "&Toolbox"
+wait window "Browse Actions"
+expect tip 1 "Insert"
+expect tip 2 "Change"
+press 3
+wait idle
+expect message "Are you sure you want to delete the highlighted record?"
+answer "No"
+wait idle
+activate "Browse the people File"
+expect row 1 1 1 "1"
+)"},
     {"a second browse window works on its own", R"(
 key End 1
 menu "&Browse" "Browse the people file"
@@ -210,83 +244,84 @@ TEST(BrowseSession, ScriptsOfThePeopleBrowse) {
   }
 }
 
-// Two programs on one file: what one deletes and changes the other sees at
-// its next reload; a record gone under a browse is reported and the page
-// read again.
-TEST(BrowseSession, TwoProgramsShareTheFile) {
-  TempDir dir;
-  WritePeople(dir.path());
-  const fs::path ready = dir.path() / "first-ready", done = dir.path() / "second-done";
-  RunningProgram first = Start(dir.path(), "first.txt",
-                               "expect row 1 3 2 \"George\"\n"
-                               "signal " + testing::Quoted(ready.string()) + "\n"
-                               "wait file " + testing::Quoted(done.string()) + "\n"
-                               "row 1 3\n"
-                               "press \"&Change\"\n"
-                               "wait idle\n"
-                               "expect message \"Error: (Record Not Found (35)) attempting to access a record from the people file.  Returning to previous window.\"\n"
-                               "answer OK\n"
-                               "wait idle\n"
-                               "expect row 1 3 1 \"4\"\n"
-                               "expect row 1 1 2 \"Jess\"\n" +
-                                   std::string(kCloseAll));
-  ASSERT_TRUE(first.started());
-  RunningProgram second = Start(dir.path(), "second.txt",
-                                "wait file " + testing::Quoted(ready.string()) + "\n"
-                                "row 1 1\n"
-                                "press \"&Change\"\n"
-                                "key Tab\n"
-                                "typein \"Jess\"\n"
-                                "key Enter\n"
-                                "wait idle\n"
-                                "row 1 3\n"
-                                "answer Yes\n"
-                                "press \"&Delete\"\n"
-                                "wait idle\n"
-                                "expect row 1 3 1 \"4\"\n"
-                                "signal " + testing::Quoted(done.string()) + "\n" +
-                                    std::string(kCloseAll));
-  ASSERT_TRUE(second.started());
-  EXPECT_EQ(second.Wait(), 0) << second.output();
-  EXPECT_EQ(first.Wait(), 0) << first.output();
-}
+// Two programs on one file, each waiting for the other's signal (a file in
+// their common directory).
+struct TwoSessions {
+  const char* name;
+  const char* first;
+  const char* second;
+};
 
-// A record changed by another program while this one edits it: saving
-// reports the change, the row stays open, and abandoning it shows the other
-// program's version.
-TEST(BrowseSession, ARecordChangedByAnotherProgramWhileEditedIsNotOverwritten) {
-  TempDir dir;
-  WritePeople(dir.path());
-  const fs::path editing = dir.path() / "first-editing", saved = dir.path() / "second-saved";
-  RunningProgram first = Start(dir.path(), "first.txt",
-                               "press \"&Change\"\n"
-                               "key Tab\n"
-                               "signal " + testing::Quoted(editing.string()) + "\n"
-                               "wait file " + testing::Quoted(saved.string()) + "\n"
-                               "typein \"Mine\"\n"
-                               "key Enter\n"
-                               "wait idle\n"
-                               "expect message \"This record was changed by another station.\"\n"
-                               "answer OK\n"
-                               "wait idle\n"
-                               "expect editor 1 1 \"1\"\n"
-                               "key Esc\n"
-                               "expect row 1 1 2 \"Theirs\"\n" +
-                                   std::string(kCloseAll));
-  ASSERT_TRUE(first.started());
-  RunningProgram second = Start(dir.path(), "second.txt",
-                                "wait file " + testing::Quoted(editing.string()) + "\n"
-                                "press \"&Change\"\n"
-                                "key Tab\n"
-                                "typein \"Theirs\"\n"
-                                "key Enter\n"
-                                "wait idle\n"
-                                "expect row 1 1 2 \"Theirs\"\n"
-                                "signal " + testing::Quoted(saved.string()) + "\n" +
-                                    std::string(kCloseAll));
-  ASSERT_TRUE(second.started());
-  EXPECT_EQ(second.Wait(), 0) << second.output();
-  EXPECT_EQ(first.Wait(), 0) << first.output();
+const TwoSessions kTwoPrograms[] = {
+    {"what one changes and deletes the other sees at its next reload; a record gone under a browse is reported",
+     R"(
+expect row 1 3 2 "George"
+signal "first-ready"
+wait file "second-done"
+row 1 3
+press "&Change"
+wait idle
+expect message "Error: (Record Not Found (35)) attempting to access a record from the people file.  Returning to previous window."
+answer OK
+wait idle
+expect row 1 3 1 "4"
+expect row 1 1 2 "Jess"
+)",
+     R"(
+wait file "first-ready"
+row 1 1
+press "&Change"
+key Tab
+typein "Jess"
+key Enter
+wait idle
+row 1 3
+answer Yes
+press "&Delete"
+wait idle
+expect row 1 3 1 "4"
+signal "second-done"
+)"},
+    {"a record the other saves while a row is edited is refused, the row stays open, Esc shows the other's version",
+     R"(
+press "&Change"
+key Tab
+signal "first-editing"
+wait file "second-saved"
+typein "Mine"
+key Enter
+wait idle
+expect message "This record was changed by another station."
+answer OK
+wait idle
+expect editor 1 1 "1"
+key Esc
+expect row 1 1 2 "Theirs"
+)",
+     R"(
+wait file "first-editing"
+press "&Change"
+key Tab
+typein "Theirs"
+key Enter
+wait idle
+expect row 1 1 2 "Theirs"
+signal "second-saved"
+)"},
+};
+
+TEST(BrowseSession, TwoProgramsShareTheFile) {
+  for (const TwoSessions& sessions : kTwoPrograms) {
+    SCOPED_TRACE(sessions.name);
+    TempDir dir;
+    WritePeople(dir.path());
+    RunningProgram first = Start(dir.path(), "first.txt", std::string(sessions.first) + kCloseAll);
+    ASSERT_TRUE(first.started());
+    RunningProgram second = Start(dir.path(), "second.txt", std::string(sessions.second) + kCloseAll);
+    ASSERT_TRUE(second.started());
+    EXPECT_EQ(second.Wait(), 0) << second.output();
+    EXPECT_EQ(first.Wait(), 0) << first.output();
+  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/running_program.h"
+#include "tests/app/people_session.h"
 #include "tests/framework/test_support.h"
 #include "tests/sheet/sheet_fixture.h"
 
@@ -22,30 +22,18 @@ namespace {
 namespace fs = std::filesystem;
 using framework::testing::TempDir;
 using testing::Quoted;
-using testing::RunningProgram;
 using Row = std::vector<std::string>;
 
 const Row kHeader = {"Id", "First Name", "Last Name", "Gender"};
-// The people file in record order; the last three are women, so a filter
-// for men rejects the records at the end of the file.
+// The people file of testing::WriteSixPeople in record order.
 const std::vector<Row> kPeople = {
     {"1", "Jessica", "Nelson", "F"}, {"2", "Bob", "Adams", "M"},  {"3", "Carl", "Moore", "M"},
     {"4", "Ann", "Young", "F"},      {"5", "Dora", "Clark", "F"}, {"6", "Eve", "Brown", "F"},
 };
 
-// Record 1 is generated, the others imported.
-void WritePeople(const fs::path& dir) {
-  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
-  std::ofstream(dir / "more.csv") << "2,Bob,Adams,M\n3,Carl,Moore,M\n4,Ann,Young,F\n5,Dora,Clark,F\n6,Eve,Brown,F\n";
-  const std::string file = (dir / "PEOPLE.KBF").string();
-  ASSERT_EQ(std::system((keel + " gen-people " + file + " 1 > /dev/null").c_str()), 0);
-  ASSERT_EQ(std::system((keel + " import " + file + " " + (dir / "more.csv").string() + " > /dev/null").c_str()), 0);
-}
-
 // The rows of `people` (1-based record numbers), with the header, in the columns given.
 std::vector<Row> Expected(const std::vector<int>& people, const std::vector<int>& columns = {0, 1, 2, 3}) {
-  std::vector<Row> rows;
-  for (const Row* row : {&kHeader}) rows.push_back(*row);
+  std::vector<Row> rows = {kHeader};
   for (int person : people) rows.push_back(kPeople[person - 1]);
   for (Row& row : rows) {
     Row picked;
@@ -111,16 +99,9 @@ std::string Wizard(int row, const std::string& choice, const std::string& value1
 
 class ExportSession : public ::testing::Test {
  protected:
-  void SetUp() override { WritePeople(dir_.path()); }
+  void SetUp() override { testing::WriteSixPeople(dir_.path()); }
 
-  void Run(const std::string& body) {
-    std::ofstream(dir_.path() / "session.txt") << kOpenExport << body << kCloseAll;
-    RunningProgram program(dir_.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir_.path() / "session.txt").string()},
-                                         {"XDG_CONFIG_HOME", (dir_.path() / "config").string()}});
-    ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.Wait(), 0) << program.output();
-    EXPECT_EQ(program.output().find("session.txt:"), std::string::npos) << program.output();
-  }
+  void Run(const std::string& body) { testing::RunSession(dir_.path(), kOpenExport + body + kCloseAll); }
 
   fs::path workbook() const { return dir_.path() / "people.xls"; }
 

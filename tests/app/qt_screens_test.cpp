@@ -1,6 +1,6 @@
-// The export window alone and with its filter wizard open, and the update form on the
-// Qt window system (offscreen platform), each saved as a picture in the
-// build directory for a look.
+// The export window alone and with its filter wizard open, the update form
+// and the query window on the Qt window system (offscreen platform), each
+// saved as a picture in the build directory for a look.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "app/program.h"
 #include "app/update_people.h"
 #include "framework/hand_over.h"
+#include "framework/query_by_example.h"
+#include "framework/query_window.h"
 #include "tests/framework/test_support.h"
 #include "ui/input.h"
 #include "ui/qt/qt_backend.h"
@@ -98,7 +100,7 @@ void ExpectPicture(const fs::path& path) {
   EXPECT_GT(picture.height(), 60);
 }
 
-TEST(ScreensOnQt, TheExportWithItsWizardAndTheUpdateForm) {
+TEST(ScreensOnQt, TheExportWithItsWizardTheUpdateFormAndTheQueryWindow) {
   framework::testing::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
   framework::testing::TempDir dir;
   framework::testing::InDirectory in_dir(dir.path());
@@ -110,7 +112,9 @@ TEST(ScreensOnQt, TheExportWithItsWizardAndTheUpdateForm) {
   fs::remove(export_shot);
   fs::remove(form_shot);
   ui::qt::QtBackend backend;
-  bool export_saved = false, form_saved = false;
+  const fs::path query_shot = fs::path(NORVANE_TEST_BINARY_DIR) / "query_window.png";
+  fs::remove(query_shot);
+  bool export_saved = false, form_saved = false, query_saved = false;
   ui::RunProgram(backend, [&] {
     StartUp();
     {
@@ -126,11 +130,26 @@ TEST(ScreensOnQt, TheExportWithItsWizardAndTheUpdateForm) {
     form.run();
     form_saved = form.saved;
     PeopleRelation()->close();
+    {
+      framework::QueryByExample query;
+      Photographed<framework::QueryWindow> window(backend, query_shot);
+      query.init(&window, "Browsepeople", &GlobalSettings(), GlobalErrors());
+      query.add_item("UPPER(PEO:FirstName)", "First Name", "@S50", false);
+      query.add_item("UPPER(PEO:LastName)", "Last Name", "s50", false);
+      query.add_item("UPPER(PEO:Gender)", "Gender", "@s1", false);
+      query.set_query("UPPER(PEO:LASTNAME)", "", "", ">=Miller", true, true, false);
+      query.set_query("UPPER(PEO:GENDER)", "", "", "F", true, true, false);
+      query.ask(true);
+      query_saved = window.saved;
+      query.kill();
+    }
     ShutDown();
     return 0;
   });
   EXPECT_TRUE(export_saved);
   EXPECT_TRUE(form_saved);
+  EXPECT_TRUE(query_saved);
+  ExpectPicture(query_shot);
   ExpectPicture(export_shot);
   ExpectPicture(form_shot);
   ExpectPicture(export_shot.parent_path() / "export_window.png");

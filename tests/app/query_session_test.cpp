@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/running_program.h"
+#include "tests/app/people_session.h"
 #include "tests/framework/test_support.h"
 
 namespace norvane::app {
@@ -21,17 +21,6 @@ namespace fs = std::filesystem;
 using framework::testing::ReadFile;
 using framework::testing::TempDir;
 using testing::Quoted;
-using testing::RunningProgram;
-
-// 1 Jessica Nelson F (generated), 2 Bob Adams M, 3 Carl Moore M,
-// 4 Ann Young F, 5 Dora Clark F, 6 Eve Brown F.
-void WritePeople(const fs::path& dir) {
-  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
-  std::ofstream(dir / "more.csv") << "2,Bob,Adams,M\n3,Carl,Moore,M\n4,Ann,Young,F\n5,Dora,Clark,F\n6,Eve,Brown,F\n";
-  const std::string file = (dir / "PEOPLE.KBF").string();
-  ASSERT_EQ(std::system((keel + " gen-people " + file + " 1 > /dev/null").c_str()), 0);
-  ASSERT_EQ(std::system((keel + " import " + file + " " + (dir / "more.csv").string() + " > /dev/null").c_str()), 0);
-}
 
 constexpr const char* kOpenBrowse =
     "wait window \"Application\"\n"
@@ -83,16 +72,9 @@ std::string ExpectLastNames(const std::vector<std::string>& by_id, const std::ve
 
 class QuerySession : public ::testing::Test {
  protected:
-  void SetUp() override { WritePeople(dir_.path()); }
+  void SetUp() override { testing::WriteSixPeople(dir_.path()); }
 
-  void Run(const std::string& body) {
-    std::ofstream(dir_.path() / "session.txt") << kOpenBrowse << body << kCloseAll;
-    RunningProgram program(dir_.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir_.path() / "session.txt").string()},
-                                         {"XDG_CONFIG_HOME", (dir_.path() / "config").string()}});
-    ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.Wait(), 0) << program.output();
-    EXPECT_EQ(program.output().find("session.txt:"), std::string::npos) << program.output();
-  }
+  void Run(const std::string& body) { testing::RunSession(dir_.path(), kOpenBrowse + body + kCloseAll); }
 
   std::string settings() const { return ReadFile(dir_.path() / "config" / "norvane" / "norvane.INI"); }
 

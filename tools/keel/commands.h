@@ -16,5 +16,6 @@ int RunGenPeople(const CommandLine& line, std::ostream& out);
 int RunBuild(const CommandLine& line, std::ostream& out);
 int RunPack(const CommandLine& line, std::ostream& out);
 int RunExport(const CommandLine& line, std::ostream& out);
+int RunServerCopy(const CommandLine& line, std::ostream& out);
 
 }  // namespace norvane::keel

@@ -1,7 +1,5 @@
 #include "tools/keel/import_lines.h"
 
-#include <algorithm>
-
 namespace norvane::keel {
 namespace {
 

@@ -44,6 +44,9 @@ const std::vector<Command>& Commands() {
       {"export", "FILE[\\!TABLE] WORKBOOK.xls [--key LABEL] [--delimited NAME.csv]",
        "exports the records to a worksheet and a semicolon-delimited file",
        {2, {"--key", "--delimited"}, {}}, RunExport},
+      {"server-copy", "FILE CONNECTION [--back]",
+       "copies the people table to the database server's table PEOPLE, or back with --back",
+       {2, {}, {"--back"}}, RunServerCopy},
   };
   return commands;
 }

@@ -57,11 +57,19 @@ bool IntegerFits(const drivers::FieldDeclaration& field, std::int64_t value) {
   return value >= 0 && value < (std::int64_t{1} << bits);
 }
 
+// Drops a leading plus sign, which from_chars does not read; false when a
+// minus follows it.
+bool SkipPlus(std::string_view& text) {
+  if (text.empty() || text.front() != '+') return true;
+  text.remove_prefix(1);
+  return text.empty() || text.front() != '-';
+}
+
 std::string ReadInteger(const drivers::FieldDeclaration& field, std::string_view text, char* data) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int64_t value = 0;
+  const bool signed_once = SkipPlus(text);
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || end != text.data() + text.size() ||
+  if (!signed_once || text.empty() || end != text.data() + text.size() ||
       (error != std::errc() && error != std::errc::result_out_of_range))
     return "is not a whole number";
   if (error == std::errc::result_out_of_range || !IntegerFits(field, value))
@@ -72,10 +80,11 @@ std::string ReadInteger(const drivers::FieldDeclaration& field, std::string_view
 
 // A decimal number, optionally signed, with an exponent for the real types.
 std::string ReadReal(const drivers::FieldDeclaration& field, std::string_view text, char* data) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
+  const bool signed_once = SkipPlus(text);
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || end != text.data() + text.size() || error == std::errc::invalid_argument ||
+  if (!signed_once || text.empty() || end != text.data() + text.size() ||
+      error == std::errc::invalid_argument ||
       std::isnan(value))
     return "is not a number";
   const double largest = field.type == FT::kSReal || field.type == FT::kBFloat4
