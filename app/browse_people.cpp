@@ -1,6 +1,7 @@
 #include "app/browse_people.h"
 
 #include "app/dictionary.h"
+#include "app/people_reports.h"
 #include "app/procedure_setup.h"
 #include "app/program.h"
 #include "app/update_people.h"
@@ -20,20 +21,15 @@ constexpr const char* kListFormat =
     "44L(2)|M~Id~L(2)@S10@80L(2)|M~First Name~L(2)@S30@80L(2)|M~Last Name~L(2)@S30@28L(2)|M~Gender~L(2)@S1@";
 constexpr int kByLastName = 1, kById = 2;  // the sort orders
 constexpr int kResizeStrategy = 2;
-constexpr int kArrowAction = 24;
-constexpr int kUpdateForm = 1;  // the called procedures: 2 is the report by last name  // save, go on to the next record, keep the column
+constexpr int kArrowAction = 24;  // save, go on to the next record, keep the column
+// The called procedures.
+constexpr int kUpdateForm = 1;
+constexpr int kReportProcedure = 2;  // the report by last name
 
 views::ValueRef LongRef(std::int32_t& value) { return views::ValueRef(VarType::kLong, &value, sizeof value); }
 template <std::size_t N>
 views::ValueRef StringRef(char (&text)[N]) {
   return views::ValueRef(VarType::kString, text, N);
-}
-
-views::ViewDeclaration PeopleView() {
-  views::ViewDeclaration declaration;
-  declaration.primary.file = &PeopleFile();
-  declaration.primary.projection = views::Projection{false, {2, 3, 4, 5}, {}};
-  return declaration;
 }
 
 }  // namespace
@@ -76,11 +72,9 @@ ui::WindowDef BrowsePeopleDef() {
   // the tabs, so that they serve both orders and nothing hides under the list.
   ui::ControlDef& toolbox = def.Add(ControlType::kButton, w::kToolbox, "&Toolbox");
   toolbox.x = 4, toolbox.y = 152, toolbox.width = 45, toolbox.height = 14;
-  // Printing is not part of this program yet.
   ui::ControlDef& print = def.Add(ControlType::kButton, w::kPrint, "&Print");
   print.icon = ui::icon::kPrint;
   print.x = 8, print.y = 130, print.width = 32, print.height = 14;
-  print.disabled = true;
   ui::ControlDef& query = def.Add(ControlType::kButton, w::kQuery, "&Query");
   query.icon = "Help.ico";
   query.x = 44, query.y = 130, query.width = 32, query.height = 14;
@@ -128,6 +122,8 @@ int BrowsePeople::init() {
     browse_.DELETECONTROL = w::kDelete;
   }
   browse_.TOOLCONTROL = w::kToolbox;
+  browse_.PRINTCONTROL = w::kPrint;
+  browse_.PRINTPROCEDURE = kReportProcedure;
   query_.init(&query_window_, kProcedureName, &GlobalSettings(), GlobalErrors());
   query_.QKSUPPORT = 1;
   query_.QKICON = "QkLoad.ico";
@@ -184,6 +180,12 @@ int BrowsePeople::kill() {
 }
 
 int BrowsePeople::run(int number, int request) {
+  // The called procedure runs on this thread: the browse waits for it.
+  if (number == kReportProcedure) {
+    framework::GlobalRequest() = static_cast<std::uint8_t>(request);
+    RunReportByLastName();
+    return framework::GlobalResponse();
+  }
   if (REQUEST == framework::request::kView || number != kUpdateForm) return framework::response::kCancelled;
   framework::GlobalRequest() = static_cast<std::uint8_t>(request);
   RunUpdatePeople();

@@ -65,9 +65,9 @@ class BrowsePeople final : public framework::WindowController {
   int init() override;
   int kill() override;
   int take_close_event() override;
-  // Runs procedure 1, the update form, on this thread with the request;
-  // procedure 2, the report by last name, is not part of the program yet.
-  // A browse opened to view answers cancelled.
+  // Runs procedure 1, the update form, or 2, the report by last name, on
+  // this thread with the request. A browse opened to view answers cancelled
+  // to the update form.
   int run(int number, int request) override;
   using framework::WindowController::run;
 

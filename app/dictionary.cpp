@@ -102,4 +102,11 @@ void TearDownDictionary() {
   if (people_relation) people_relation->kill();
 }
 
+views::ViewDeclaration PeopleView() {
+  views::ViewDeclaration declaration;
+  declaration.primary.file = &PeopleFile();
+  declaration.primary.projection = views::Projection{false, {2, 3, 4, 5}, {}};
+  return declaration;
+}
+
 }  // namespace norvane::app

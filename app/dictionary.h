@@ -10,6 +10,7 @@
 #include "framework/error_manager.h"
 #include "framework/file_manager.h"
 #include "framework/relation_manager.h"
+#include "views/view_declaration.h"
 
 namespace norvane::app {
 
@@ -26,6 +27,8 @@ extern PeopleRecord PEO;
 drivers::FileDeclaration& PeopleFile();
 const drivers::KeyDeclaration& PeopleKeyId();
 const drivers::KeyDeclaration& PeopleKeyLastName();
+// A view of the people file with its four fields.
+views::ViewDeclaration PeopleView();
 
 // The people managers between set-up and tear-down; null otherwise.
 framework::FileManager* PeopleManager();

@@ -3,6 +3,7 @@
 #include "app/browse_people.h"
 #include "app/excel_export.h"
 #include "app/help.h"
+#include "app/people_reports.h"
 #include "app/procedure_setup.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
@@ -83,6 +84,7 @@ bool IsToolbarButton(int control) {
 FrameCommands ProgramCommands() {
   FrameCommands commands;
   commands.browse_people = RunBrowsePeople;
+  commands.report_by_last_name = RunReportByLastName;
   commands.excel_export = RunExcelExport;
   return commands;
 }

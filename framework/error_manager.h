@@ -30,6 +30,7 @@ namespace message {
 inline constexpr int kRecordAdded = 3;
 inline constexpr int kConfirmCancel = 8;
 inline constexpr int kConfirmDelete = 9;
+inline constexpr int kNoRecords = 22;
 inline constexpr int kRecordDeleteError = 33;
 inline constexpr int kRecordUpdateError = 34;
 inline constexpr int kSaveRecord = 35;

@@ -112,10 +112,12 @@ void DefaultAction(Window& window, const Event& event) {
 
 }  // namespace
 
-EventLoop::EventLoop(Window& window) : window_(window) { ++window_.loops; }
+EventLoop::EventLoop(Window& window) : window_(window), outer_(std::make_unique<Event>(CurrentThread().current)) {
+  ++window_.loops;
+}
 
 EventLoop::~EventLoop() {
-  if (in_turn_) CurrentThread().current = Event{};
+  CurrentThread().current = *outer_;
   --window_.loops;
   internal::DisposeIfDone(window_);
 }

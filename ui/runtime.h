@@ -8,6 +8,7 @@
 // holds the run lock while it runs.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ void CloseWindow(Window& window);
 Window* TargetWindow();
 void SetTarget(Window* window);  // nullptr: back to the thread's current window
 
+struct Event;
+
 // The event loop of one window:
 //   EventLoop loop(window);
 //   while (loop.Next()) { ...handle CurrentEvent()...; if (loop.EndTurn(code)) break; }
@@ -47,6 +50,8 @@ void SetTarget(Window* window);  // nullptr: back to the thread's current window
 // open (a loop nested in another on the same window). EndTurn answers true
 // when the loop is over. Next waits for the next event, giving up the run
 // lock meanwhile, and answers false once the window is closed or the loop left.
+// A loop run inside another loop's turn (a preview shown while a close is
+// handled) gives that turn its event back when it ends.
 class EventLoop {
  public:
   static constexpr int kLeave = -2;
@@ -64,6 +69,7 @@ class EventLoop {
   Window& window_;
   bool in_turn_ = false;
   bool left_ = false;
+  std::unique_ptr<Event> outer_;  // the event of the turn this loop runs in
 };
 
 // ---- Event queries ----------------------------------------------------------

@@ -57,7 +57,7 @@ expect rows 1 9
 expect row 1 1 1 "1"
 expect row 1 1 3 "Nelson"
 expect selected 1 1
-expect disabled "&Print"
+expect enabled "&Print"
 expect enabled "&Query"
 key Down 1
 expect selected 1 2

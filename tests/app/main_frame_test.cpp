@@ -150,7 +150,7 @@ TEST_F(MainFrameTest, MenusCarryOutTheStandardActionsAndCommandsWithoutProcedure
 wait window "Application"
 expect enabled "Browse the people file"
 expect disabled "New Style Report"
-expect disabled "Print by PEO:KeyLastName key"
+expect enabled "Print by PEO:KeyLastName key"
 expect enabled "&Excel Export"
 expect enabled "E&xit"
 menu "&Window" "T&ile"

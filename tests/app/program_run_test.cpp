@@ -59,7 +59,7 @@ TEST(ProgramRun, AScriptedSessionUsesTheFramesMenusAndEndsCleanly) {
            // Commands whose procedures are not part of the program yet are disabled.
            "expect enabled \"Browse the people file\"\n"
            "expect disabled \"New Style Report\"\n"
-           "expect disabled \"Print by PEO:KeyLastName key\"\n"
+           "expect enabled \"Print by PEO:KeyLastName key\"\n"
            "expect enabled \"&Excel Export\"\n"
            "expect enabled \"&Print Setup ...\"\n"
            "expect enabled \"E&xit\"\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace norvane::ui {
 namespace {
@@ -56,7 +57,19 @@ class FixedPrinter final : public report::PrintDevice {
     std::lock_guard lock(jobs_mutex);
     jobs[job_].pages.push_back(page_.Lines());
   }
-  void EndJob() override {}
+  // With NORVANE_PRINT_LOG naming a file, every page's texts are appended
+  // to it, one per line, each page ended by a form feed: scripted sessions
+  // read what was printed from there.
+  void EndJob() override {
+    const char* log = std::getenv("NORVANE_PRINT_LOG");
+    if (!log || !*log) return;
+    std::lock_guard lock(jobs_mutex);
+    std::ofstream out(log, std::ios::app);
+    for (const std::vector<std::string>& page : jobs[job_].pages) {
+      for (const std::string& text : page) out << text << '\n';
+      out << '\f' << '\n';
+    }
+  }
 
  private:
   report::SheetGeometry sheet_;

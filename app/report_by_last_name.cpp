@@ -1,0 +1,139 @@
+#include <string>
+
+#include "app/dictionary.h"
+#include "app/people_reports.h"
+#include "app/procedure_setup.h"
+#include "app/program.h"
+#include "framework/hand_over.h"
+#include "platform/text_rules.h"
+#include "ui/printing.h"
+#include "ui/runtime.h"
+
+namespace norvane::app {
+namespace {
+
+using report::ReportControlKind;
+using ui::ControlType;
+namespace w = progress_window;
+
+constexpr const char* kProcedureName = "PrintPEO:KeyLastName";
+constexpr int kStepKind = framework::lookup_mode::kComputed;
+constexpr int kStepCharacters = framework::step_controls::kLetters | framework::step_controls::kDigits;
+constexpr int kTimerTick = 1;  // hundredths: the batches pace themselves
+
+template <std::size_t N>
+std::string Trimmed(const char (&text)[N]) {
+  return std::string(platform::TrimRight(std::string_view(text, N)));
+}
+
+}  // namespace
+
+report::ReportDef PeopleListReport(const char* name, const char* title) {
+  report::ReportDef def;
+  def.name = name;
+  def.paper = report::Paper::kA4;
+  def.body_x = 500, def.body_y = 1100, def.body_width = 7200, def.body_height = 9700;
+  report::BandDef& header = def.header.emplace();
+  header.x = 500, header.y = 400, header.width = 7200, header.height = 650;
+  header.Add(ReportControlKind::kString, 0, 0, 7200, 300, title).font_points = 14;
+  const struct {
+    const char* heading;
+    int x, width;
+  } columns[] = {{"Id", 0, 900}, {"First Name", 1000, 2400}, {"Last Name", 3500, 2400}, {"Gender", 6000, 900}};
+  for (const auto& column : columns)
+    header.Add(ReportControlKind::kString, column.x, 400, column.width, 220, column.heading).bold = true;
+  report::BandDef& detail = def.details.emplace_back().band;
+  detail.name = "detail";
+  detail.height = 220;
+  auto field = [&detail](int x, int width, const char* picture, std::function<std::string()> value) {
+    report::ReportControl& control = detail.Add(ReportControlKind::kField, x, 0, width, 200);
+    control.picture = picture;
+    control.value = std::move(value);
+  };
+  field(columns[0].x, columns[0].width, "@S10", [] { return std::to_string(PEO.Id); });
+  field(columns[1].x, columns[1].width, "@S30", [] { return Trimmed(PEO.FirstName); });
+  field(columns[2].x, columns[2].width, "@S30", [] { return Trimmed(PEO.LastName); });
+  field(columns[3].x, columns[3].width, "@S1", [] { return Trimmed(PEO.Gender); });
+  report::BandDef& footer = def.footer.emplace();
+  footer.x = 500, footer.y = 11000, footer.width = 7200, footer.height = 300;
+  footer.Add(ReportControlKind::kPageNumber, 0, 0, 2000, 220).picture = "pPage <<<#p";
+  return def;
+}
+
+int PeopleReportProcess::take_record_hook() {
+  if (REPORT) REPORT->Print(DETAIL);
+  return framework::level::kBenign;
+}
+
+ui::WindowDef ProgressByLastNameDef() {
+  ui::WindowDef def;
+  def.module = "norvane$peopl001";
+  def.name = "P34$PROGRESSWINDOW";
+  def.caption = "Progress...";
+  def.kind = ui::WindowKind::kWindow;
+  def.width = 142, def.height = 59;
+  def.timer = kTimerTick;
+  auto add = [&def](ControlType type, int number, const char* text, int x, int y, int width, int height) {
+    ui::ControlDef& control = def.Add(type, number, text);
+    control.x = x, control.y = y, control.width = width, control.height = height;
+  };
+  add(ControlType::kProgress, w::kThermometer, "", 15, 15, 111, 12);
+  add(ControlType::kString, w::kUserString, "", 0, 3, 141, 10);
+  add(ControlType::kString, w::kPctText, "", 0, 30, 141, 10);
+  add(ControlType::kButton, w::kCancel, "Cancel", 45, 42, 50, 15);
+  return def;
+}
+
+ReportByLastName::ReportByLastName()
+    : definition_(PeopleListReport("P34$REPORT", "Print the people File by PEO:KeyLastName")),
+      view_(PeopleView(), "PeopleView") {}
+ReportByLastName::~ReportByLastName() = default;
+
+int ReportByLastName::init() {
+  if (int result = SetUpProcedure(*this, kProcedureName, 1)) return result;
+  PeopleRelation()->open();
+  FILESOPENED = 1;
+  open_window(ProgressByLastNameDef());
+  OPENED = 1;
+
+  steps_.init(kStepCharacters, kStepKind);
+  process_.init(view_, *PeopleRelation(), w::kPctText,
+                views::ValueRef(views::VarType::kString, PEO.LastName, sizeof PEO.LastName), steps_, &percent_);
+  process_.PBAR = w::kThermometer;
+  process_.add_sort_order(PeopleKeyLastName());
+  process_.current_order().FREEELEMENT = process_.VALUEFIELD;
+  add_button(w::kCancel, framework::response::kCancelled);
+
+  report_ = std::make_unique<report::Report>(definition_, ui::ReportPrintHost());
+  process_.REPORT = report_.get();
+  ReportManager::init(process_, report_.get(), &preview_);
+  ui::SetProperty(w::kUserString, ui::prop::kText, "");
+  ZOOM = 100;
+  preview_.set_translator(GlobalTranslator());
+  preview_.INIMGR = &GlobalSettings();
+  preview_.ALLOWUSERZOOM = 1;
+  preview_.MAXIMIZE = 1;
+  DEFERWINDOW = 0;
+  WAITCURSOR = 1;
+  if (REQUEST == framework::request::kProcess) {
+    DEFERWINDOW = 1;
+    process_.add_range(process_.VALUEFIELD);
+  }
+  set_alerts();
+  return 0;
+}
+
+int ReportByLastName::kill() {
+  int result = ReportManager::kill();
+  if (result != 0) return result;
+  if (FILESOPENED) PeopleRelation()->close();
+  ERRORS->clear_procedure_name();
+  return 0;
+}
+
+void RunReportByLastName() {
+  ReportByLastName procedure;
+  framework::GlobalResponse() = static_cast<std::uint8_t>(procedure.run());
+}
+
+}  // namespace norvane::app
