@@ -145,12 +145,6 @@ TEST_F(ServerSession, TheBrowseWorksOnTheServerAndTheFileMovesBackWhole) {
   EXPECT_NE(dump.find("Jessica"), std::string::npos) << dump;
 }
 
-}  // namespace
-}  // namespace norvane::server
-
-namespace norvane::server {
-namespace {
-
 using Row = std::vector<std::string>;
 
 // The six people of app::testing::WriteSixPeople as the export writes them.
@@ -205,6 +199,26 @@ TEST_F(ServerSession, TheExportWritesTheRowsOfTheStoreFile) {
     EXPECT_EQ(sheet::testing::RunReader("delimited", (dir_.path() / "people_exp.csv").string(), status),
               Exported(rows, 40));
   }
+}
+
+// Query by example on the server file: a last name typed with quotes, a
+// semicolon and SQL finds nobody and changes nothing; a plain one finds its
+// person; clearing the query shows everyone again.
+TEST_F(ServerSession, AQueryValueThatReadsAsSqlIsOnlyAValue) {
+  app::testing::WriteSixPeople(dir_.path());
+  MoveUp();
+  const std::string open_query =
+      "press \"&Query\"\nwait window \"Query by Example Settings\"\ntab 1 2\n";
+  const std::string close_query = "press \"&OK\"\nwait closed \"Query by Example Settings\"\n";
+  // 1022 is the last name's value entry, 1023 its operator button (blank, then "=").
+  app::testing::RunSession(
+      dir_.path(), std::string(kOpenBrowse) + open_query +
+                       "press 1023\nexpect text 1023 \"=\"\n"
+                       "type 1022 \"x'); DROP TABLE \\\"PEOPLE\\\";--\"\n" +
+                       close_query + "expect rows 1 0\n" + open_query +
+                       "type 1022 \"Moore\"\n" + close_query + "expect rows 1 1\nexpect row 1 1 3 \"Moore\"\n" +
+                       open_query + "press \"C&lear\"\nwait closed \"Query by Example Settings\"\n"
+                       "expect rows 1 6\n" + kCloseAll);
 }
 
 }  // namespace
