@@ -221,5 +221,35 @@ TEST_F(ServerSession, AQueryValueThatReadsAsSqlIsOnlyAValue) {
                        "expect rows 1 6\n" + kCloseAll);
 }
 
+// The report by last name prints the same pages from the server file as
+// from the store file it came from.
+TEST_F(ServerSession, TheReportPrintsWhatItPrintsFromTheStoreFile) {
+  ASSERT_EQ(RunKeel(dir_.path(), "gen-people '" + Store().string() + "' 30"), 0);
+  const std::string script = R"(wait window "Application"
+menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
+wait window "Print Preview"
+press "&Print"
+wait closed "Print Preview"
+wait closed "Progress..."
+wait window "Application"
+menu "&File" "E&xit"
+wait closed "Application"
+)";
+  auto print = [&](const std::string& log) {
+    std::ofstream(dir_.path() / "session.txt") << script;
+    RunningProgram program(dir_.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir_.path() / "session.txt").string()},
+                                         {"NORVANE_PRINT_LOG", (dir_.path() / log).string()},
+                                         {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
+                                         {"TMPDIR", dir_.path().string()}});
+    EXPECT_EQ(program.Wait(), 0) << program.output();
+    return framework::testing::ReadFile(dir_.path() / log);
+  };
+  const std::string from_store = print("store.log");
+  MoveUp();
+  const std::string from_server = print("server.log");
+  EXPECT_NE(from_store.find("Austin"), std::string::npos) << from_store;
+  EXPECT_EQ(from_server, from_store);
+}
+
 }  // namespace
 }  // namespace norvane::server
