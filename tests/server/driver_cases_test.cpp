@@ -165,6 +165,34 @@ TEST_P(DriverCases, ReadsInKeyAndRecordOrderAndByKeyAndPosition) {
   EXPECT_EQ(people->record.Id, 4);
 }
 
+TEST_P(DriverCases, SavedPositionsThenByNumberAndDuplicateChecks) {
+  auto people = Filled();
+  ASSERT_EQ(people->RunKey(Operation::kSETkey, kKeyLastName), 0);
+  ASSERT_EQ(people->Run(Operation::kNEXT), 0);  // 2 Hopper
+  std::int32_t saved = 0;
+  ASSERT_EQ(drivers::RunStatement(people->file, FileStatement(Operation::kGETSTATE), &saved), 0);
+  EXPECT_EQ(people->Read(), (std::vector<int>{4, 3, 1}));
+  ASSERT_EQ(people->Run(Operation::kRESTORESTATE, {saved}), 0);
+  EXPECT_EQ(people->record.Id, 2);
+  EXPECT_EQ(people->Read(), (std::vector<int>{4, 3, 1}));
+  ASSERT_EQ(people->Run(Operation::kFREESTATE, {saved}), 0);
+
+  // SETfilekey finds the first by the key, then goes on in record order.
+  people->Set(0, "", "lovelace");
+  ASSERT_EQ(people->RunKey(Operation::kSETfilekey, kKeyLastName), 0);
+  EXPECT_EQ(people->Read(), (std::vector<int>{3, 1, 2, 4}));
+
+  people->Set(1, "", "");
+  ASSERT_EQ(people->RunKey(Operation::kGETfilekey, kKeyId), 0);
+  std::int32_t duplicate = -1;
+  people->record.Id = 2;
+  ASSERT_EQ(people->RunKey(Operation::kDUPLICATEkey, kKeyId, &duplicate), 0);
+  EXPECT_EQ(duplicate, 1);
+  people->record.Id = 9;
+  ASSERT_EQ(people->RunKey(Operation::kDUPLICATEkey, kKeyId, &duplicate), 0);
+  EXPECT_EQ(duplicate, 0);
+}
+
 TEST_P(DriverCases, WritesAndTheirErrors) {
   auto people = Filled();
   EXPECT_EQ(people->Add(2, "Again", "Two"), error::kDuplicateKey);
