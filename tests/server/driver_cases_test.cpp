@@ -39,6 +39,8 @@ struct People {
 
   People(Backend backend, const std::string& where, const std::string& conninfo) {
     drivers::DeclarePeopleFile(file, reinterpret_cast<char*>(&record));
+    // A key of two components running opposite ways: last name up, id down.
+    file.keys.push_back({"PEO:KeyNameIdDown", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4, ~1}});
     name = backend == Backend::kStore ? where + "/people.kbf" : "PEOPLE";
     options = conninfo;
     file.driver = backend == Backend::kStore ? store::KeelbaseEntry : ServerEntry;
@@ -87,6 +89,7 @@ struct People {
 
 constexpr int kKeyId = 0;
 constexpr int kKeyLastName = 1;
+constexpr int kKeyNameIdDown = 2;
 
 class DriverCases : public ::testing::TestWithParam<Backend> {
  protected:
@@ -147,9 +150,20 @@ TEST_P(DriverCases, ReadsInKeyAndRecordOrderAndByKeyAndPosition) {
   ASSERT_EQ(people->RunKey(Operation::kSETkeykey, kKeyLastName), 0);
   EXPECT_EQ(people->Read(true), (std::vector<int>{4, 2}));
 
+  ASSERT_EQ(people->RunKey(Operation::kSETkey, kKeyNameIdDown), 0);
+  EXPECT_EQ(people->Read(), (std::vector<int>{4, 2, 3, 1}));
+  ASSERT_EQ(people->RunKey(Operation::kSETkey, kKeyNameIdDown), 0);
+  EXPECT_EQ(people->Read(true), (std::vector<int>{1, 3, 2, 4}));
+
   people->Set(2, "", "");
   ASSERT_EQ(people->RunKey(Operation::kGETfilekey, kKeyId), 0);
   EXPECT_EQ(people->Last(), "Hopper");
+  std::string entry;
+  ASSERT_EQ(people->RunKey(Operation::kPOSITIONkey, kKeyNameIdDown, nullptr, &entry), 0);
+  ASSERT_EQ(people->RunKey(Operation::kRESETkey, kKeyNameIdDown, nullptr, nullptr, {entry}), 0);
+  EXPECT_EQ(people->Read(), (std::vector<int>{2, 3, 1}));
+  ASSERT_EQ(people->RunKey(Operation::kRESETkey, kKeyNameIdDown, nullptr, nullptr, {entry}), 0);
+  EXPECT_EQ(people->Read(true), (std::vector<int>{2, 4}));
   people->Set(9, "", "");
   EXPECT_EQ(people->RunKey(Operation::kGETfilekey, kKeyId), error::kRecordNotFound);
 
