@@ -250,6 +250,7 @@ int QueryWindow::take_accepted() {
     case w::kDelete:
       QUERY->delete_query(name);
       refresh_saved();
+      ui::Select(w::kSavedList);
       name_.clear();
       ui::Display(w::kName);
       break;

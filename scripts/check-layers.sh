@@ -4,15 +4,15 @@
 # folder may include its own headers and those of every lower layer, but not
 # those of a peer in its own layer:
 #
-#   platform < text < drivers < store < expr < views < report, sheet
+#   platform < text < drivers < store, server < expr < views < report, sheet
 #            < ui < framework < app, tools
 #
-# (store implements a driver, so it sits just above drivers.) tests/ and
+# (store and server each implement a driver, so they sit just above drivers.) tests/ and
 # bench/ may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform text drivers store expr views "report sheet" ui framework "app tools")
+layers=(platform text drivers "store server" expr views "report sheet" ui framework "app tools")
 
 declare -A rank
 for i in "${!layers[@]}"; do

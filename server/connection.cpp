@@ -133,8 +133,15 @@ int Connection::Begin() {
   return 0;
 }
 
+// A transaction a failed statement spoiled would end in a silent rollback:
+// that is reported, never taken for a commit.
 int Connection::Commit() {
   in_transaction_ = false;
+  if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+    Run("ROLLBACK", {});
+    failure_ = {error::kFileSystemError, "25P02", "the transaction failed and was rolled back"};
+    return failure_.code;
+  }
   return Run("COMMIT", {});
 }
 

@@ -19,8 +19,22 @@ struct Term {
 };
 
 // Rows after the terms' values in the order (before them when backward);
-// `inclusive` takes the equal row too.
+// `inclusive` takes the equal row too. When every term runs the same way
+// the condition is one row comparison, which the key's index answers
+// directly; mixed directions need the spelled-out form.
 std::string Following(const std::vector<Term>& terms, bool backward, bool inclusive) {
+  const bool one_way = std::all_of(terms.begin(), terms.end(),
+                                   [&](const Term& term) { return term.descending == terms[0].descending; });
+  if (one_way) {
+    std::string columns;
+    std::string parameters;
+    for (const Term& term : terms) {
+      columns += (columns.empty() ? "" : ", ") + term.column;
+      parameters += (parameters.empty() ? "" : ", ") + term.parameter;
+    }
+    const char* beyond = terms[0].descending != backward ? " <" : " >";
+    return "(ROW(" + columns + ")" + beyond + (inclusive ? "= " : " ") + "ROW(" + parameters + "))";
+  }
   std::string any;
   std::string equal;
   for (const Term& term : terms) {
