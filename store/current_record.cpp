@@ -16,7 +16,6 @@ constexpr auto kHoldRetryPause = std::chrono::milliseconds(50);
 
 void CurrentRecord::Read(RecordNumber record, const StoreTable& table, const Item& found) {
   table.DecodeRecord(found, copy_);
-  key_value_of_.reset();
   number_ = record;
   memos_skipped_ = std::exchange(no_memo_pending_, false);
   watched_memos_.clear();
@@ -24,7 +23,6 @@ void CurrentRecord::Read(RecordNumber record, const StoreTable& table, const Ite
 
 void CurrentRecord::Wrote(RecordNumber record, BytesView image) {
   copy_ = image;
-  key_value_of_.reset();
   number_ = record;
 }
 
@@ -37,13 +35,11 @@ void CurrentRecord::PointAt(RecordNumber record) {
 void CurrentRecord::Restore(std::optional<RecordNumber> record, const Bytes& copy) {
   number_ = record;
   copy_ = copy;
-  key_value_of_.reset();
 }
 
 void CurrentRecord::Forget() {
   number_.reset();
   copy_.clear();
-  key_value_of_.reset();
   watched_memos_.clear();
 }
 

@@ -20,16 +20,6 @@ class CurrentRecord {
   std::optional<RecordNumber> number() const { return number_; }
   // The record as last read or written.
   const Bytes& copy() const { return copy_; }
-  // The copy's value in key `key_number` as its entry holds it, noted by a
-  // read in that key's order (POSITIONkey then needs no encoding); null
-  // when not noted since the copy last changed.
-  const Bytes* KeyValue(std::uint8_t key_number) const {
-    return key_value_of_ == key_number ? &key_value_ : nullptr;
-  }
-  void NoteKeyValue(std::uint8_t key_number, BytesView encoded) {
-    key_value_of_ = key_number;
-    key_value_.assign(encoded);
-  }
 
   // `record`, as `found` holds it in the table, becomes current; its memos
   // count as skipped when NOMEMO asked for this read.
@@ -37,10 +27,7 @@ class CurrentRecord {
   // `record` becomes current with `image` as written.
   void Wrote(RecordNumber record, BytesView image);
   // The image written over the current record.
-  void Rewrote(BytesView image) {
-    copy_ = image;
-    key_value_of_.reset();
-  }
+  void Rewrote(BytesView image) { copy_ = image; }
   // PUTfileptr: `record` becomes current without being read; its memos
   // count as read unless it already was current.
   void PointAt(RecordNumber record);
@@ -73,8 +60,6 @@ class CurrentRecord {
  private:
   std::optional<RecordNumber> number_;
   Bytes copy_;
-  std::optional<std::uint8_t> key_value_of_;  // the key whose value is noted
-  Bytes key_value_;
   std::vector<Bytes> watched_memos_;
   bool memos_skipped_ = false;  // the last read was under NOMEMO
   bool no_memo_pending_ = false;

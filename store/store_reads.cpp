@@ -104,11 +104,8 @@ int PositionFile(KeelbaseFileState& state, DriverCall& call) {
 int PositionKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
   KeyAccess key = CallKey(file, state, call);
   if (!key) return drivers::error::kRecordNotFound;
-  call.text = PositionOf(state.record.number().value_or(0));
-  if (const Bytes* noted = state.record.KeyValue(key.key->number))
-    call.text += *noted;
-  else
-    call.text += state.keys().encoder().Encode(*key.key, state.record.copy());
+  call.text = PositionOf(state.record.number().value_or(0)) +
+              state.keys().encoder().Encode(*key.key, state.record.copy());
   return 0;
 }
 

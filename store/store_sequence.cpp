@@ -230,11 +230,6 @@ void Sequence::PrefetchRecordsOfRun(StoreTable& table) {
   table.store().Prefetch(prefetch_keys_);
 }
 
-std::optional<BytesView> Sequence::KeyValueOf(const SequenceStep& step) const {
-  if (!key_) return std::nullopt;
-  return EncodedValueOfEntryKey(step.position, key_->unique());
-}
-
 void Sequence::MoveTo(SequenceStep step, TableNumber table) {
   start_ = Start::kContinue;
   search_ = std::move(step.position);

@@ -102,9 +102,6 @@ class Sequence {
 
   // The record a read in that direction would take, without moving.
   std::optional<SequenceStep> Locate(const TableKeys& keys, StoreTable& table, bool backward);
-  // The encoded key value of a step located in key order; none in
-  // record-number order.
-  std::optional<BytesView> KeyValueOf(const SequenceStep& step) const;
   // Moves to a located step after its record was read.
   void MoveTo(SequenceStep step, TableNumber table);
 

@@ -74,15 +74,10 @@ int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backwar
     state.sequence.Clear();
     return drivers::error::kRecordNotAvailable;
   }
-  // A read that waits for its hold reads the record again, as another may
-  // have changed it meanwhile: its entry's value may no longer be the copy's.
-  const bool held = state.has(drivers::kHoldPending);
   if (int error = TakeRecord(file, state, step->record, drivers::error::kRecordNotAvailable,
                              std::move(step->stored))) {
     return error;
   }
-  const std::optional<BytesView> value = state.sequence.KeyValueOf(*step);
-  if (value && !held) state.record.NoteKeyValue(*state.sequence.key_number(), *value);
   state.sequence.MoveTo(std::move(*step), state.table().number());
   return 0;
 }
