@@ -5,14 +5,15 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <string_view>
 
 #include "ui/qt/qt_text.h"
 
@@ -119,12 +120,15 @@ std::string QueueRefusal(const std::string& queue) {
   auto get = reinterpret_cast<GetNamedDest>(dlsym(library, "cupsGetNamedDest"));
   auto release = reinterpret_cast<FreeDests>(dlsym(library, "cupsFreeDests"));
   if (!get || !release) return {};
-  Destination* destination = get(nullptr, queue.c_str(), nullptr);
+  // A printer named "queue/instance" is an instance of the queue.
+  const std::string name_only = queue.substr(0, queue.find('/'));
+  Destination* destination = get(nullptr, name_only.c_str(), nullptr);
   if (!destination) return {};
   std::string state, accepting;
   for (int i = 0; i < destination->option_count; ++i) {
     std::string_view name = destination->options[i].name;
     const char* value = destination->options[i].value;
+    if (!value) continue;
     if (name == "printer-state") state = value;
     if (name == "printer-is-accepting-jobs") accepting = value;
   }
