@@ -85,6 +85,7 @@ FrameCommands ProgramCommands() {
   FrameCommands commands;
   commands.browse_people = RunBrowsePeople;
   commands.report_by_last_name = RunReportByLastName;
+  commands.report_by_id = RunReportById;
   commands.excel_export = RunExcelExport;
   return commands;
 }

@@ -22,8 +22,7 @@ struct FrameCommands {
   std::function<void()> excel_export;
 };
 
-// This program's commands: the browse and the export; the reports are not
-// part of it yet.
+// This program's commands: the browse, both people reports and the export.
 FrameCommands ProgramCommands();
 
 namespace frame {

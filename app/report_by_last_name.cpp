@@ -23,10 +23,22 @@ constexpr int kTimerTick = 1;  // hundredths: the batches pace themselves
 
 template <std::size_t N>
 std::string Trimmed(const char (&text)[N]) {
-  return std::string(platform::TrimRight(std::string_view(text, N)));
+  return TrimmedField(text, N);
 }
 
 }  // namespace
+
+std::string TrimmedField(const char* text, std::size_t size) {
+  return std::string(platform::TrimRight(std::string_view(text, size)));
+}
+
+report::ReportControl& AddField(report::BandDef& band, int x, int width, const char* picture,
+                                std::function<std::string()> value) {
+  report::ReportControl& control = band.Add(ReportControlKind::kField, x, 0, width, 200);
+  control.picture = picture;
+  control.value = std::move(value);
+  return control;
+}
 
 report::ReportDef PeopleListReport(const char* name, const char* title) {
   report::ReportDef def;
@@ -46,9 +58,7 @@ report::ReportDef PeopleListReport(const char* name, const char* title) {
   detail.name = "detail";
   detail.height = 220;
   auto field = [&detail](int x, int width, const char* picture, std::function<std::string()> value) {
-    report::ReportControl& control = detail.Add(ReportControlKind::kField, x, 0, width, 200);
-    control.picture = picture;
-    control.value = std::move(value);
+    AddField(detail, x, width, picture, std::move(value));
   };
   field(columns[0].x, columns[0].width, "@S10", [] { return std::to_string(PEO.Id); });
   field(columns[1].x, columns[1].width, "@S30", [] { return Trimmed(PEO.FirstName); });

@@ -149,7 +149,7 @@ TEST_F(MainFrameTest, MenusCarryOutTheStandardActionsAndCommandsWithoutProcedure
   ui::HeadlessBackend backend(R"(
 wait window "Application"
 expect enabled "Browse the people file"
-expect disabled "New Style Report"
+expect enabled "New Style Report"
 expect enabled "Print by PEO:KeyLastName key"
 expect enabled "&Excel Export"
 expect enabled "E&xit"

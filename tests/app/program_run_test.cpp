@@ -56,9 +56,8 @@ TEST(ProgramRun, AScriptedSessionUsesTheFramesMenusAndEndsCleanly) {
     std::ofstream(dir.path() / "session.txt")
         << "wait window \"Application\"\n"
            "expect caption \"Application\"\n"
-           // Commands whose procedures are not part of the program yet are disabled.
            "expect enabled \"Browse the people file\"\n"
-           "expect disabled \"New Style Report\"\n"
+           "expect enabled \"New Style Report\"\n"
            "expect enabled \"Print by PEO:KeyLastName key\"\n"
            "expect enabled \"&Excel Export\"\n"
            "expect enabled \"&Print Setup ...\"\n"

@@ -123,5 +123,126 @@ TEST(ReportSession, ThePrintButtonOfTheBrowsePrintsOnlyTheSelectedLastName) {
                                               "James", "Nelson", "M"}));
 }
 
+// ---- New Style Report -------------------------------------------------------------------------
+
+struct Person {
+  std::string id, first, last, gender;
+};
+
+// The people of the file as keel dumps them, in record order.
+std::vector<Person> PeopleOf(const fs::path& file) {
+  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
+  const fs::path dump = file.parent_path() / "dump.txt";
+  EXPECT_EQ(std::system((keel + " dump " + file.string() + " > " + dump.string()).c_str()), 0);
+  std::vector<Person> people;
+  std::ifstream in(dump);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cells;
+    std::stringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');)
+      cells.push_back(cell.size() >= 2 && cell.front() == '"' ? cell.substr(1, cell.size() - 2) : cell);
+    people.push_back({cells[0], cells[1], cells[2], cells[3]});
+  }
+  return people;
+}
+
+// The lines a run prints for `people` in a layout, without page headers and footers.
+std::vector<std::string> Printed(const std::vector<Person>& people, const std::string& layout) {
+  std::vector<std::string> lines;
+  long number = 0;
+  for (const Person& person : people) {
+    ++number;
+    if (layout == "Normal") lines.insert(lines.end(), {person.id, person.first, person.last, person.gender});
+    if (layout == "2 Pass")
+      lines.insert(lines.end(), {person.first, person.last, person.gender, std::to_string(number), "Of",
+                                 std::to_string(people.size())});
+    if (layout == "2-up") lines.insert(lines.end(), {person.first, person.last});
+  }
+  return lines;
+}
+
+// The detail lines of everything printed: titles, headings and page numbers left out.
+std::vector<std::string> DetailLines(const fs::path& log) {
+  std::vector<std::string> lines;
+  for (const std::string& line : AllLines(log)) {
+    if (line.rfind("Print the people File", 0) == 0 || line.rfind("Page", 0) == 0) continue;
+    if (line == "Id" || line == "First Name" || line == "Last Name" || line == "Gender") continue;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<Person> Chosen(std::vector<Person> people, const std::string& who, const std::string& order) {
+  std::erase_if(people, [&](const Person& p) { return (who == "Male" && p.gender != "M") || (who == "Female" && p.gender != "F"); });
+  auto key = [&](const Person& p) {
+    return order == "By Last Name" ? p.last : order == "By First Name" ? p.first : order == "By Gender" ? p.gender : "";
+  };
+  std::stable_sort(people.begin(), people.end(), [&](const Person& a, const Person& b) {
+    if (order == "By ID") return std::stol(a.id) < std::stol(b.id);
+    return key(a) < key(b);
+  });
+  return people;
+}
+
+const char* const kOpenNewStyle = R"(wait window "Application"
+menu "&Reports" "Report the people file" "New Style Report"
+wait window "Progress..."
+expect text 8 "Go"
+)";
+
+const char* const kCloseNewStyle = R"(press "Cancel"
+wait closed "Progress..."
+menu "&File" "E&xit"
+wait closed "Application"
+)";
+
+struct Choices {
+  int who, order, layout;  // rows of the three lists
+};
+
+const char* const kWho[] = {"", "All", "Male", "Female"};
+const char* const kOrder[] = {"", "By ID", "By Last Name", "By First Name", "By Gender"};
+const char* const kLayout[] = {"", "Normal", "2 Pass", "2-up"};
+
+// One run: the choices, "Go", the preview printed, the window ready again.
+std::string RunScript(const Choices& run) {
+  std::string script = "row 4 " + std::to_string(run.who) + "\nrow 5 " + std::to_string(run.order) + "\nrow 6 " +
+                       std::to_string(run.layout) + "\npress \"Go\"\nwait window \"Print Preview\"\n" +
+                       "press \"&Print\"\nwait closed \"Print Preview\"\nwait text 8 \"Go\"\n";
+  return script + "expect text 3 \"0% Completed\"\n";
+}
+
+TEST(ReportSession, NewStyleReportPrintsEveryChoiceAndStaysForTheNextRun) {
+  TempDir dir;
+  WritePeople(dir.path());
+  const std::vector<Person> people = PeopleOf(dir.path() / "PEOPLE.KBF");
+  // Every choice of every list at least once; "2 Pass" twice in a row.
+  const std::vector<Choices> runs = {{1, 2, 1}, {2, 1, 2}, {2, 1, 2}, {3, 3, 3}, {1, 4, 1}, {3, 1, 2}};
+  std::string script = kOpenNewStyle;
+  std::vector<std::string> expected;
+  for (const Choices& run : runs) {
+    script += RunScript(run);
+    const std::vector<std::string> lines =
+        Printed(Chosen(people, kWho[run.who], kOrder[run.order]), kLayout[run.layout]);
+    expected.insert(expected.end(), lines.begin(), lines.end());
+  }
+  RunSession(dir.path(), script + kCloseNewStyle);
+  EXPECT_EQ(DetailLines(dir.path() / "print.log"), expected);
+}
+
+TEST(ReportSession, NewStyleReportOfNobodyTellsSoAndStaysUsable) {
+  TempDir dir;
+  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
+  // One person, a woman.
+  ASSERT_EQ(std::system((keel + " gen-people " + (dir.path() / "PEOPLE.KBF").string() + " 1 > /dev/null").c_str()), 0);
+  std::string script = kOpenNewStyle;
+  script += "row 4 2\nanswer \"OK\"\npress \"Go\"\nwait text 8 \"Go\"\n";
+  script += "expect message \"There are no records available to process.\"\n";
+  script += RunScript({3, 1, 1});
+  RunSession(dir.path(), script + kCloseNewStyle);
+  EXPECT_EQ(DetailLines(dir.path() / "print.log"), (std::vector<std::string>{"1", "Jessica", "Nelson", "F"}));
+}
+
 }  // namespace
 }  // namespace norvane::app

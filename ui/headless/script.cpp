@@ -163,6 +163,14 @@ class Runner {
       std::string name = Word(2);
       return WaitUntil(lock, [&] { return std::filesystem::exists(name); }, "the file " + name);
     }
+    if (what == "text") {
+      // A control of the active window showing a text, such as a progress
+      // window's button once its timer-driven run has ended.
+      const std::string expected = Word(3);
+      return WaitUntil(
+          lock, [&] { return Shown(ControlOf(Active(), Word(2)).control) == expected; },
+          "control " + Word(2) + " to show \"" + expected + "\"");
+    }
     if (what == "closed") {
       std::string caption = Word(2);
       return WaitUntil(lock, [&] { return FindCaption(caption) == nullptr; }, "\"" + caption + "\" to close");

@@ -13,6 +13,7 @@
 //   wait closed "caption"         wait until no window has the caption
 //   wait idle                     only wait for the program to be idle
 //   wait file "name"              wait until the file exists (another process's signal)
+//   wait text CONTROL "text"      wait until the control of the active window shows the text
 //   signal "name"                 create the file, as a signal to another process
 //   activate "caption"            make an open window the active one
 //   menu "&File" "E&xit"          choose a menu item by its path, in the active window or

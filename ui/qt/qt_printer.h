@@ -4,6 +4,10 @@
 // measuring without a printer. Devices are used from the report's program
 // thread; Qt paints on printers and images from any thread.
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QRadioButton>
 #include <memory>
 
 #include "ui/printing.h"
@@ -16,6 +20,23 @@ class QtPrinterSystem final : public PrinterSystem {
                                                    std::string& error) override;
   std::unique_ptr<report::PrintDevice> OpenMemoryDevice(const report::PaperRequest& paper) override;
   std::unique_ptr<report::PrintDevice> OpenPdf(const std::string& file, const report::PaperRequest& paper) override;
+};
+
+// The printer set-up dialog: the printer (the system's printers, the
+// settings' one or else the default chosen), the orientation, and
+// whether to print to a file.
+class PrintSetupDialog final : public QDialog {
+ public:
+  PrintSetupDialog(const PrinterSettings& start, QWidget* owner);
+  // The settings as the user left them in the dialog.
+  PrinterSettings Chosen() const;
+
+ private:
+  PrinterSettings start_;
+  QComboBox* printer_;
+  QRadioButton* portrait_;
+  QRadioButton* landscape_;
+  QCheckBox* to_file_;
 };
 
 }  // namespace norvane::ui::qt
