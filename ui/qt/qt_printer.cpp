@@ -1,6 +1,9 @@
 #include "ui/qt/qt_printer.h"
 
 #include <QFont>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPageSize>
@@ -8,6 +11,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "report/page_file_player.h"
 #include "ui/qt/qt_text.h"
 
 namespace norvane::ui::qt {
@@ -175,6 +179,20 @@ std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenPrinter(const PrinterS
   ApplyPaper(*printer, paper);
   printer->setCopyCount(std::max(1, settings.copies));
   return std::make_unique<QtPrintDevice>(std::move(printer));
+}
+
+QImage RenderPageFile(const std::string& file, int width, int height) {
+  QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  PainterSurface surface(painter);
+  std::string error;
+  report::PlayPageFile(bytes, surface, report::PlayTarget{image.width(), image.height(), 0, 0}, {}, error);
+  return image;
 }
 
 std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenMemoryDevice(const report::PaperRequest& paper) {

@@ -4,7 +4,9 @@
 // measuring without a printer. Devices are used from the report's program
 // thread; Qt paints on printers and images from any thread.
 
+#include <QImage>
 #include <memory>
+#include <string>
 
 #include "ui/printing.h"
 
@@ -17,5 +19,10 @@ class QtPrinterSystem final : public PrinterSystem {
   std::unique_ptr<report::PrintDevice> OpenMemoryDevice(const report::PaperRequest& paper) override;
   std::unique_ptr<report::PrintDevice> OpenPdf(const std::string& file, const report::PaperRequest& paper) override;
 };
+
+// A page file drawn on a white sheet of `width` by `height` pixels, the
+// whole page scaled to it (how the print preview shows a page at any zoom).
+// A file that cannot be read or played gives what was drawn before the fault.
+QImage RenderPageFile(const std::string& file, int width, int height);
 
 }  // namespace norvane::ui::qt
