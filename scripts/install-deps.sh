@@ -14,6 +14,7 @@ packages=(
   librsvg2-bin
   desktop-file-utils lintian man-db
   gsfonts libwmf-bin libreoffice-draw-nogui libreoffice-calc-nogui poppler-utils
+  cups printer-driver-cups-pdf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -15,6 +15,9 @@ namespace {
 constexpr std::size_t kFirstRunLength = 1;
 constexpr std::size_t kLongestRunLength = 64;
 constexpr std::size_t kRunBytes = 64 * 1024;
+// Readying the records of a run pays only for a long one: for the short runs
+// after a SET... (a page of a list) it costs more than it saves.
+constexpr std::size_t kShortestPrefetchedRun = 32;
 
 // The length of the run after `run`, which was read to its end.
 std::size_t LongerRun(const std::vector<Item>& run) {
@@ -217,7 +220,7 @@ std::optional<SequenceStep> Sequence::Locate(const TableKeys& keys, StoreTable& 
 void Sequence::PrefetchRecordsOfRun(StoreTable& table) {
   if (ahead_.runs_read() == prefetched_run_) return;
   prefetched_run_ = ahead_.runs_read();
-  if (ahead_.run().size() < 2) return;
+  if (ahead_.run().size() < kShortestPrefetchedRun) return;
   prefetch_keys_.clear();
   for (const Item& entry : ahead_.run()) {
     if (IsKeyEntryKey(entry.key(), table.number(), key_->number)) {

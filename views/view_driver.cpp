@@ -63,7 +63,7 @@ std::vector<Value> TermValues(const ViewState& state, std::size_t count) {
 int EnsurePlan(ViewState& state) {
   if (state.plan && !state.rebuild) return 0;
   if (int error = BuildPlan(state.view->declaration(), state.filter_text, state.order,
-                            state.primary_key, state.plan))
+                            state.primary_key, state.plan, state.plan_holds_built_values))
     return error;
   state.rebuild = false;
   state.plan->SetDirection(state.last_direction);
@@ -135,9 +135,10 @@ int Skip(ViewState& state, std::int64_t count) {
   return 0;
 }
 
+// Asks the files for their positions only: it reads and changes nothing,
+// so it needs no INVIEW scope.
 int Position(ViewState& state, DriverCall& call) {
   if (int error = EnsurePlan(state)) return error;
-  InViewScope scope(state);
   return state.plan->AppendPosition(call.text);
 }
 
@@ -173,7 +174,7 @@ int Open(const ViewFile& view, ViewState& state, DriverFileState& file_state) {
 int SetView(ViewState& state, std::int64_t count) {
   state.captured =
       count > 0 ? TermValues(state, static_cast<std::size_t>(count)) : std::vector<Value>{};
-  state.Invalidate();
+  state.StartAfresh();
   return 0;
 }
 
@@ -196,6 +197,10 @@ int Forward(const ViewFile& view, Op operation, DriverCall& call) {
 // --- properties -------------------------------------------------------------
 
 int SetFilter(ViewState& state, std::string_view text) {
+  if (state.plan && text == state.filter_text) {
+    state.StartAfresh();
+    return 0;
+  }
   state.filter_text = text;
   state.Invalidate();
   const ParseResult parsed = ParseExpression(text);

@@ -24,6 +24,16 @@ void SetLevels(ExprNode& condition, const Cursor& root) {
                 [&root](const ValueRef& variable) { return root.Owns(variable) ? 1 : 0; });
 }
 
+// A node that partial evaluation folds to the value it has now: a variable
+// outside the view or a function call, known before the scan.
+bool FoldsOutsideValue(const ExprNode& node) {
+  if (node.level == 0 && (node.shape == NodeShape::kVariable || node.shape == NodeShape::kCall))
+    return true;
+  for (const ExprTree& operand : node.operands)
+    if (operand && FoldsOutsideValue(*operand)) return true;
+  return false;
+}
+
 ExprTree Lowered(ExprTree operand) {
   std::vector<ExprTree> arguments;
   arguments.push_back(std::move(operand));
@@ -73,6 +83,7 @@ class PlanBuilder {
 
   int Build(std::string_view filter_text, std::unique_ptr<Cursor>& plan) {
     if (int error = AddNode(declaration_.primary, nullptr)) return error;
+    holds_built_values_ = children_.size() > 1;
     std::unique_ptr<Cursor> root;
     if (children_.size() == 1)
       root = std::move(children_.front());
@@ -86,6 +97,8 @@ class PlanBuilder {
     plan = AddOrder(std::move(root));
     return 0;
   }
+
+  bool holds_built_values() const { return holds_built_values_; }
 
  private:
   std::unique_ptr<Cursor> FileNode(const ViewNode& node, bool primary) {
@@ -111,7 +124,7 @@ class PlanBuilder {
     return 0;
   }
 
-  static int AddFilter(std::string_view filter_text, Cursor& root) {
+  int AddFilter(std::string_view filter_text, Cursor& root) {
     if (platform::IsBlank(filter_text)) return 0;
     ParseResult parsed = ParseExpression(filter_text);
     if (parsed.error == kNoBindError) return kNoBindError;
@@ -119,6 +132,7 @@ class PlanBuilder {
     const OwnsVariable owned = [&root](const ValueRef& variable) { return root.Owns(variable); };
     for (ExprTree& conjunct : SplitConjuncts(std::move(parsed.tree))) {
       SetLevels(*conjunct, root);
+      if (FoldsOutsideValue(*conjunct)) holds_built_values_ = true;
       SimplifyAtLevel(conjunct, 0);
       RewritePrefixTests(conjunct, owned);
       SetLevels(*conjunct, root);
@@ -141,15 +155,19 @@ class PlanBuilder {
   std::vector<std::unique_ptr<Cursor>> children_;
   // Conditions of joined nodes, given once the whole plan can tell levels.
   std::vector<std::pair<Cursor*, ExprTree>> join_conditions_;
+  bool holds_built_values_ = false;
 };
 
 }  // namespace
 
 int BuildPlan(const ViewDeclaration& declaration, std::string_view filter_text,
               const std::vector<OrderTerm>& order, std::size_t primary_key,
-              std::unique_ptr<Cursor>& plan) {
+              std::unique_ptr<Cursor>& plan, bool& holds_built_values) {
   plan.reset();
-  return PlanBuilder(declaration, order, primary_key).Build(filter_text, plan);
+  PlanBuilder builder(declaration, order, primary_key);
+  const int error = builder.Build(filter_text, plan);
+  holds_built_values = builder.holds_built_values();
+  return error;
 }
 
 }  // namespace norvane::views

@@ -23,9 +23,13 @@
 namespace norvane::views {
 
 // Returns 0, or 801 when the filter or a join expression names an unbound
-// variable, or the error of a file operation.
+// variable, or the error of a file operation. `holds_built_values` tells
+// whether the plan keeps what was known only when it was built: a filter
+// term on variables outside the view or on a function, folded to its value
+// then, or a joined file (which may be read through a sorted copy). A plan
+// without such values serves every later scan as it stands.
 int BuildPlan(const ViewDeclaration& declaration, std::string_view filter_text,
               const std::vector<OrderTerm>& order, std::size_t primary_key,
-              std::unique_ptr<Cursor>& plan);
+              std::unique_ptr<Cursor>& plan, bool& holds_built_values);
 
 }  // namespace norvane::views

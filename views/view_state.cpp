@@ -16,6 +16,11 @@ bool IsStateOf(const ViewState& state, const ViewFile& view) {
 }  // namespace
 
 void ViewState::SetOrderText(std::string text) {
+  if (plan && text == order_text) {
+    captured.clear();
+    StartAfresh();
+    return;
+  }
   plan.reset();
   order_text = std::move(text);
   order = ParseOrderText(order_text);
@@ -25,6 +30,11 @@ void ViewState::SetOrderText(std::string text) {
 
 void ViewState::Invalidate() {
   rebuild = true;
+  pending = PendingAction::kRestart;
+}
+
+void ViewState::StartAfresh() {
+  if (plan_holds_built_values) rebuild = true;
   pending = PendingAction::kRestart;
 }
 

@@ -36,13 +36,18 @@ struct ViewState {
   std::size_t primary_key = 0;
   std::unique_ptr<Cursor> plan;
   bool rebuild = true;
+  bool plan_holds_built_values = true;  // view_plan.h
   bool watch_pending = false;
   Direction last_direction = Direction::kForward;
 
-  // Replaces the order (the plan, which refers to the old terms, goes first).
+  // Replaces the order (the plan, which refers to the old terms, goes first);
+  // the same order again only starts afresh.
   void SetOrderText(std::string text);
   // The plan is built again before the next fetch, which starts afresh.
   void Invalidate();
+  // The next fetch starts afresh; the plan is built again only when it holds
+  // values known when it was built.
+  void StartAfresh();
 };
 
 // This thread's state of the view, created on first use.

@@ -39,6 +39,8 @@ struct People {
 
   People(Backend backend, const std::string& where, const std::string& conninfo) {
     drivers::DeclarePeopleFile(file, reinterpret_cast<char*>(&record));
+    // A key of two components running opposite ways: last name up, id down.
+    file.keys.push_back({"PEO:KeyNameIdDown", "", drivers::kKeyDeclDup | drivers::kKeyDeclNoCase, {4, ~1}});
     name = backend == Backend::kStore ? where + "/people.kbf" : "PEOPLE";
     options = conninfo;
     file.driver = backend == Backend::kStore ? store::KeelbaseEntry : ServerEntry;
@@ -87,6 +89,7 @@ struct People {
 
 constexpr int kKeyId = 0;
 constexpr int kKeyLastName = 1;
+constexpr int kKeyNameIdDown = 2;
 
 class DriverCases : public ::testing::TestWithParam<Backend> {
  protected:
@@ -147,9 +150,20 @@ TEST_P(DriverCases, ReadsInKeyAndRecordOrderAndByKeyAndPosition) {
   ASSERT_EQ(people->RunKey(Operation::kSETkeykey, kKeyLastName), 0);
   EXPECT_EQ(people->Read(true), (std::vector<int>{4, 2}));
 
+  ASSERT_EQ(people->RunKey(Operation::kSETkey, kKeyNameIdDown), 0);
+  EXPECT_EQ(people->Read(), (std::vector<int>{4, 2, 3, 1}));
+  ASSERT_EQ(people->RunKey(Operation::kSETkey, kKeyNameIdDown), 0);
+  EXPECT_EQ(people->Read(true), (std::vector<int>{1, 3, 2, 4}));
+
   people->Set(2, "", "");
   ASSERT_EQ(people->RunKey(Operation::kGETfilekey, kKeyId), 0);
   EXPECT_EQ(people->Last(), "Hopper");
+  std::string entry;
+  ASSERT_EQ(people->RunKey(Operation::kPOSITIONkey, kKeyNameIdDown, nullptr, &entry), 0);
+  ASSERT_EQ(people->RunKey(Operation::kRESETkey, kKeyNameIdDown, nullptr, nullptr, {entry}), 0);
+  EXPECT_EQ(people->Read(), (std::vector<int>{2, 3, 1}));
+  ASSERT_EQ(people->RunKey(Operation::kRESETkey, kKeyNameIdDown, nullptr, nullptr, {entry}), 0);
+  EXPECT_EQ(people->Read(true), (std::vector<int>{2, 4}));
   people->Set(9, "", "");
   EXPECT_EQ(people->RunKey(Operation::kGETfilekey, kKeyId), error::kRecordNotFound);
 
@@ -163,6 +177,34 @@ TEST_P(DriverCases, ReadsInKeyAndRecordOrderAndByKeyAndPosition) {
   EXPECT_EQ(people->Read(), (std::vector<int>{4, 3, 1}));
   ASSERT_EQ(people->Run(Operation::kREGETfile, {}, {position}), 0);
   EXPECT_EQ(people->record.Id, 4);
+}
+
+TEST_P(DriverCases, SavedPositionsThenByNumberAndDuplicateChecks) {
+  auto people = Filled();
+  ASSERT_EQ(people->RunKey(Operation::kSETkey, kKeyLastName), 0);
+  ASSERT_EQ(people->Run(Operation::kNEXT), 0);  // 2 Hopper
+  std::int32_t saved = 0;
+  ASSERT_EQ(drivers::RunStatement(people->file, FileStatement(Operation::kGETSTATE), &saved), 0);
+  EXPECT_EQ(people->Read(), (std::vector<int>{4, 3, 1}));
+  ASSERT_EQ(people->Run(Operation::kRESTORESTATE, {saved}), 0);
+  EXPECT_EQ(people->record.Id, 2);
+  EXPECT_EQ(people->Read(), (std::vector<int>{4, 3, 1}));
+  ASSERT_EQ(people->Run(Operation::kFREESTATE, {saved}), 0);
+
+  // SETfilekey finds the first by the key, then goes on in record order.
+  people->Set(0, "", "lovelace");
+  ASSERT_EQ(people->RunKey(Operation::kSETfilekey, kKeyLastName), 0);
+  EXPECT_EQ(people->Read(), (std::vector<int>{3, 1, 2, 4}));
+
+  people->Set(1, "", "");
+  ASSERT_EQ(people->RunKey(Operation::kGETfilekey, kKeyId), 0);
+  std::int32_t duplicate = -1;
+  people->record.Id = 2;
+  ASSERT_EQ(people->RunKey(Operation::kDUPLICATEkey, kKeyId, &duplicate), 0);
+  EXPECT_EQ(duplicate, 1);
+  people->record.Id = 9;
+  ASSERT_EQ(people->RunKey(Operation::kDUPLICATEkey, kKeyId, &duplicate), 0);
+  EXPECT_EQ(duplicate, 0);
 }
 
 TEST_P(DriverCases, WritesAndTheirErrors) {

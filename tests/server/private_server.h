@@ -41,7 +41,7 @@ class PrivateServer {
       return Failed("initdb", failure);
     }
     if (!Run("pg_ctl -D '" + dir_ + "/data' -w -l '" + dir_ + "/server.log' -o \"-c listen_addresses='' -k '" +
-             dir_ + "' -c fsync=off\" start > /dev/null")) {
+             dir_ + "' -c fsync=off -c shared_buffers=16MB -c max_connections=20\" start > /dev/null")) {
       return Failed("pg_ctl start", failure);
     }
     started_ = true;

@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "tests/app/people_session.h"
 #include "tests/app/running_program.h"
+#include "tests/sheet/sheet_fixture.h"
 #include "tests/framework/test_support.h"
 #include "tests/server/private_server.h"
 
@@ -37,18 +40,27 @@ class ServerSession : public ::testing::Test {
       if (testing::PrivateServer::BinaryDirectory().empty()) GTEST_SKIP() << failure;
       FAIL() << failure;
     }
-    // 30 generated people: 1 Jessica Nelson, 2 Shirley Miller, 3 George
-    // Nelson, ...; by last name Austin, Barnes, ...
-    ASSERT_EQ(RunKeel(dir_.path(), "gen-people '" + Store().string() + "' 30"), 0);
+  }
+
+  // Moves the store file's people to the server and points the program at
+  // it; the store file goes, so the program cannot fall back on it.
+  void MoveUp() {
     ASSERT_EQ(RunKeel(dir_.path(), "server-copy '" + Store().string() + "' '" + server_.conninfo() + "'"), 0)
         << framework::testing::ReadFile(dir_.path() / "keel.txt");
     fs::create_directories(dir_.path() / "config" / "norvane");
     std::ofstream(dir_.path() / "config" / "norvane" / "norvane.INI")
         << "[Data]\nDriver=SERVER\nConnection=" << server_.conninfo() << "\n";
-    fs::remove(Store());  // the program must not fall back on the store file
+    fs::remove(Store());
   }
 
   fs::path Store() const { return dir_.path() / "PEOPLE.KBF"; }
+
+  // 30 generated people: 1 Jessica Nelson, 2 Shirley Miller, 3 George
+  // Nelson, ...; by last name Austin, Barnes, ...
+  void MoveUpGeneratedPeople() {
+    ASSERT_EQ(RunKeel(dir_.path(), "gen-people '" + Store().string() + "' 30"), 0);
+    MoveUp();
+  }
 
   RunningProgram Start(const std::string& script) {
     std::ofstream(dir_.path() / "session.txt") << script;
@@ -118,6 +130,7 @@ expect row 1 9 3 "Zulu"
 )";
 
 TEST_F(ServerSession, TheBrowseWorksOnTheServerAndTheFileMovesBackWhole) {
+  MoveUpGeneratedPeople();
   RunningProgram program = Start(std::string(kOpenBrowse) + kSession + kCloseAll);
   ASSERT_TRUE(program.started());
   EXPECT_EQ(program.Wait(), 0) << program.output();
@@ -130,6 +143,112 @@ TEST_F(ServerSession, TheBrowseWorksOnTheServerAndTheFileMovesBackWhole) {
   const std::string dump = framework::testing::ReadFile(dir_.path() / "keel.txt");
   EXPECT_NE(dump.find("Zulu"), std::string::npos) << dump;
   EXPECT_NE(dump.find("Jessica"), std::string::npos) << dump;
+}
+
+using Row = std::vector<std::string>;
+
+// The six people of app::testing::WriteSixPeople as the export writes them.
+std::vector<std::string> Exported(const std::vector<Row>& people, std::size_t width) {
+  std::vector<std::string> lines;
+  for (const Row& row : people) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < std::max(width, row.size()); ++i)
+      text += (i ? ", \"" : "\"") + (i < row.size() ? row[i] : "") + "\"";
+    lines.push_back(text + "]");
+  }
+  return lines;
+}
+
+// The export on the server file: the order and the filter as on the store
+// file, and a filter value holding quotes, a semicolon and SQL is only a value.
+TEST_F(ServerSession, TheExportWritesTheRowsOfTheStoreFile) {
+  SKIP_WITHOUT_READER();
+  app::testing::WriteSixPeople(dir_.path());
+  MoveUp();
+  const Row header = {"Id", "First Name", "Last Name", "Gender"};
+  const Row people[] = {{"1", "Jessica", "Nelson", "F"}, {"2", "Bob", "Adams", "M"}, {"3", "Carl", "Moore", "M"},
+                        {"4", "Ann", "Young", "F"},      {"5", "Dora", "Clark", "F"}, {"6", "Eve", "Brown", "F"}};
+  struct Case {
+    const char* name;
+    std::string steps;
+    std::vector<int> rows;
+  };
+  const Case cases[] = {
+      {"last-name order", "row 3 3\n", {2, 6, 5, 3, 1, 4}},
+      {"a filter", "row 6 4 left 2\ntype 7 \" = 'M'\"\n", {2, 3}},
+      {"a filter value that reads as SQL", "row 6 3 left 2\ntype 7 \" = 'x'';DROP TABLE PEOPLE;--'\"\n", {}},
+      {"everything, afterwards", "", {1, 2, 3, 4, 5, 6}},
+  };
+  const fs::path workbook = dir_.path() / "people.xls";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::testing::RunSession(dir_.path(),
+                             "wait window \"Application\"\n"
+                             "menu \"&Edit\" \"&Excel Export\"\n"
+                             "wait window \"Excel Export - Template Generated Code\"\n" +
+                                 c.steps + "answer " + app::testing::Quoted(workbook.string()) +
+                                 "\npress \"Export to CSV\"\nwait idle\n"
+                                 "close\n"
+                                 "wait closed \"Excel Export - Template Generated Code\"\n"
+                                 "menu \"&File\" \"E&xit\"\n"
+                                 "wait closed \"Application\"\n");
+    std::vector<Row> rows = {header};
+    for (int person : c.rows) rows.push_back(people[person - 1]);
+    int status = 0;
+    EXPECT_EQ(sheet::testing::RunReader("grid", workbook.string(), status), Exported(rows, 0));
+    EXPECT_EQ(sheet::testing::RunReader("delimited", (dir_.path() / "people_exp.csv").string(), status),
+              Exported(rows, 40));
+  }
+}
+
+// Query by example on the server file: a last name typed with quotes, a
+// semicolon and SQL finds nobody and changes nothing; a plain one finds its
+// person; clearing the query shows everyone again.
+TEST_F(ServerSession, AQueryValueThatReadsAsSqlIsOnlyAValue) {
+  app::testing::WriteSixPeople(dir_.path());
+  MoveUp();
+  const std::string open_query =
+      "press \"&Query\"\nwait window \"Query by Example Settings\"\ntab 1 2\n";
+  const std::string close_query = "press \"&OK\"\nwait closed \"Query by Example Settings\"\n";
+  // 1022 is the last name's value entry, 1023 its operator button (blank, then "=").
+  app::testing::RunSession(
+      dir_.path(), std::string(kOpenBrowse) + open_query +
+                       "press 1023\nexpect text 1023 \"=\"\n"
+                       "type 1022 \"x'); DROP TABLE \\\"PEOPLE\\\";--\"\n" +
+                       close_query + "expect rows 1 0\n" + open_query +
+                       "type 1022 \"Moore\"\n" + close_query + "expect rows 1 1\nexpect row 1 1 3 \"Moore\"\n" +
+                       open_query + "press \"C&lear\"\nwait closed \"Query by Example Settings\"\n"
+                       "expect rows 1 6\n" + kCloseAll);
+}
+
+// The report by last name prints the same pages from the server file as
+// from the store file it came from.
+TEST_F(ServerSession, TheReportPrintsWhatItPrintsFromTheStoreFile) {
+  ASSERT_EQ(RunKeel(dir_.path(), "gen-people '" + Store().string() + "' 30"), 0);
+  const std::string script = R"(wait window "Application"
+menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
+wait window "Print Preview"
+press "&Print"
+wait closed "Print Preview"
+wait closed "Progress..."
+wait window "Application"
+menu "&File" "E&xit"
+wait closed "Application"
+)";
+  auto print = [&](const std::string& log) {
+    std::ofstream(dir_.path() / "session.txt") << script;
+    RunningProgram program(dir_.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir_.path() / "session.txt").string()},
+                                         {"NORVANE_PRINT_LOG", (dir_.path() / log).string()},
+                                         {"XDG_CONFIG_HOME", (dir_.path() / "config").string()},
+                                         {"TMPDIR", dir_.path().string()}});
+    EXPECT_EQ(program.Wait(), 0) << program.output();
+    return framework::testing::ReadFile(dir_.path() / log);
+  };
+  const std::string from_store = print("store.log");
+  MoveUp();
+  const std::string from_server = print("server.log");
+  EXPECT_NE(from_store.find("Austin"), std::string::npos) << from_store;
+  EXPECT_EQ(from_server, from_store);
 }
 
 }  // namespace

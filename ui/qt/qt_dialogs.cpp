@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "ui/properties.h"
 #include "ui/qt/icons.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_printer.h"
 #include "ui/qt/qt_text.h"
 
 namespace norvane::ui::qt {
@@ -156,15 +156,16 @@ bool QtBackend::PrintDialog(PrinterSettings& settings, bool setup_only) {
     if (!start.printer.empty()) printer.setPrinterName(ToQt(start.printer));
     printer.setPageOrientation(start.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(start.copies);
-    QDialog* dialog = nullptr;
     if (setup_only) {
-      dialog = new QPageSetupDialog(&printer, OwnerWidget(window_id));
-    } else {
-      auto* print = new QPrintDialog(&printer, OwnerWidget(window_id));
-      // Without a known page range the dialog offers no page numbers.
-      print->setOption(QAbstractPrintDialog::PrintPageRange, start.last_page > 0);
-      dialog = print;
+      auto* setup = new PrintSetupDialog(start, OwnerWidget(window_id));
+      ShowDialog<std::optional<PrinterSettings>>(setup, window_id, done, std::nullopt, [setup](int result) {
+        return result == QDialog::Accepted ? std::optional(setup->Chosen()) : std::nullopt;
+      });
+      return;
     }
+    auto* dialog = new QPrintDialog(&printer, OwnerWidget(window_id));
+    // Without a known page range the dialog offers no page numbers.
+    dialog->setOption(QAbstractPrintDialog::PrintPageRange, start.last_page > 0);
     ShowDialog<std::optional<PrinterSettings>>(dialog, window_id, done, std::nullopt, [this, start](int result) {
       std::optional<PrinterSettings> answer;
       if (result != QDialog::Accepted) return answer;

@@ -1,15 +1,22 @@
 #include "ui/qt/qt_printer.h"
 
+#include <dlfcn.h>
+
+#include <QDialogButtonBox>
 #include <QFont>
 #include <fstream>
 #include <iterator>
 #include <vector>
 #include <QFontMetrics>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QVBoxLayout>
+#include <string_view>
 
 #include "report/page_file_player.h"
 #include "ui/qt/qt_text.h"
@@ -92,6 +99,50 @@ void ApplyPaper(QPrinter& printer, const report::PaperRequest& paper) {
   printer.setPageOrientation(paper.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+// Why a system printer would not print a job now, or nothing when it
+// would. Qt's submission of a finished job ignores a refusal, so the queue
+// is asked before the job starts: a stopped queue holds jobs and a
+// rejecting one drops them. Qt does not tell whether a queue rejects
+// jobs, so the print system's library that Qt prints through
+// (loaded with Qt's print support) is asked for the queue's attributes.
+std::string QueueRefusal(const std::string& queue) {
+  struct Option {
+    char* name;
+    char* value;
+  };
+  struct Destination {
+    char* name;
+    char* instance;
+    int is_default;
+    int option_count;
+    Option* options;
+  };
+  using GetNamedDest = Destination* (*)(void* connection, const char* name, const char* instance);
+  using FreeDests = void (*)(int count, Destination* destinations);
+  static void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return {};
+  auto get = reinterpret_cast<GetNamedDest>(dlsym(library, "cupsGetNamedDest"));
+  auto release = reinterpret_cast<FreeDests>(dlsym(library, "cupsFreeDests"));
+  if (!get || !release) return {};
+  // A printer named "queue/instance" is an instance of the queue.
+  const std::string name_only = queue.substr(0, queue.find('/'));
+  Destination* destination = get(nullptr, name_only.c_str(), nullptr);
+  if (!destination) return {};
+  std::string state, accepting;
+  for (int i = 0; i < destination->option_count; ++i) {
+    std::string_view name = destination->options[i].name;
+    const char* value = destination->options[i].value;
+    if (!value) continue;
+    if (name == "printer-state") state = value;
+    if (name == "printer-is-accepting-jobs") accepting = value;
+  }
+  release(1, destination);
+  constexpr const char* kStopped = "5";
+  if (accepting == "false") return queue + " is not accepting jobs";
+  if (state == kStopped) return queue + " is stopped";
+  return {};
+}
+
 class QtPrintDevice final : public report::PrintDevice {
  public:
   explicit QtPrintDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)), metrics_(printer_.get()) {}
@@ -112,6 +163,10 @@ class QtPrintDevice final : public report::PrintDevice {
   bool CanPrint() const override { return true; }
   bool StartJob(const std::string& document, std::string& error) override {
     printer_->setDocName(ToQt(document));
+    if (printer_->outputFormat() == QPrinter::NativeFormat) {
+      error = QueueRefusal(FromQt(printer_->printerName()));
+      if (!error.empty()) return false;
+    }
     if (painter_.begin(printer_.get())) return true;
     error = printer_->outputFileName().isEmpty() ? "the print system did not accept the job"
                                                  : "cannot write " + FromQt(printer_->outputFileName());
@@ -208,6 +263,44 @@ std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenPdf(const std::string&
   printer->setFullPage(false);
   ApplyPaper(*printer, paper);
   return std::make_unique<QtPrintDevice>(std::move(printer));
+}
+
+PrintSetupDialog::PrintSetupDialog(const PrinterSettings& start, QWidget* owner)
+    : QDialog(owner),
+      start_(start),
+      printer_(new QComboBox(this)),
+      portrait_(new QRadioButton("Portrait", this)),
+      landscape_(new QRadioButton("Landscape", this)),
+      to_file_(new QCheckBox("Print to file", this)) {
+  setWindowTitle("Print Setup");
+  printer_->setObjectName("printer");
+  printer_->addItems(QPrinterInfo::availablePrinterNames());
+  QString current = start.printer.empty() ? QPrinterInfo::defaultPrinterName() : ToQt(start.printer);
+  printer_->setCurrentIndex(std::max(0, printer_->findText(current)));
+  printer_->setEnabled(printer_->count() > 0);
+  (start.landscape ? landscape_ : portrait_)->setChecked(true);
+  to_file_->setChecked(start.print_to_file);
+  auto* orientation = new QHBoxLayout;
+  orientation->addWidget(portrait_);
+  orientation->addWidget(landscape_);
+  auto* form = new QFormLayout;
+  form->addRow("Printer:", printer_);
+  form->addRow("Orientation:", orientation);
+  form->addRow(to_file_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+}
+
+PrinterSettings PrintSetupDialog::Chosen() const {
+  PrinterSettings chosen = start_;
+  if (printer_->count() > 0) chosen.printer = FromQt(printer_->currentText());
+  chosen.landscape = landscape_->isChecked();
+  chosen.print_to_file = to_file_->isChecked();
+  return chosen;
 }
 
 }  // namespace norvane::ui::qt
