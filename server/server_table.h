@@ -45,7 +45,8 @@ inline constexpr int kFirstFieldColumn = 2;
 
 class ServerTable {
  public:
-  // Builds the description; 0, or 79 for a field type the server cannot keep.
+  // Takes the columns and keys from the declaration; 0, or 79 for a field
+  // type the server cannot keep.
   int Describe(const drivers::FileDeclaration& file, const Connection& connection,
                const std::string& table_name);
 
