@@ -39,6 +39,16 @@ report::ReportControl& AddField(report::BandDef& band, int x, int width, const c
                                 std::function<std::string()> value);
 // A text field's value without its trailing blanks.
 std::string TrimmedField(const char* text, std::size_t size);
+template <std::size_t N>
+std::string Trimmed(const char (&text)[N]) {
+  return TrimmedField(text, N);
+}
+// The report settings both people reports share: the preview at 100 % with
+// the translator, the settings file, mouse zoom and a maximised window;
+// the progress window shown at once, with the wait cursor.
+void SetUpPeopleReport(framework::ReportManager& manager, framework::PrintPreview& preview);
+// The progress window's bar, user text and percentage text.
+void AddProgressControls(ui::WindowDef& def, int width);
 
 // The process of a people report: prints the detail band of its report for every record.
 class PeopleReportProcess final : public framework::ProcessManager {

@@ -20,11 +20,6 @@ constexpr const char* kProcedureName = "PrintPEO:KeyId";
 constexpr int kTimerTick = 1;  // hundredths: the batches pace themselves
 constexpr const char* kGo = "Go";
 
-template <std::size_t N>
-std::string Trimmed(const char (&text)[N]) {
-  return TrimmedField(text, N);
-}
-
 // "2 Pass": each person with its number, the word "Of" and the total.
 report::ReportDef NumberedReport(const long& count, const long& total) {
   report::ReportDef def;
@@ -78,9 +73,7 @@ ui::WindowDef ProgressByIdDef() {
     control.x = x, control.y = y, control.width = width, control.height = height;
     return control;
   };
-  add(ControlType::kProgress, w::kThermometer, "", 15, 15, 220, 12);
-  add(ControlType::kString, w::kUserString, "", 4, 3, 240, 10);
-  add(ControlType::kString, w::kPctText, "", 4, 30, 240, 10);
+  AddProgressControls(def, def.width);
   add(ControlType::kList, c::kWho, "", 4, 44, 70, 36).format = "280L(2)@s20@";
   add(ControlType::kList, c::kOrder, "", 80, 44, 80, 44).format = "320L(2)@s20@";
   add(ControlType::kList, c::kLayout, "", 166, 44, 80, 36).format = "320L(2)@s20@";
@@ -119,14 +112,7 @@ int ReportById::init() {
 
   for (int i = 0; i < 3; ++i) reports_[i] = std::make_unique<report::Report>(definitions_[i], ui::ReportPrintHost());
   ReportManager::init(process_, reports_[0].get(), &preview_);
-  ui::SetProperty(w::kUserString, ui::prop::kText, "");
-  ZOOM = 100;
-  preview_.set_translator(GlobalTranslator());
-  preview_.INIMGR = &GlobalSettings();
-  preview_.ALLOWUSERZOOM = 1;
-  preview_.MAXIMIZE = 1;
-  DEFERWINDOW = 0;
-  WAITCURSOR = 1;
+  SetUpPeopleReport(*this, preview_);
 
   for (int list : {c::kWho, c::kOrder, c::kLayout}) ui::Select(list, 1);
   DEFEROPENREPORT = 1;

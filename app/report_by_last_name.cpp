@@ -21,11 +21,6 @@ constexpr int kStepKind = framework::lookup_mode::kComputed;
 constexpr int kStepCharacters = framework::step_controls::kLetters | framework::step_controls::kDigits;
 constexpr int kTimerTick = 1;  // hundredths: the batches pace themselves
 
-template <std::size_t N>
-std::string Trimmed(const char (&text)[N]) {
-  return TrimmedField(text, N);
-}
-
 }  // namespace
 
 std::string TrimmedField(const char* text, std::size_t size) {
@@ -70,6 +65,27 @@ report::ReportDef PeopleListReport(const char* name, const char* title) {
   return def;
 }
 
+void SetUpPeopleReport(framework::ReportManager& manager, framework::PrintPreview& preview) {
+  ui::SetProperty(w::kUserString, ui::prop::kText, "");
+  manager.ZOOM = 100;
+  preview.set_translator(GlobalTranslator());
+  preview.INIMGR = &GlobalSettings();
+  preview.ALLOWUSERZOOM = 1;
+  preview.MAXIMIZE = 1;
+  manager.DEFERWINDOW = 0;
+  manager.WAITCURSOR = 1;
+}
+
+void AddProgressControls(ui::WindowDef& def, int width) {
+  auto add = [&def](ControlType type, int number, int x, int y, int w, int h) {
+    ui::ControlDef& control = def.Add(type, number);
+    control.x = x, control.y = y, control.width = w, control.height = h;
+  };
+  add(ControlType::kProgress, w::kThermometer, 15, 15, width - 30, 12);
+  add(ControlType::kString, w::kUserString, 0, 3, width - 1, 10);
+  add(ControlType::kString, w::kPctText, 0, 30, width - 1, 10);
+}
+
 int PeopleReportProcess::take_record_hook() {
   if (REPORT) REPORT->Print(DETAIL);
   return framework::level::kBenign;
@@ -87,9 +103,7 @@ ui::WindowDef ProgressByLastNameDef() {
     ui::ControlDef& control = def.Add(type, number, text);
     control.x = x, control.y = y, control.width = width, control.height = height;
   };
-  add(ControlType::kProgress, w::kThermometer, "", 15, 15, 111, 12);
-  add(ControlType::kString, w::kUserString, "", 0, 3, 141, 10);
-  add(ControlType::kString, w::kPctText, "", 0, 30, 141, 10);
+  AddProgressControls(def, def.width);
   add(ControlType::kButton, w::kCancel, "Cancel", 45, 42, 50, 15);
   return def;
 }
@@ -117,14 +131,7 @@ int ReportByLastName::init() {
   report_ = std::make_unique<report::Report>(definition_, ui::ReportPrintHost());
   process_.REPORT = report_.get();
   ReportManager::init(process_, report_.get(), &preview_);
-  ui::SetProperty(w::kUserString, ui::prop::kText, "");
-  ZOOM = 100;
-  preview_.set_translator(GlobalTranslator());
-  preview_.INIMGR = &GlobalSettings();
-  preview_.ALLOWUSERZOOM = 1;
-  preview_.MAXIMIZE = 1;
-  DEFERWINDOW = 0;
-  WAITCURSOR = 1;
+  SetUpPeopleReport(*this, preview_);
   if (REQUEST == framework::request::kProcess) {
     DEFERWINDOW = 1;
     process_.add_range(process_.VALUEFIELD);

@@ -252,6 +252,7 @@ bool PrintPreview::select_pages() {
     while (loop.Next()) {
       int code = 0;
       if (ui::CurrentEvent() == ui::event::kAccepted && ui::AcceptedControl() == p::kPagesOk) {
+        ui::Update(p::kPagesChoice);
         chosen = true;
         code = -1;
       } else if (ui::CurrentEvent() == ui::event::kAccepted && ui::AcceptedControl() == p::kPagesCancel) {

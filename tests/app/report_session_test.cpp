@@ -244,5 +244,53 @@ TEST(ReportSession, NewStyleReportOfNobodyTellsSoAndStaysUsable) {
   EXPECT_EQ(DetailLines(dir.path() / "print.log"), (std::vector<std::string>{"1", "Jessica", "Nelson", "F"}));
 }
 
+// Five pages of the people list; "1,3-4" prints pages 1, 3 and 4. Pause
+// and "Restart" between runs, and "Cancel" while paused, print nothing more.
+TEST(ReportSession, PagesChosenInThePreviewAreThePagesPrinted) {
+  TempDir dir;
+  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
+  ASSERT_EQ(std::system((keel + " gen-people " + (dir.path() / "PEOPLE.KBF").string() + " 200 > /dev/null").c_str()), 0);
+  std::string script = kOpenNewStyle;
+  script += R"(press "Go"
+wait window "Print Preview"
+expect text 13 "Page 1 of 5"
+expect tip 6 "Enter a page number from 1 to 5"
+menu "&Zoom" "Tile pages"
+expect text 13 "Page 1-4 of 5"
+expect text 14 "Zoom: Tile Pages"
+press ">"
+press ">"
+press ">"
+press ">"
+expect text 13 "Page 2-5 of 5"
+menu "&Zoom" "50% Zoom"
+expect text 13 "Page 5 of 5"
+expect text 14 "Zoom: 50%"
+menu "&File" "Pages to &Print..."
+wait window "Pages to Print"
+expect text 1 "1-5"
+set 1 "1,3-4"
+press "OK"
+wait closed "Pages to Print"
+wait closed "Print Preview"
+wait text 8 "Go"
+press "Go"
+press "Pause"
+expect text 8 "Restart"
+press "Cancel"
+wait closed "Progress..."
+menu "&File" "E&xit"
+wait closed "Application"
+)";
+  RunSession(dir.path(), script);
+  const auto pages = PrintedPages(dir.path() / "print.log");
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0].back(), "Page    1");
+  EXPECT_EQ(pages[1].back(), "Page    3");
+  EXPECT_EQ(pages[2].back(), "Page    4");
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().extension(), ".ZEL") << entry.path();
+}
+
 }  // namespace
 }  // namespace norvane::app

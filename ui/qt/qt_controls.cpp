@@ -18,6 +18,7 @@
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/icons.h"
 #include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_printer.h"
 #include "ui/qt/qt_text.h"
 #include "ui/window.h"
 
@@ -115,13 +116,25 @@ class LabelKind : public WidgetKind {
   }
 };
 
-// An image: the control's icon, as large as its box allows.
+// An image: the control's icon, as large as its box allows; an image whose
+// text names a page file shows that page, drawn afresh at the box's size
+// (and the screen's pixel ratio) so that it is sharp at every zoom.
 class ImageKind : public WidgetKind {
  public:
   QWidget* Make(const WidgetPlace& place, Control&, ControlItem&) const override { return new QLabel(place.canvas); }
   void Show(const WidgetPlace& place, Control& control, ControlItem& item) const override {
+    auto* label = static_cast<QLabel*>(item.widget.data());
+    if (!control.text.empty()) {
+      const qreal ratio = label->devicePixelRatioF();
+      const int width = place.units.X(control.width), height = place.units.Y(control.height);
+      QImage page = RenderPageFile(control.text, static_cast<int>(width * ratio), static_cast<int>(height * ratio));
+      page.setDevicePixelRatio(ratio);
+      label->setFrameShape(QFrame::Box);
+      label->setPixmap(QPixmap::fromImage(page));
+      return;
+    }
     int side = std::max(16, std::min(place.units.X(control.width), place.units.Y(control.height)));
-    static_cast<QLabel*>(item.widget.data())->setPixmap(ControlIcon(control).pixmap(side, side));
+    label->setPixmap(ControlIcon(control).pixmap(side, side));
   }
 };
 

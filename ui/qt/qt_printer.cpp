@@ -4,6 +4,9 @@
 
 #include <QDialogButtonBox>
 #include <QFont>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -15,6 +18,7 @@
 #include <QVBoxLayout>
 #include <string_view>
 
+#include "report/page_file_player.h"
 #include "ui/qt/qt_text.h"
 
 namespace norvane::ui::qt {
@@ -230,6 +234,20 @@ std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenPrinter(const PrinterS
   ApplyPaper(*printer, paper);
   printer->setCopyCount(std::max(1, settings.copies));
   return std::make_unique<QtPrintDevice>(std::move(printer));
+}
+
+QImage RenderPageFile(const std::string& file, int width, int height) {
+  QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  PainterSurface surface(painter);
+  std::string error;
+  report::PlayPageFile(bytes, surface, report::PlayTarget{image.width(), image.height(), 0, 0}, {}, error);
+  return image;
 }
 
 std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenMemoryDevice(const report::PaperRequest& paper) {

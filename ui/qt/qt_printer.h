@@ -7,8 +7,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QRadioButton>
 #include <memory>
+#include <string>
 
 #include "ui/printing.h"
 
@@ -21,6 +23,11 @@ class QtPrinterSystem final : public PrinterSystem {
   std::unique_ptr<report::PrintDevice> OpenMemoryDevice(const report::PaperRequest& paper) override;
   std::unique_ptr<report::PrintDevice> OpenPdf(const std::string& file, const report::PaperRequest& paper) override;
 };
+
+// A page file drawn on a white sheet of `width` by `height` pixels, the
+// whole page scaled to it (how the print preview shows a page at any zoom).
+// A file that cannot be read or played gives what was drawn before the fault.
+QImage RenderPageFile(const std::string& file, int width, int height);
 
 // The printer set-up dialog: the printer (the system's printers, the
 // settings' one or else the default chosen), the orientation, and
