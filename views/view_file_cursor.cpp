@@ -7,7 +7,9 @@ namespace norvane::views {
 using drivers::Operation;
 
 FileCursor::FileCursor(drivers::FileDeclaration& file, const Projection& projection, bool may_sort)
-    : file_(file), no_memos_(!projection.all && projection.memos.empty()), may_sort_(may_sort) {}
+    : file_(file),
+      no_memos_(!file.memos.empty() && !projection.all && projection.memos.empty()),
+      may_sort_(may_sort) {}
 
 void FileCursor::UseKey(std::size_t index) {
   key_ = &file_.keys[index];

@@ -62,7 +62,7 @@ class FileCursor : public Cursor {
                        const ExprNode& term) const;
 
   drivers::FileDeclaration& file_;
-  bool no_memos_ = false;
+  bool no_memos_ = false;  // reads skip the memos: the file has some, the view uses none
   const drivers::KeyDeclaration* key_ = nullptr;
   std::optional<KeyRange> range_;
   bool may_sort_;

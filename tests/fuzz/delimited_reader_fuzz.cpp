@@ -12,6 +12,7 @@
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
 #include "tests/fuzz/scratch_file.h"
+#include "tests/fuzz/fuzz_fields.h"
 
 namespace {
 
@@ -26,14 +27,7 @@ const std::string& ScratchPath() {
   return path;
 }
 
-FieldDeclaration Field(FieldType type, std::uint32_t offset, std::uint32_t size, std::uint8_t places = 0) {
-  FieldDeclaration field;
-  field.type = type;
-  field.offset = offset;
-  field.size = size;
-  field.decimal_places = places;
-  return field;
-}
+using norvane::fuzz::Field;
 
 // A record of a LONG, a STRING(12), a REAL, a DECIMAL(7,2), a DATE and a BYTE.
 struct Declared {
@@ -52,7 +46,7 @@ struct Declared {
                    Field(FieldType::kLong, 0, 4),
                    Field(FieldType::kString, 4, 12),
                    Field(FieldType::kReal, 16, 8),
-                   Field(FieldType::kDecimal, 24, 4, 2),
+                   Field(FieldType::kDecimal, 24, 4, "", 2),
                    Field(FieldType::kDate, 28, 4),
                    Field(FieldType::kByte, 32, 1)};
   }

@@ -12,20 +12,14 @@
 #include "store/record_layout.h"
 #include "tools/keel/import_lines.h"
 #include "tools/keel/record_text.h"
+#include "tests/fuzz/fuzz_fields.h"
 
 namespace {
 
 using norvane::drivers::FieldDeclaration;
 using norvane::drivers::FieldType;
 
-FieldDeclaration Field(FieldType type, std::uint32_t offset, std::uint32_t size, const char* label) {
-  FieldDeclaration field;
-  field.type = type;
-  field.offset = offset;
-  field.size = size;
-  field.label = label;
-  return field;
-}
+using norvane::fuzz::Field;
 
 // A LONG, a STRING(8), a CSTRING(6), a PSTRING(5), a DECIMAL(5,2), a
 // REAL, a SHORT, a BYTE and an array of two ULONGs.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/store_records/keelbase_fixture.h"
@@ -54,6 +55,42 @@ TEST_F(KeelbasePositionsTest, PositionsBringTheSequenceBack) {
   EXPECT_EQ(record_.id, 3);
   Run(Operation::kREGETfile, {}, {"    "});
   EXPECT_EQ(error(), 35);
+}
+
+// A read in key order answers POSITIONkey from the entry it read; the
+// position must be the one a direct read gives, in the key followed and in
+// another, and must follow a PUT that changes the key's field.
+TEST_F(KeelbasePositionsTest, PositionsAfterReadsInKeyOrderMatchDirectReads) {
+  AddFive();
+  const auto direct_position = [&](std::int32_t id, int key) {
+    Fill(id, "");
+    RunKey(Operation::kGETfilekey, kKeyId);
+    RunKey(Operation::kPOSITIONkey, key);
+    return text();
+  };
+  for (const int key : {kKeyId, kKeyLast}) {
+    std::vector<std::string> read_positions;
+    std::vector<std::int32_t> ids;
+    RunKey(Operation::kSETkey, kKeyLast);
+    for (Run(Operation::kNEXT); error() == 0; Run(Operation::kNEXT)) {
+      ids.push_back(record_.id);
+      RunKey(Operation::kPOSITIONkey, key);
+      read_positions.push_back(text());
+    }
+    ASSERT_EQ(ids.size(), 5u);
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      EXPECT_EQ(read_positions[i], direct_position(ids[i], key)) << "key " << key << ", id " << ids[i];
+  }
+
+  RunKey(Operation::kSETkey, kKeyLast);
+  Run(Operation::kNEXT);
+  const std::int32_t id = record_.id;
+  Fill(id, "Changed");
+  Run(Operation::kPUT);
+  ASSERT_EQ(error(), 0);
+  RunKey(Operation::kPOSITIONkey, kKeyLast);
+  const std::string after_put = text();
+  EXPECT_EQ(after_put, direct_position(id, kKeyLast));
 }
 
 TEST_F(KeelbasePositionsTest, SkipAndTheEndsOfASequence) {
