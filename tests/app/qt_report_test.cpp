@@ -20,6 +20,7 @@
 #include "app/people_reports.h"
 #include "app/program.h"
 #include "framework/print_preview.h"
+#include "tests/app/running_program.h"
 #include "tests/framework/test_support.h"
 #include "ui/input.h"
 #include "ui/program_state.h"
@@ -75,11 +76,6 @@ std::string Text(const std::string& command) {
   return text;
 }
 
-void Generate(const fs::path& file, int people) {
-  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
-  ASSERT_EQ(std::system((keel + " gen-people " + file.string() + " " + std::to_string(people) + " > /dev/null").c_str()), 0);
-}
-
 TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   framework::testing::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
   framework::testing::TempDir dir;
@@ -97,7 +93,7 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   ui::SetPrinterSystem(std::make_unique<ui::qt::QtPrinterSystem>());
   ui::RunProgram(backend, [&] {
     // Two hundred people (five pages), printed to a PDF file by "New Style Report".
-    Generate(dir.path() / "PEOPLE.KBF", 200);
+    if (!testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 200)) return 1;
     StartUp();
     ui::Printer().print_to_file = true;
     ui::Printer().output_file = pdf.string();
