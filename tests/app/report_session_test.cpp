@@ -22,11 +22,7 @@ namespace fs = std::filesystem;
 using framework::testing::TempDir;
 using testing::RunningProgram;
 
-void WritePeople(const fs::path& dir) {
-  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
-  const std::string command = keel + " gen-people " + (dir / "PEOPLE.KBF").string() + " 30 > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-}
+void WritePeople(const fs::path& dir) { ASSERT_TRUE(testing::GeneratePeople(dir / "PEOPLE.KBF", 30)); }
 
 // The last names printed, page by page, in order.
 std::vector<std::vector<std::string>> PrintedPages(const fs::path& log) {
@@ -233,9 +229,8 @@ TEST(ReportSession, NewStyleReportPrintsEveryChoiceAndStaysForTheNextRun) {
 
 TEST(ReportSession, NewStyleReportOfNobodyTellsSoAndStaysUsable) {
   TempDir dir;
-  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
   // One person, a woman.
-  ASSERT_EQ(std::system((keel + " gen-people " + (dir.path() / "PEOPLE.KBF").string() + " 1 > /dev/null").c_str()), 0);
+  ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 1));
   std::string script = kOpenNewStyle;
   script += "row 4 2\nanswer \"OK\"\npress \"Go\"\nwait text 8 \"Go\"\n";
   script += "expect message \"There are no records available to process.\"\n";
@@ -248,8 +243,7 @@ TEST(ReportSession, NewStyleReportOfNobodyTellsSoAndStaysUsable) {
 // and "Restart" between runs, and "Cancel" while paused, print nothing more.
 TEST(ReportSession, PagesChosenInThePreviewAreThePagesPrinted) {
   TempDir dir;
-  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
-  ASSERT_EQ(std::system((keel + " gen-people " + (dir.path() / "PEOPLE.KBF").string() + " 200 > /dev/null").c_str()), 0);
+  ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 200));
   std::string script = kOpenNewStyle;
   script += R"(press "Go"
 wait window "Print Preview"

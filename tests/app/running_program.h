@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,12 @@ class RunningProgram {
   fs::path output_;
   pid_t pid_ = 0;
 };
+
+// A people file of `count` generated people made by keel.
+inline bool GeneratePeople(const fs::path& file, int count) {
+  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
+  return std::system((keel + " gen-people " + file.string() + " " + std::to_string(count) + " > /dev/null").c_str()) == 0;
+}
 
 // A script text in double quotes.
 inline std::string Quoted(const std::string& text) {

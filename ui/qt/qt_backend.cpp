@@ -211,7 +211,8 @@ bool QtBackend::Photograph(const std::string& path) {
   SyncAll();
   QApplication::processEvents();
   QWidget* shown = FrameWidget();
-  if (!shown && !windows_.empty()) shown = windows_.begin()->second->top();
+  // Without a frame, the newest window: the one on top.
+  if (!shown && !windows_.empty()) shown = windows_.rbegin()->second->top();
   if (!shown) return false;
   // As the screen shows it, with the window system's title bar and border
   // where there are any; the widgets alone where the screen cannot be read.

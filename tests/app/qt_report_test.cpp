@@ -1,0 +1,150 @@
+// "New Style Report" on the Qt window system (offscreen platform): its
+// progress window, the preview at 100 %, at 50 % and tiled two by two,
+// saved as pictures in the build directory, and the printed report in a PDF
+// file read back by poppler's pdfinfo and pdftotext.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/people_reports.h"
+#include "app/program.h"
+#include "framework/print_preview.h"
+#include "tests/app/running_program.h"
+#include "tests/framework/test_support.h"
+#include "ui/input.h"
+#include "ui/program_state.h"
+#include "ui/printing.h"
+#include "ui/qt/qt_backend.h"
+#include "ui/qt/qt_printer.h"
+#include "ui/runtime.h"
+
+namespace norvane::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+ui::Window* WindowCaptioned(const std::string& caption) {
+  for (const auto& window : ui::ProgramState::Get().windows)
+    if (!window->closed && window->caption == caption) return window.get();
+  return nullptr;
+}
+
+// Lets the other threads and the screen work (the lock given up) until
+// `done` holds; false after twenty seconds.
+bool WaitUntil(const std::function<bool()>& done) {
+  auto& lock = ui::CurrentLock();
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    lock.lock();
+  }
+  return true;
+}
+
+// Waits for a window and gives the screen a moment to show it.
+ui::Window* Shown(const std::string& caption) {
+  ui::Window* window = nullptr;
+  WaitUntil([&] { return (window = WindowCaptioned(caption)) != nullptr; });
+  auto& lock = ui::CurrentLock();
+  lock.unlock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  lock.lock();
+  return WindowCaptioned(caption);
+}
+
+std::string Text(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+    pclose(pipe);
+  }
+  return text;
+}
+
+TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
+  framework::testing::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+  framework::testing::TempDir dir;
+  framework::testing::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  const std::string build = NORVANE_TEST_BINARY_DIR;
+  const std::string progress_shot = build + "/report_progress.png", zoom100 = build + "/preview_100.png",
+                    zoom50 = build + "/preview_50.png", tiled = build + "/preview_tiled.png";
+  for (const std::string& shot : {progress_shot, zoom100, zoom50, tiled}) fs::remove(shot);
+  const fs::path pdf = dir.path() / "people.pdf";
+  int progress_seen = -1;
+  std::string tile_status;
+  ui::qt::QtBackend backend;
+  ui::SetPrinterSystem(std::make_unique<ui::qt::QtPrinterSystem>());
+  ui::RunProgram(backend, [&] {
+    // Two hundred people (five pages), printed to a PDF file by "New Style Report".
+    if (!testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 200)) return 1;
+    StartUp();
+    ui::Printer().print_to_file = true;
+    ui::Printer().output_file = pdf.string();
+    ui::StartThread(RunReportById, 50000);
+    ui::Window* progress = Shown("Progress...");
+    if (!progress) return 0;
+    ui::input::ClickRow(*progress, choices_window::kOrder, 2, 1, ui::key::kLeftPress);  // "By Last Name"
+    Shown("Progress...");
+    backend.SaveScreenshot(progress_shot);
+    ui::input::Press(*progress, choices_window::kPause);  // "Go"
+    if (ui::Window* window = Shown(framework::kPreviewCaption)) {
+      Shown(framework::kPreviewCaption);
+      backend.SaveScreenshot(zoom100);
+      ui::input::Press(*window, framework::preview::kFirstZoomItem - 2);  // "50% Zoom"
+      Shown(framework::kPreviewCaption);
+      backend.SaveScreenshot(zoom50);
+      ui::input::Press(*window, framework::preview::kFirstZoomItem);  // "Tile pages"
+      Shown(framework::kPreviewCaption);
+      backend.SaveScreenshot(tiled);
+      tile_status = window->Find(framework::preview::kPageStatus)->text;
+      ui::input::Press(*window, framework::preview::kPrint);
+    }
+    WaitUntil([&] { return WindowCaptioned(framework::kPreviewCaption) == nullptr; });
+    WaitUntil([&] { return progress->Find(choices_window::kPause)->text == "Go"; });
+    progress_seen = progress->Find(progress_window::kThermometer)->progress;
+    ui::input::Press(*progress, choices_window::kCancel);
+    ui::WaitForStartedThreads();
+    ShutDown();
+    return 0;
+  });
+  fs::current_path(previous);
+  EXPECT_EQ(progress_seen, 0);  // cleared for the next run
+  EXPECT_EQ(tile_status, "Page 1-4 of 5");
+  for (const std::string& shot : {progress_shot, zoom100, zoom50, tiled}) {
+    QImage picture(QString::fromStdString(shot));
+    EXPECT_FALSE(picture.isNull()) << shot;
+  }
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_NE(Text("pdfinfo " + pdf.string()).find("Pages:           5"), std::string::npos);
+  // The last names in the PDF's text come in last-name order.
+  std::stringstream text(Text("pdftotext -layout " + pdf.string() + " -"));
+  std::vector<std::string> last_names;
+  for (std::string line; std::getline(text, line);) {
+    std::stringstream words(line);
+    std::string id, first, last, gender;
+    if (words >> id >> first >> last >> gender && std::isdigit(static_cast<unsigned char>(id[0])) && gender.size() == 1)
+      last_names.push_back(last);
+  }
+  EXPECT_EQ(last_names.size(), 200u);
+  EXPECT_TRUE(std::is_sorted(last_names.begin(), last_names.end()));
+}
+
+}  // namespace
+}  // namespace norvane::app
