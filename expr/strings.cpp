@@ -61,8 +61,13 @@ std::int32_t InString(std::string_view substring, std::string_view text, std::in
   if (m == 0 || start < 1 || step == 0 || m > n) return 0;
   const std::int64_t first = start - 1;
   if (step < 0) {
-    for (std::int64_t pos = first; pos >= 0; pos += step) {
-      if (pos + m <= n && text.compare(pos, m, substring) == 0) return Result(pos, step);
+    // Backwards from a start beyond the text: skip, in whole steps, to the
+    // first place where the substring fits instead of walking there.
+    const std::int64_t stride = -step, last_fit = n - m;
+    std::int64_t pos = first;
+    if (pos > last_fit) pos -= (pos - last_fit + stride - 1) / stride * stride;
+    for (; pos >= 0; pos -= stride) {
+      if (text.compare(pos, m, substring) == 0) return Result(pos, step);
     }
     return 0;
   }

@@ -253,7 +253,8 @@ class Player {
     if (columns <= 0 || row_count <= 0) return;
     dib.Skip(info_size - 16);
     long long row_bytes = (static_cast<long long>(columns) * 3 + 3) / 4 * 4;
-    if (dib.Short() || row_bytes * row_count > static_cast<long long>(dib.Left())) return;
+    // Divides rather than multiplies: a damaged header's sizes would overflow the product.
+    if (dib.Short() || row_count > static_cast<long long>(dib.Left()) / row_bytes) return;
     auto image = std::make_shared<Bitmap>();
     image->width = columns;
     image->height = static_cast<int>(row_count);

@@ -98,6 +98,9 @@ TEST_F(FunctionsTest, Searching) {
       {"INSTRING('Z', 'XYZYZ', -1, 5)", "5"},
       {"INSTRING('Z', 'XYZYZ', -1, 4)", "3"},
       {"INSTRING('Z', 'XYZYZ', -1, 2)", "0"},
+      {"INSTRING('Z', 'XYZYZ', -1, 2147483647)", "5"},  // from far beyond the end, at once
+      {"INSTRING('Z', 'XYZYZ', -2, 11)", "3"},
+      {"INSTRING('Z', 'XYZYZ', -2, 10)", "0"},
       {"INSTRING('', 'XYZ', 1)", "0"},
       {"INSTRING('X', 'XYZ', 1, 0)", "0"},
       {"INSTRING('X', 'XYZ', 0)", "0"},

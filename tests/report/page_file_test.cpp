@@ -169,6 +169,24 @@ TEST(PageFilePlayer, RefusesFilesThatAreNotSoundPageFiles) {
   EXPECT_EQ(played.Texts(), "sound");
 }
 
+// A page whose image header claims more rows and columns than any file holds
+// (found by fuzzing): the size check must not overflow into a huge allocation.
+TEST(PageFilePlayer, AnImageHeaderWithHugeSizesIsSkipped) {
+  const std::string hex =
+      "d7cdc69a000000000000480324046400000000001950010009000003f6001b04e303ee02c00330000a00000021050700"
+      "4c69737465643a00c0033c0007000000210502003430c003dc003d000000430f2000cc00240002000300000000001400"
+      "1e00c003bc022800000009004e7612005061000018000000000027000000000000000000540000022404480304000000"
+      "02010100040000002e010000050000000902002000cc002400020003000000000014001e00c003bc0228000000090000"
+      "00ffffffff010000";
+  std::vector<std::uint8_t> file;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) file.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  DrawnPage played;
+  std::string error;
+  EXPECT_FALSE(PlayPageFile(file, played, TargetFor(testing::TestSheet()), {}, error));
+  EXPECT_EQ(played.Texts(), "Listed: 40");
+  EXPECT_EQ(error, "a record is cut short");
+}
+
 TEST(PageFileWriter, ARecordBeyondTheMetafileLimitIsError523) {
   ReportDef def;
   def.units = Units::kPixels;
