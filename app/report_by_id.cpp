@@ -5,6 +5,7 @@
 #include "app/procedure_setup.h"
 #include "app/program.h"
 #include "framework/hand_over.h"
+#include "ui/events.h"
 #include "ui/printing.h"
 #include "ui/runtime.h"
 
@@ -120,6 +121,7 @@ int ReportById::init() {
   ui::SetTimer(0);
   ui::SetProperty(c::kPause, ui::prop::kText, kGo);
   PAUSED = 1;
+  ui::SetNumber(c::kCancel, ui::prop::kKey, ui::key::kEsc);
   set_alerts();
   return 0;
 }

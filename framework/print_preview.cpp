@@ -91,6 +91,7 @@ ui::WindowDef PrintPreviewDef() {
   def.width = 440;
   def.height = 320;
   def.resize = true;
+  def.scroll = true;  // a page larger than the window is scrolled into view
   auto item = [&def](ControlType type, int number, const char* text, int parent) {
     def.Add(type, number, text).parent = parent;
   };

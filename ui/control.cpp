@@ -162,6 +162,7 @@ struct ControlProperties {
         {prop::kDefault, Flag<&Control::is_default>()},
         {prop::kDisable, Flag<&Control::disabled>()},
         {prop::kDrop, Number<&Control::drop>()},
+        {prop::kKey, Number<&Control::key>()},
         {prop::kHide, Flag<&Control::hidden>()},
         {prop::kHScroll, Flag<&Control::hscroll>()},
         {prop::kVScroll, Flag<&Control::vscroll>()},

@@ -47,6 +47,7 @@ class Control {
   bool vscroll = false, hscroll = false, imm = false, read_only = false;
   bool in_toolbar = false, transparent = false;
   int drop = 0;
+  int key = 0;  // a button's key code: pressing it anywhere in the window presses the button
   StdAction action = StdAction::kNone;
   Variable* use = nullptr;
   ListSource* from = nullptr;

@@ -103,6 +103,10 @@ void Key(Window& window, int number, int keycode, int key_char) {
     PostEvent(window, event::kAlertKey, number, keycode, key_char);
     return;
   }
+  if (Control* button = KeyedButton(window, keycode)) {
+    PostEvent(window, event::kAccepted, button->number(), keycode, key_char);
+    return;
+  }
   if (control && control->type() == ControlType::kList) {
     if (int scroll = ListScrollEvent(keycode)) {
       if (control->imm)
@@ -123,6 +127,14 @@ void Key(Window& window, int number, int keycode, int key_char) {
     }
   }
   // Any other key is the control's own business (typing, moving the cursor).
+}
+
+Control* KeyedButton(const Window& window, int keycode) {
+  if (keycode == 0) return nullptr;
+  for (const auto& control : window.controls())
+    if (control->type() == ControlType::kButton && control->key == keycode && Usable(window, control.get()))
+      return control.get();
+  return nullptr;
 }
 
 void ClickRow(Window& window, int number, int row, int column, int mouse_keycode) {

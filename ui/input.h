@@ -19,9 +19,12 @@ void Complete(Window& window, int control);
 void Toggle(Window& window, int control);
 // A key was pressed in a control (0: the window); `key_char` is the
 // character it typed, if any. Alert keys become EVENT:AlertKey; the list
-// keys move the selection or, for a list with Imm, become scroll events;
+// keys move the selection or, for a list with Imm, become scroll events; a
+// button's key presses the button;
 // Enter completes an entry or presses the default button.
 void Key(Window& window, int control, int keycode, int key_char = 0);
+// The usable button of the window given the key `keycode`, or none.
+Control* KeyedButton(const Window& window, int keycode);
 // A list row was clicked (mouse_keycode 1 left press, 5 double click, 130
 // right release ...), at a column.
 void ClickRow(Window& window, int control, int row, int column, int mouse_keycode);

@@ -38,6 +38,7 @@ inline constexpr int kHScroll = 0x7C67;
 inline constexpr int kIcon = 0x7C68;
 inline constexpr int kIconize = 0x7C69;
 inline constexpr int kImm = 0x7C6A;
+inline constexpr int kKey = 0x7C6C;  // a button's key code
 inline constexpr int kMaximize = 0x7C6F;
 inline constexpr int kMsg = 0x7C73;
 inline constexpr int kReadOnly = 0x7C7B;

@@ -61,6 +61,8 @@ struct WindowDef {
   std::string icon;
   std::string wallpaper;
   bool tiled = false;
+  // The client area gets scroll bars when its controls reach beyond it.
+  bool scroll = false;
   // Menus, menu items, toolbar controls and window controls in declaration
   // order (the window order of the controls).
   std::vector<ControlDef> controls;

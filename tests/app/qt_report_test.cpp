@@ -1,11 +1,15 @@
 // "New Style Report" on the Qt window system (offscreen platform): its
-// progress window, the preview at 100 %, at 50 % and tiled two by two,
+// progress window, the preview at 100 % (top and, scrolled, bottom of the
+// page), at 50 % and tiled two by two,
 // saved as pictures in the build directory, and the printed report in a PDF
 // file read back by poppler's pdfinfo and pdftotext.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/browse_people.h"
 #include "app/people_reports.h"
 #include "app/program.h"
 #include "framework/print_preview.h"
@@ -76,6 +81,64 @@ std::string Text(const std::string& command) {
   return text;
 }
 
+// The people lines of a PDF's text ("id first last gender"), in order.
+std::vector<std::string> PeopleInPdf(const fs::path& pdf) {
+  std::stringstream text(Text("pdftotext -layout " + pdf.string() + " -"));
+  std::vector<std::string> people;
+  for (std::string line; std::getline(text, line);) {
+    std::stringstream words(line);
+    std::string id, first, last, gender;
+    if (words >> id >> first >> last >> gender && std::isdigit(static_cast<unsigned char>(id[0])) && gender.size() == 1)
+      people.push_back(id + " " + first + " " + last + " " + gender);
+  }
+  return people;
+}
+
+// The program on Qt with its printer printing to a PDF file, in `dir`.
+class QtReport : public ::testing::Test {
+ protected:
+  QtReport() : previous_(fs::current_path()) {
+    fs::current_path(dir_.path());
+    ui::SetPrinterSystem(std::make_unique<ui::qt::QtPrinterSystem>());
+  }
+  ~QtReport() override { fs::current_path(previous_); }
+
+  void StartWith(int people) {
+    ASSERT_TRUE(testing::GeneratePeople(dir_.path() / "PEOPLE.KBF", people));
+    StartUp();
+    ui::Printer().print_to_file = true;
+    ui::Printer().output_file = pdf_.string();
+  }
+
+  framework::testing::ScopedEnv platform_{"QT_QPA_PLATFORM", "offscreen"};
+  framework::testing::TempDir dir_;
+  framework::testing::ScopedEnv config_{"XDG_CONFIG_HOME", dir_.path().string()};
+  const fs::path previous_;
+  const fs::path pdf_ = dir_.path() / "people.pdf";
+  ui::qt::QtBackend backend_;
+};
+
+// The browse's Print button prints the selected person's last name only.
+TEST_F(QtReport, PrintButtonOfTheBrowsePrintsTheSelectedLastNameToPdf) {
+  ui::RunProgram(backend_, [&] {
+    StartWith(30);
+    ui::StartThread(RunBrowsePeople, 50000);
+    if (ui::Window* browse = Shown("Browse the people File")) {
+      ui::input::Press(*browse, browse_window::kPrint);
+      if (ui::Window* preview = Shown(framework::kPreviewCaption))
+        ui::input::Press(*preview, framework::preview::kPrint);
+      WaitUntil([] { return WindowCaptioned(framework::kPreviewCaption) == nullptr; });
+      WaitUntil([] { return WindowCaptioned("Progress...") == nullptr; });
+      ui::input::RequestClose(*browse);
+    }
+    ui::WaitForStartedThreads();
+    ShutDown();
+    return 0;
+  });
+  ASSERT_TRUE(fs::exists(pdf_));
+  EXPECT_EQ(PeopleInPdf(pdf_), (std::vector<std::string>{"1 Jessica Nelson F", "3 George Nelson M", "23 James Nelson M"}));
+}
+
 TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   framework::testing::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
   framework::testing::TempDir dir;
@@ -84,11 +147,13 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   fs::current_path(dir.path());
   const std::string build = NORVANE_TEST_BINARY_DIR;
   const std::string progress_shot = build + "/report_progress.png", zoom100 = build + "/preview_100.png",
+                    zoom100_end = build + "/preview_100_scrolled.png",
                     zoom50 = build + "/preview_50.png", tiled = build + "/preview_tiled.png";
-  for (const std::string& shot : {progress_shot, zoom100, zoom50, tiled}) fs::remove(shot);
+  for (const std::string& shot : {progress_shot, zoom100, zoom100_end, zoom50, tiled}) fs::remove(shot);
   const fs::path pdf = dir.path() / "people.pdf";
   int progress_seen = -1;
   std::string tile_status;
+  int scroll_range = 0;
   ui::qt::QtBackend backend;
   ui::SetPrinterSystem(std::make_unique<ui::qt::QtPrinterSystem>());
   ui::RunProgram(backend, [&] {
@@ -107,6 +172,16 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
     if (ui::Window* window = Shown(framework::kPreviewCaption)) {
       Shown(framework::kPreviewCaption);
       backend.SaveScreenshot(zoom100);
+      // The page is taller than the window: scrolled to its bottom.
+      backend.OnScreen([&] {
+        for (QWidget* widget : QApplication::allWidgets())
+          if (auto* area = qobject_cast<QScrollArea*>(widget);
+              area && area->window()->windowTitle() == QString::fromUtf8(framework::kPreviewCaption)) {
+            scroll_range = area->verticalScrollBar()->maximum();
+            area->verticalScrollBar()->setValue(scroll_range);
+          }
+      });
+      backend.SaveScreenshot(zoom100_end);
       ui::input::Press(*window, framework::preview::kFirstZoomItem - 2);  // "50% Zoom"
       Shown(framework::kPreviewCaption);
       backend.SaveScreenshot(zoom50);
@@ -127,20 +202,20 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   fs::current_path(previous);
   EXPECT_EQ(progress_seen, 0);  // cleared for the next run
   EXPECT_EQ(tile_status, "Page 1-4 of 5");
-  for (const std::string& shot : {progress_shot, zoom100, zoom50, tiled}) {
+  EXPECT_GT(scroll_range, 0);
+  for (const std::string& shot : {progress_shot, zoom100, zoom100_end, zoom50, tiled}) {
     QImage picture(QString::fromStdString(shot));
     EXPECT_FALSE(picture.isNull()) << shot;
   }
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_NE(Text("pdfinfo " + pdf.string()).find("Pages:           5"), std::string::npos);
   // The last names in the PDF's text come in last-name order.
-  std::stringstream text(Text("pdftotext -layout " + pdf.string() + " -"));
   std::vector<std::string> last_names;
-  for (std::string line; std::getline(text, line);) {
-    std::stringstream words(line);
-    std::string id, first, last, gender;
-    if (words >> id >> first >> last >> gender && std::isdigit(static_cast<unsigned char>(id[0])) && gender.size() == 1)
-      last_names.push_back(last);
+  for (const std::string& person : PeopleInPdf(pdf)) {
+    std::stringstream words(person);
+    std::string id, first, last;
+    words >> id >> first >> last;
+    last_names.push_back(last);
   }
   EXPECT_EQ(last_names.size(), 200u);
   EXPECT_TRUE(std::is_sorted(last_names.begin(), last_names.end()));

@@ -286,5 +286,20 @@ wait closed "Application"
     EXPECT_NE(entry.path().extension(), ".ZEL") << entry.path();
 }
 
+// Esc is the key of "Cancel": it closes the window, and the frame works on.
+TEST(ReportSession, EscClosesNewStyleReport) {
+  TempDir dir;
+  WritePeople(dir.path());
+  std::string script = kOpenNewStyle;
+  script += R"(key Esc
+wait closed "Progress..."
+wait window "Application"
+menu "&File" "E&xit"
+wait closed "Application"
+)";
+  RunSession(dir.path(), script);
+  EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
+}
+
 }  // namespace
 }  // namespace norvane::app

@@ -46,6 +46,9 @@ class QtBackend : public Backend {
   // never). The file appears complete: it is written under another name
   // and renamed.
   void ScreenshotWhenShown(std::string path) { screenshot_path_ = std::move(path); }
+  // From a program thread: brings the screen up to date, then runs `work` on
+  // the screen's thread and waits for it (to look at or move widgets).
+  void OnScreen(const std::function<void()>& work);
 
   // For the widgets, on the screen's thread: the run lock, unless the screen
   // already holds it (while it brings the widgets up to date).

@@ -216,4 +216,13 @@ bool QtBackend::SaveScreenshot(const std::string& path) {
   return AskScreen<bool>([this, path](std::function<void(bool)> done) { done(Photograph(path)); });
 }
 
+void QtBackend::OnScreen(const std::function<void()>& work) {
+  AskScreen<bool>([this, work](std::function<void(bool)> done) {
+    SyncAll();
+    QApplication::processEvents();
+    work();
+    done(true);
+  });
+}
+
 }  // namespace norvane::ui::qt

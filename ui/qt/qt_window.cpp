@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -124,8 +125,16 @@ void QtWindow::BuildWindow(Window& model, QMdiArea* area) {
   }
   QSize size(units_.X(model.width), units_.Y(model.height));
   canvas_ = new Canvas(size);
-  layout->addWidget(canvas_, 1);
-  if (!model.resize) canvas_->setFixedSize(size);
+  if (model.def().scroll) {
+    scroller_ = new QScrollArea;
+    scroller_->setWidgetResizable(true);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidget(canvas_);
+    layout->addWidget(scroller_, 1);
+  } else {
+    layout->addWidget(canvas_, 1);
+  }
+  if (!model.resize) Client()->setFixedSize(size);
   int id = id_;
   QtBackend* backend = &backend_;
   auto on_close = [backend, id](QEvent* event) {
@@ -159,7 +168,22 @@ void QtWindow::BuildWindow(Window& model, QMdiArea* area) {
   }
   top_->adjustSize();
   if (model.x >= 0 && model.y >= 0) top_->move(units_.X(model.x), units_.Y(model.y));
-  WatchGeometry(canvas_);
+  WatchGeometry(scroller_ ? scroller_->viewport() : canvas_.data());
+}
+
+// The widget whose size is the window's client area: the canvas, or the
+// visible part of it when it scrolls.
+QWidget* QtWindow::Client() const { return scroller_ ? scroller_->viewport() : canvas_.data(); }
+
+// A scrolling canvas is at least as large as its controls reach, so the scroll
+// bars cover all of them.
+void QtWindow::FitCanvasToControls(const Window& model) {
+  if (!scroller_) return;
+  QSize reach(units_.X(model.min_width), units_.Y(model.min_height));
+  for (const auto& [number, item] : items_)
+    if (item.widget && item.widget->parentWidget() == canvas_ && !item.widget->isHidden())
+      reach = reach.expandedTo(QSize(item.widget->geometry().right() + 1, item.widget->geometry().bottom() + 1));
+  canvas_->setMinimumSize(reach);
 }
 
 void QtWindow::WatchGeometry(QWidget* client) {
@@ -256,7 +280,8 @@ QWidget* QtWindow::MakeWidget(Window& model, Control& control, ControlItem& item
     if (event->type() == QEvent::FocusIn)
       backend->Input(id, [number](Window& w) { input::Focus(w, number); });
     if (event->type() != QEvent::KeyPress) return false;
-    // The control's alert keys go to the program instead of the control.
+    // The control's alert keys and the keys of buttons go to the program
+    // instead of the control.
     auto* key_event = static_cast<QKeyEvent*>(event);
     int code = VirtualKey(key_event->key());
     if (code == 0) return false;
@@ -264,7 +289,7 @@ QWidget* QtWindow::MakeWidget(Window& model, Control& control, ControlItem& item
     bool alert = false;
     backend->Input(id, [number, code, &alert](Window& w) {
       Control* control = w.Find(number);
-      alert = control && control->HasAlert(code);
+      alert = (control && control->HasAlert(code)) || input::KeyedButton(w, code) != nullptr;
       if (alert) input::Key(w, number, code);
     });
     return alert;
@@ -366,21 +391,21 @@ void QtWindow::ApplyWindow(Window& model, bool dialog_open) {
   if (model.kind() != WindowKind::kFrame) {
     QWidget* content = sub_ ? sub_->widget() : top_.data();
     content->setEnabled(!model.blocked && !dialog_open);
-    if (model.resize) {
+    if (model.resize && !scroller_) {
       canvas_->setMinimumSize(units_.X(model.min_width), units_.Y(model.min_height));
       if (model.max_width > 0 && model.max_height > 0)
         canvas_->setMaximumSize(units_.X(model.max_width), units_.Y(model.max_height));
     }
   }
   // A size the program set (one the user made is in the model already).
-  QWidget* sized = main_ ? main_.data() : canvas_.data();
+  QWidget* sized = main_ ? main_.data() : Client();
   QSize wanted(units_.X(model.width), units_.Y(model.height));
   bool differs = units_.UnitsX(sized->width()) != model.width || units_.UnitsY(sized->height()) != model.height;
   if (differs && !model.maximized && !model.iconized) {
     if (main_ || model.resize) {
       top_->resize(top_->size() + wanted - sized->size());
     } else {
-      canvas_->setFixedSize(wanted);
+      Client()->setFixedSize(wanted);
       top_->adjustSize();
     }
   }
@@ -409,6 +434,7 @@ void QtWindow::Sync(Window& model, bool dialog_open) {
     if (all || item.revision != control->revision()) Apply(model, *control, item);
   }
   PlaceCellEditors(model);
+  FitCanvasToControls(model);
   window_revision_ = model.revision();
   bool active = sub_ ? sub_->mdiArea() && sub_->mdiArea()->activeSubWindow() == sub_ : top_->isActiveWindow();
   auto focused = items_.find(model.focus);

@@ -17,6 +17,7 @@
 
 class QAction;
 class QMainWindow;
+class QScrollArea;
 class QScrollBar;
 class QToolBar;
 
@@ -58,6 +59,8 @@ class QtWindow {
   void ApplyAction(Control& control, ControlItem& item);
   void ApplyWindow(Window& model, bool dialog_open);
   void WatchGeometry(QWidget* client);
+  QWidget* Client() const;
+  void FitCanvasToControls(const Window& model);
   std::vector<int> Structure(const Window& model) const;
 
   QtBackend& backend_;
@@ -68,6 +71,7 @@ class QtWindow {
   QPointer<QMdiArea> own_area_;  // the frame's document area
   QPointer<QMdiSubWindow> sub_;
   QPointer<QWidget> canvas_;   // the controls' parent
+  QPointer<QScrollArea> scroller_;  // around the canvas of a window that scrolls
   QPointer<QToolBar> toolbar_;
   std::map<int, ControlItem> items_;
   std::vector<int> structure_;
