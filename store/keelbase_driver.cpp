@@ -316,8 +316,10 @@ class KeelbaseDriver final : public drivers::Driver {
                                 file.changed_pages())) {
       return error;
     }
+    // A failed commit loses the pending changes, which outweighs the
+    // operation's own failure: the caller must hear of it.
     int committed = file.write_access() ? file.LeaveWriteAccess() : file.EndAccess();
-    return error ? error : committed;
+    return committed ? committed : error;
   }
 };
 

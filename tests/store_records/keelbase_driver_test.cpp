@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "drivers/error_codes.h"
 #include "platform/fault.h"
 #include "tests/store_records/keelbase_fixture.h"
 
@@ -310,6 +311,27 @@ TEST_F(KeelbaseTest, CloseWhoseCommitFailsStillCloses) {
   Run(Operation::kOPEN, {0x42});
   ASSERT_EQ(error(), 0);
   EXPECT_EQ(Run(Operation::kRECORDSfile), 1);
+}
+
+// In stream mode a failing operation can be the one whose commit comes due:
+// when that commit fails too, the pending changes are lost, and the caller
+// must hear of the commit's failure, not only of its own.
+TEST_F(KeelbaseTest, AStreamCommitThatFailsIsReportedWhenItsOperationFailedToo) {
+  CreateAndOpen();
+  Run(Operation::kSTREAM);
+  AddPerson(1, "Pending");
+  platform::fault::Arm({platform::fault::Kind::kFailWrite, 1});
+  int reported = drivers::error::kDuplicateKey;
+  for (int attempt = 0; attempt < 10000 && reported == drivers::error::kDuplicateKey; ++attempt) {
+    Fill(1, "Again", "");
+    Run(Operation::kADD);
+    reported = error();
+  }
+  const bool commit_failed = platform::fault::Triggered();
+  platform::fault::Disarm();
+  ASSERT_TRUE(commit_failed) << "no commit came due";
+  EXPECT_NE(reported, drivers::error::kDuplicateKey);
+  EXPECT_NE(reported, 0);
 }
 
 }  // namespace
