@@ -131,6 +131,10 @@ class ListViewKind : public WidgetKind {
     if (item.revision != control.revision()) {
       item.model->Refresh(control);
       const auto& columns = item.model->format().columns;
+      // A format without headings shows no heading strip: it would only hide a row.
+      const bool headed = std::any_of(columns.begin(), columns.end(),
+                                      [](const auto& column) { return !column.heading.empty(); });
+      view->horizontalHeader()->setVisible(headed);
       for (size_t i = 0; i < columns.size(); ++i) {
         view->horizontalHeader()->resizeSection(static_cast<int>(i), place.units.X(columns[i].width));
         view->horizontalHeader()->setSectionResizeMode(
