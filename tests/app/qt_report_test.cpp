@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <chrono>
@@ -40,11 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-ui::Window* WindowCaptioned(const std::string& caption) {
-  for (const auto& window : ui::ProgramState::Get().windows)
-    if (!window->closed && window->caption == caption) return window.get();
-  return nullptr;
-}
+ui::Window* WindowCaptioned(const std::string& caption) { return ui::ProgramState::Get().WindowCaptioned(caption); }
 
 // Lets the other threads and the screen work (the lock given up) until
 // `done` holds; false after twenty seconds.
@@ -79,6 +76,13 @@ std::string Text(const std::string& command) {
     pclose(pipe);
   }
   return text;
+}
+
+// Where the preview's "Print" button is in its window; (-1, -1) when not shown.
+QPoint PrintButtonAt(QWidget* window) {
+  for (auto* button : window->findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("&Print") && button->isVisible()) return button->mapTo(window, QPoint(0, 0));
+  return QPoint(-1, -1);
 }
 
 // The people lines of a PDF's text ("id first last gender"), in order.
@@ -194,6 +198,7 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   int progress_seen = -1;
   std::string tile_status;
   int scroll_range = 0;
+  QPoint print_button_at[2];
   ui::qt::QtBackend backend;
   ui::SetPrinterSystem(std::make_unique<ui::qt::QtPrinterSystem>());
   ui::RunProgram(backend, [&] {
@@ -212,13 +217,16 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
     if (ui::Window* window = Shown(framework::kPreviewCaption)) {
       Shown(framework::kPreviewCaption);
       backend.SaveScreenshot(zoom100);
-      // The page is taller than the window: scrolled to its bottom.
+      // The page is taller than the window: scrolled to its bottom, the
+      // buttons above the page stay where they are.
       backend.OnScreen([&] {
         for (QWidget* widget : QApplication::allWidgets())
           if (auto* area = qobject_cast<QScrollArea*>(widget);
               area && area->window()->windowTitle() == QString::fromUtf8(framework::kPreviewCaption)) {
+            print_button_at[0] = PrintButtonAt(area->window());
             scroll_range = area->verticalScrollBar()->maximum();
             area->verticalScrollBar()->setValue(scroll_range);
+            print_button_at[1] = PrintButtonAt(area->window());
           }
       });
       backend.SaveScreenshot(zoom100_end);
@@ -243,6 +251,8 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   EXPECT_EQ(progress_seen, 0);  // cleared for the next run
   EXPECT_EQ(tile_status, "Page 1-4 of 5");
   EXPECT_GT(scroll_range, 0);
+  EXPECT_EQ(print_button_at[0], print_button_at[1]);
+  EXPECT_NE(print_button_at[0], QPoint(-1, -1));
   for (const std::string& shot : {progress_shot, zoom100, zoom100_end, zoom50, tiled}) {
     QImage picture(QString::fromStdString(shot));
     EXPECT_FALSE(picture.isNull()) << shot;
