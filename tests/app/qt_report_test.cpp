@@ -194,7 +194,7 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
                     zoom100_end = build + "/preview_100_scrolled.png",
                     zoom50 = build + "/preview_50.png", tiled = build + "/preview_tiled.png";
   for (const std::string& shot : {progress_shot, zoom100, zoom100_end, zoom50, tiled}) fs::remove(shot);
-  const fs::path pdf = dir.path() / "people.pdf";
+  const fs::path pdf = dir.path() / "people.pdf", numbered_pdf = dir.path() / "numbered.pdf";
   int progress_seen = -1;
   std::string tile_status;
   int scroll_range = 0;
@@ -242,6 +242,13 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
     WaitUntil([&] { return WindowCaptioned(framework::kPreviewCaption) == nullptr; });
     WaitUntil([&] { return progress->Find(choices_window::kPause)->text == "Go"; });
     progress_seen = progress->Find(progress_window::kThermometer)->progress;
+    // A "2 Pass" run to a second file: the counting pass, then the printing pass.
+    ui::Printer().output_file = numbered_pdf.string();
+    ui::input::ClickRow(*progress, choices_window::kLayout, 2, 1, ui::key::kLeftPress);
+    ui::input::Press(*progress, choices_window::kPause);  // "Go"
+    if (ui::Window* window = Shown(framework::kPreviewCaption)) ui::input::Press(*window, framework::preview::kPrint);
+    WaitUntil([&] { return WindowCaptioned(framework::kPreviewCaption) == nullptr; });
+    WaitUntil([&] { return progress->Find(choices_window::kPause)->text == "Go"; });
     ui::input::Press(*progress, choices_window::kCancel);
     ui::WaitForStartedThreads();
     ShutDown();
@@ -269,6 +276,20 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   }
   EXPECT_EQ(last_names.size(), 200u);
   EXPECT_TRUE(std::is_sorted(last_names.begin(), last_names.end()));
+  // "2 Pass": the same people in the same order, each "n Of 200".
+  std::vector<std::string> numbered_names, numbers;
+  std::stringstream numbered(Text("pdftotext -layout " + numbered_pdf.string() + " -"));
+  for (std::string line; std::getline(numbered, line);) {
+    std::stringstream words(line);
+    std::string first, last, gender, number, of, total;
+    if (!(words >> first >> last >> gender >> number >> of >> total) || of != "Of") continue;
+    numbered_names.push_back(last);
+    numbers.push_back(number + " " + total);
+  }
+  EXPECT_EQ(numbered_names, last_names);
+  ASSERT_EQ(numbers.size(), 200u);
+  EXPECT_EQ(numbers.front(), "1 200");
+  EXPECT_EQ(numbers.back(), "200 200");
 }
 
 }  // namespace
