@@ -9,6 +9,7 @@
 //
 //   people_report_bench [--people N]   (default 100000)
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

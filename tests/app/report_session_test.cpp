@@ -231,6 +231,13 @@ menu "&File" "E&xit"
 wait closed "Application"
 )";
 
+// The progress window closes and the frame, active again, ends the program.
+const char* const kProgressClosedThenExit = R"(wait closed "Progress..."
+wait window "Application"
+menu "&File" "E&xit"
+wait closed "Application"
+)";
+
 struct Choices {
   int who, order, layout;  // rows of the three lists
 };
@@ -340,13 +347,9 @@ press "Restart"
 expect text 8 "Pause"
 wait progress 3
 press "Cancel"
-wait closed "Progress..."
 release timers
-wait window "Application"
-menu "&File" "E&xit"
-wait closed "Application"
 )";
-  RunSession(dir.path(), script);
+  RunSession(dir.path(), script + kProgressClosedThenExit);
   EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
   EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
@@ -355,14 +358,7 @@ wait closed "Application"
 TEST(ReportSession, EscClosesNewStyleReport) {
   TempDir dir;
   WritePeople(dir.path());
-  std::string script = kOpenNewStyle;
-  script += R"(key Esc
-wait closed "Progress..."
-wait window "Application"
-menu "&File" "E&xit"
-wait closed "Application"
-)";
-  RunSession(dir.path(), script);
+  RunSession(dir.path(), std::string(kOpenNewStyle) + "key Esc\n" + kProgressClosedThenExit);
   EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
 }
 
