@@ -46,6 +46,10 @@ class PageCache {
   // to the spares), to be added so.
   void LeaveImageOnly(Page& page);
   void Remove(Page* page);
+  // Notes that a changed page has let its items go (it keeps its place
+  // among the changed pages): pointers noted to pages lapse, as when a page
+  // leaves.
+  void Hollowed() { ++departures_; }
   void Renumber(Page* page, std::int32_t number);
   void MarkDirty(Page* page);
   void MarkClean(Page* page);

@@ -47,6 +47,7 @@ int PageStore::Open(const std::string& name, const OpenOptions& options,
   store->file_ = std::make_unique<StoreFile>(std::move(file), options.owner);
   store->transaction_check_ = options.transaction_check;
   store->cache_.set_clean_budget(options.cache_budget);
+  store->dirty_budget_ = options.dirty_budget;
   const unsigned sharing = mode & platform::kShareMask;
   store->read_only_ = (mode & platform::kAccessMask) == platform::kAccessRead;
   store->shared_ = sharing == 0 || sharing == platform::kShareDenyNone;
@@ -79,6 +80,7 @@ PageStore::~PageStore() {
 Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
 
 void PageStore::AfterOperation() {
+  SpillIfOverBudget();
   if (cache_.clean_bytes() > cache_.clean_budget()) cache_.Evict();
 }
 
@@ -141,9 +143,13 @@ bool PageStore::ChildPagesCurrent(const Page& parent) const {
 // encoded again).
 Page& PageStore::Fetch(std::int32_t number, bool keep_image) {
   if (Page* cached = cache_.FindStored(number)) {
+    if (cached->spilled) {
+      Refill(*cached, keep_image);
+      return *cached;
+    }
     if (!cached->decoded) {
       cache_.LendItems(*cached);
-      DecodeImage(*cached);
+      DecodeOwnImage(*cached);
       cache_.Decoded(cached);
     } else if (keep_image && !cached->dirty && !cached->image_current && !memory_only_) {
       const std::size_t length = static_cast<std::size_t>(cached->block_class) * kUnit;
@@ -153,7 +159,7 @@ Page& PageStore::Fetch(std::int32_t number, bool keep_image) {
     return *cached;
   }
   std::unique_ptr<Page> page = ReadImage(number);
-  DecodeImage(*page);
+  DecodeOwnImage(*page);
   return *cache_.Add(std::move(page));
 }
 
@@ -171,7 +177,7 @@ std::unique_ptr<Page> PageStore::ReadImage(std::int32_t number) {
 }
 
 // Decoding checks the image whole.
-void PageStore::DecodeImage(Page& page) {
+void PageStore::DecodeOwnImage(Page& page) {
   DecodePage(page.image, page.number, page);
   page.decoded = true;
   page.version = next_version_++;
@@ -193,7 +199,7 @@ Page& PageStore::ReadLeafToFind(std::int32_t number) {
     page->block_class = static_cast<int>(image.size() / kUnit);
     page->version = next_version_++;
   } else {
-    DecodeImage(*page);
+    DecodeOwnImage(*page);
   }
   return *cache_.Add(std::move(page));
 }
@@ -259,6 +265,11 @@ void PageStore::SetRoot(std::int32_t number) {
 // A moved page is written at its new place; its contents, and so its image
 // (which carries its number only once written), stay as they are.
 void PageStore::MoveBlock(std::int32_t from, std::int32_t to) {
+  // A spilled page's image goes to the new place as it is.
+  if (Page* cached = cache_.Find(from); cached && cached->spilled) {
+    RenumberPage(*cached, to);
+    return;
+  }
   Page& page = Fetch(from, true);
   RenumberPage(page, to);
   const bool image_current = page.image_current;
@@ -267,7 +278,11 @@ void PageStore::MoveBlock(std::int32_t from, std::int32_t to) {
 }
 
 void PageStore::RenumberPage(Page& page, std::int32_t number) {
-  tree_.Renumber(page, number);
+  if (page.spilled) {
+    tree_.RenumberChild(page.spill_smallest, page.level, page.number, number);
+  } else {
+    tree_.Renumber(page, number);
+  }
   cache_.Renumber(&page, number);
 }
 
@@ -592,6 +607,9 @@ void PageStore::Discard() {
   dirty_ = false;
   redo_map_.clear();
   pending_home_.clear();
+  pending_spilled_home_.clear();
+  spill_end_ = 0;
+  spilled_count_ = 0;
   phase1_done_ = false;
   if (memory_only_) {
     header_ = FileHeader{};

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -73,11 +74,15 @@ class ProgramState {
   int active_window = 0;
   int started_running = 0;
   PrinterSettings printer;
+  // No window receives EVENT:Timer while held (HoldTimers): a script or a
+  // test looks at a timer-driven run between two of its ticks.
+  bool timers_held = false;
   std::vector<std::pair<std::function<void()>, std::function<void()>>> thread_hooks;
 
   Window* FindWindow(int id) const;
   ProgramThread* FindThread(int number) const;
   Window* ActiveWindow() const { return FindWindow(active_window); }
+  Window* WindowCaptioned(const std::string& caption) const;  // an open window with the caption
   Window* Frame() const;  // the open frame window, if any
   // The frame's toolbar serves every window: a control number that `window`
   // lacks names the frame's toolbar control of that number, if it has one.
@@ -91,6 +96,8 @@ class ProgramState {
   // script waits for before its next step.
   bool Quiescent() const;
   bool ProgramRunning() const;  // some program thread has not ended
+  // Holds or releases every window's timer; releasing wakes the threads.
+  void HoldTimers(bool held);
   void Reset();
 };
 

@@ -39,6 +39,14 @@ std::vector<std::vector<std::string>> PrintedPages(const fs::path& log) {
   return pages;
 }
 
+// The report's page files ("ZEL....WMF") left in the session's temporary directory.
+std::vector<std::string> PageFilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("ZEL", 0) == 0) names.push_back(entry.path().filename().string());
+  return names;
+}
+
 std::string RunSession(const fs::path& dir, const std::string& script) {
   std::ofstream(dir / "session.txt") << script;
   RunningProgram program(dir, {{"NORVANE_HEADLESS_SCRIPT", (dir / "session.txt").string()},
@@ -84,18 +92,22 @@ TEST(ReportSession, TheReportByLastNameFromTheMenuPrintsEveryoneInLastNameOrder)
   EXPECT_EQ(last_names.front(), "Austin");
   EXPECT_NE(lines.back().find("Page"), std::string::npos);
   // The report's page files are gone once it has printed.
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    EXPECT_NE(entry.path().extension(), ".ZEL") << entry.path();
+  EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
 
 // The browse's Print button: the report runs on the browse's thread, the
-// browse waits and works on afterwards.
+// browse waits (a key pressed in it meanwhile does nothing) and works on
+// afterwards.
 const char* const kFromBrowse = R"(wait window "Application"
 menu "&Browse" "Browse the people file"
 wait window "Browse the people File"
 expect row 1 1 3 "Nelson"
 press "&Print"
 wait window "Print Preview"
+activate "Browse the people File"
+key Down 1
+expect selected 1 1
+activate "Print Preview"
 press "&Print"
 wait closed "Print Preview"
 wait closed "Progress..."
@@ -117,6 +129,32 @@ TEST(ReportSession, ThePrintButtonOfTheBrowsePrintsOnlyTheSelectedLastName) {
                                         lines.end() - std::min<std::size_t>(1, lines.size()));
   EXPECT_EQ(people, (std::vector<std::string>{"1", "Jessica", "Nelson", "F", "3", "George", "Nelson", "M", "23",
                                               "James", "Nelson", "M"}));
+}
+
+// A report started from the menu runs on a thread of its own: while its
+// preview is open, the browse answers keys.
+TEST(ReportSession, TheBrowseWorksWhileAReportFromTheMenuIsOpen) {
+  TempDir dir;
+  WritePeople(dir.path());
+  RunSession(dir.path(), R"(wait window "Application"
+menu "&Browse" "Browse the people file"
+wait window "Browse the people File"
+menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
+wait window "Print Preview"
+activate "Browse the people File"
+key Down 1
+expect selected 1 2
+activate "Print Preview"
+menu "&File" "E&xit"
+wait closed "Print Preview"
+wait closed "Progress..."
+activate "Browse the people File"
+close
+wait closed "Browse the people File"
+menu "&File" "E&xit"
+wait closed "Application"
+)");
+  EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
 }
 
 // ---- New Style Report -------------------------------------------------------------------------
@@ -189,6 +227,13 @@ expect text 8 "Go"
 
 const char* const kCloseNewStyle = R"(press "Cancel"
 wait closed "Progress..."
+menu "&File" "E&xit"
+wait closed "Application"
+)";
+
+// The progress window closes and the frame, active again, ends the program.
+const char* const kProgressClosedThenExit = R"(wait closed "Progress..."
+wait window "Application"
 menu "&File" "E&xit"
 wait closed "Application"
 )";
@@ -282,22 +327,38 @@ wait closed "Application"
   EXPECT_EQ(pages[0].back(), "Page    1");
   EXPECT_EQ(pages[1].back(), "Page    3");
   EXPECT_EQ(pages[2].back(), "Page    4");
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    EXPECT_NE(entry.path().extension(), ".ZEL") << entry.path();
+  EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
+}
+
+// Pause, "Restart" and "Cancel" between the time slices of a run: the
+// window closes, nothing is printed and the run's page files are gone. The
+// file is large enough for a run of several slices (a slice takes half a
+// second to a second).
+TEST(ReportSession, PauseAndCancelDuringARunOfNewStyleReport) {
+  TempDir dir;
+  ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 300000));
+  std::string script = kOpenNewStyle;
+  script += R"(press "Go"
+wait progress 3
+press "Pause"
+expect text 8 "Restart"
+release timers
+press "Restart"
+expect text 8 "Pause"
+wait progress 3
+press "Cancel"
+release timers
+)";
+  RunSession(dir.path(), script + kProgressClosedThenExit);
+  EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
+  EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
 
 // Esc is the key of "Cancel": it closes the window, and the frame works on.
 TEST(ReportSession, EscClosesNewStyleReport) {
   TempDir dir;
   WritePeople(dir.path());
-  std::string script = kOpenNewStyle;
-  script += R"(key Esc
-wait closed "Progress..."
-wait window "Application"
-menu "&File" "E&xit"
-wait closed "Application"
-)";
-  RunSession(dir.path(), script);
+  RunSession(dir.path(), std::string(kOpenNewStyle) + "key Esc\n" + kProgressClosedThenExit);
   EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
 }
 

@@ -52,6 +52,13 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// The number a text starts with ("45% Complete" -> 45), -1 for none.
+int Percentage(const std::string& text) {
+  size_t digits = 0;
+  while (digits < text.size() && digits < 3 && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  return digits == 0 ? -1 : std::atoi(text.substr(0, digits).c_str());
+}
+
 bool IsNumber(const std::string& word) {
   if (word.empty()) return false;
   size_t start = word[0] == '-' ? 1 : 0;
@@ -75,6 +82,10 @@ class Runner {
       std::ofstream(Word(1)).flush();
       return;
     }
+    if (command == "release") {
+      if (Word(1) != "timers") throw ScriptError("release what? '" + Word(1) + "'");
+      return state_.HoldTimers(false);
+    }
     if (command == "timeout") {
       patience_ = std::chrono::seconds(Number(1));
       return;
@@ -97,6 +108,7 @@ class Runner {
     if (command == "drag") return input::DragThumb(window, ControlOf(window, Word(1)).control.number(), Number(2));
     if (command == "toggle") return input::Toggle(window, ControlOf(window, Word(1)).control.number());
     if (command == "key") return PressKey(window);
+    if (command == "keys") return PressKeys(window);
     if (command == "row") return ClickRow(window);
     if (command == "tab") return input::ChooseTab(window, ControlOf(window, Word(1)).control.number(), Number(2));
     if (command == "focus") return input::Focus(window, ControlOf(window, Word(1)).control.number());
@@ -137,11 +149,7 @@ class Runner {
     }
   }
 
-  Window* FindCaption(const std::string& caption) const {
-    for (const auto& window : state_.windows)
-      if (!window->closed && window->caption == caption) return window.get();
-    return nullptr;
-  }
+  Window* FindCaption(const std::string& caption) const { return state_.WindowCaptioned(caption); }
 
   Window& WindowWithCaption(const std::string& caption) const {
     Window* window = FindCaption(caption);
@@ -170,6 +178,19 @@ class Runner {
       return WaitUntil(
           lock, [&] { return Shown(ControlOf(Active(), Word(2)).control) == expected; },
           "control " + Word(2) + " to show \"" + expected + "\"");
+    }
+    if (what == "progress") {
+      // Between two ticks of a timer-driven run; the ticks are then held so
+      // that the run stays there for the commands that follow.
+      WaitUntil(
+          lock,
+          [&] {
+            const int shown = Percentage(Shown(ControlOf(Active(), Word(2)).control));
+            return shown >= 1 && shown <= 99;
+          },
+          "control " + Word(2) + " to show a percentage from 1 to 99");
+      state_.HoldTimers(true);
+      return;
     }
     if (what == "closed") {
       std::string caption = Word(2);
@@ -242,6 +263,15 @@ class Runner {
     int control = words_.size() > 2 ? ControlOf(window, Word(2)).control.number() : window.focus;
     int key_char = keycode < 128 && std::isprint(keycode) ? keycode : 0;
     input::Key(window, control, keycode, key_char);
+  }
+
+  void PressKeys(Window& window) {
+    int control = words_.size() > 2 ? ControlOf(window, Word(2)).control.number() : window.focus;
+    for (char c : Word(1)) {
+      const int keycode = KeyTyping(static_cast<unsigned char>(c));
+      if (keycode < 0) throw ScriptError(std::string("no key types '") + c + "'");
+      input::Key(window, control, keycode, static_cast<unsigned char>(c));
+    }
   }
 
   void ClickRow(Window& window) {
