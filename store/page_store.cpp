@@ -81,7 +81,7 @@ Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
 
 void PageStore::AfterOperation() {
   SpillIfOverBudget();
-  if (cache_.clean_bytes() > cache_.clean_budget()) cache_.Evict();
+  cache_.Trim();
 }
 
 Page& PageStore::FetchRoot(std::int32_t number) {
@@ -191,7 +191,7 @@ Page& PageStore::ReadLeafToFind(std::int32_t number) {
   std::unique_ptr<Page> page = ReadImage(number);
   const std::string_view image = page->image;
   if (ImageOffset(image) == PageOffset(number) && ImageBlockSize(image) == image.size()) {
-    page->stored = StoredItems::Of(image);
+    page->stored = cache_.IndexOf(image);
   }
   if (page->stored) {
     cache_.LeaveImageOnly(*page);
