@@ -105,6 +105,7 @@ int ServerCursor::Locate(Connection& connection, const ServerTable& table, bool 
     row = next_++;
     return 0;
   }
+  if (ahead_backward_ == backward && ahead_complete_) return drivers::error::kRecordNotAvailable;
   std::vector<Parameter> parameters;
   std::string condition = Condition(table, backward, parameters);
   const std::string kept = KeptCondition(connection, table, parameters);
@@ -121,6 +122,7 @@ int ServerCursor::Locate(Connection& connection, const ServerTable& table, bool 
   if (int error = connection.Run(sql, parameters, &page)) return error;
   ahead_ = page;
   ahead_backward_ = backward;
+  ahead_complete_ = page.count() < page_;
   next_ = 0;
   if (page.count() == 0) return drivers::error::kRecordNotAvailable;
   rows = ahead_;
