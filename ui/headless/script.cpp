@@ -149,11 +149,7 @@ class Runner {
     }
   }
 
-  Window* FindCaption(const std::string& caption) const {
-    for (const auto& window : state_.windows)
-      if (!window->closed && window->caption == caption) return window.get();
-    return nullptr;
-  }
+  Window* FindCaption(const std::string& caption) const { return state_.WindowCaptioned(caption); }
 
   Window& WindowWithCaption(const std::string& caption) const {
     Window* window = FindCaption(caption);
