@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "server/server_kept_rows.h"
-
 #include "drivers/error_codes.h"
+#include "server/server_kept_rows.h"
 
 namespace norvane::server {
 namespace {
