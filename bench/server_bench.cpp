@@ -4,7 +4,8 @@
 // statements sent through libpq directly. Prints one line per workload,
 // `WORKLOAD  ours=<ops>/s  libpq=<ops>/s  ratio=<ours/libpq>`, and checks
 // that both sides read the same rows. The view-filter workload reads a view
-// filtered as the browse's last-name locator filters it, which the view hands
+// filtered by a prefix of the upper-cased last name (as a filter locator or
+// a query's "begins with" writes it), which the view hands
 // to the server; libpq sends the same narrowed pages written by hand.
 
 #include <libpq-fe.h>
@@ -131,7 +132,7 @@ Tally PrefixPlain(PGconn* conn, const std::string& prefix, const std::string& su
   }
 }
 
-// The same rows through a view filtered as the locator filters it.
+// The same rows through a view filtered by the prefix test.
 Tally PrefixView(views::ViewFile& view, char* record, const std::string& prefix) {
   auto call = [&view](Operation operation, std::vector<std::string> texts = {}) {
     drivers::DriverCall call;
@@ -267,7 +268,7 @@ int main(int argc, char** argv) {
     all_same &= same;
     Report("browse-page", double(kPages), our_time, plain_time, same);
   }
-  {  // view-filter: the locator's filter on two letters of the last name
+  {  // view-filter: a prefix test on two letters of the last name
     std::mt19937 pick(11);
     std::vector<std::string> prefixes;
     for (int v = 0; v < kFilteredViews; ++v) {

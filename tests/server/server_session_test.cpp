@@ -192,10 +192,9 @@ expect rows 1 0
   EXPECT_EQ(program.Wait(), 0) << program.output();
 
   const std::string log = framework::testing::ReadFile(server_.log_path());
-  // The locator's text up to its first blank goes as a bound (upper-cased,
-  // its quote doubled in the log); the rest is for our evaluator alone.
-  EXPECT_GT(ExpectOnlyAsParameter(log, "'X'''"), 0);
-  ExpectOnlyAsParameter(log, "LIKE");
+  // The locator's text positions the view in the last-name key: it goes,
+  // upper-cased, as the start value (its quotes doubled in the log).
+  EXPECT_GT(ExpectOnlyAsParameter(log, "'X'' OR ''Q'' LIKE ''Q'"), 0);
   EXPECT_GT(ExpectOnlyAsParameter(log, "\"PEOPLE\";--"), 0);
   ASSERT_EQ(RunKeel(dir_.path(), "server-copy '" + Store().string() + "' '" + server_.conninfo() + "' --back"), 0)
       << framework::testing::ReadFile(dir_.path() / "keel.txt");
