@@ -37,7 +37,7 @@ class PageStore;
 
 // The changed pages a transaction keeps in memory by default (pages split at
 // about 4 KB once they hold many items).
-inline constexpr std::size_t kDefaultDirtyBudget = 4096;
+inline constexpr std::size_t kDefaultDirtyBudget = 2048;
 
 // Consulted when a complete pending log is found: the store then shows the
 // logged state. Returns true when the commit that wrote the log is undecided
@@ -229,6 +229,9 @@ class PageStore final : private PageSource, private BlockMover {
     std::uint32_t size;
   };
   int CopyImages(std::vector<Copy>& copies);
+  static void SortBySource(std::vector<Copy>& copies);
+  static std::size_t RunEnd(const std::vector<Copy>& copies, std::size_t i);
+  std::vector<Copy> SpilledCopies(std::uint32_t old_end, std::uint64_t& log_at);
   int FailPhase1(int os_error, bool header_written);
   int WriteBlankHeader();
   int LockForCommit();
