@@ -7,6 +7,15 @@ namespace {
 
 constexpr std::size_t kKeepAtLeast = 20;
 
+// The last of `pool`, taken out of it; a new one when it is empty.
+template <typename T>
+std::unique_ptr<T> TakeLast(std::vector<std::unique_ptr<T>>& pool) {
+  if (pool.empty()) return std::make_unique<T>();
+  std::unique_ptr<T> last = std::move(pool.back());
+  pool.pop_back();
+  return last;
+}
+
 }  // namespace
 
 void PageCache::List::PushBack(Page* page) {
@@ -83,12 +92,9 @@ void PageCache::Remove(Page* page) {
 }
 
 std::unique_ptr<Page> PageCache::TakeSpare() {
-  std::unique_ptr<Page> page;
-  if (spares_.empty()) {
-    page = std::make_unique<Page>();
-  } else {
-    page = std::move(spares_.back());
-    spares_.pop_back();
+  const bool recycled = !spares_.empty();
+  std::unique_ptr<Page> page = TakeLast(spares_);
+  if (recycled) {
     spare_bytes_ -= page->HeapBytes();
     std::string image = std::move(page->image);
     *page = Page();
@@ -105,13 +111,7 @@ void PageCache::LendItems(Page& page) {
 }
 
 std::unique_ptr<StoredItems> PageCache::IndexOf(std::string_view image) {
-  std::unique_ptr<StoredItems> index;
-  if (spare_indexes_.empty()) {
-    index = std::make_unique<StoredItems>();
-  } else {
-    index = std::move(spare_indexes_.back());
-    spare_indexes_.pop_back();
-  }
+  std::unique_ptr<StoredItems> index = TakeLast(spare_indexes_);
   if (!index->Read(image)) KeepSpareIndex(index);
   return index;
 }

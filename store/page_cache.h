@@ -66,6 +66,10 @@ class PageCache {
   void Trim() {
     if (clean_.bytes > clean_budget_) EvictDownTo(clean_budget_ - clean_budget_ / 16);
   }
+  // Whether the clean pages fill most of the budget (7/8 of it): pages are
+  // then best held by their images alone, and decoded only to be walked or
+  // changed.
+  bool Crowded() const { return clean_.bytes >= clean_budget_ - clean_budget_ / 8; }
   void set_clean_budget(std::size_t bytes) { clean_budget_ = bytes; }
   std::size_t clean_budget() const { return clean_budget_; }
 

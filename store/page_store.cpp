@@ -111,10 +111,11 @@ Page& PageStore::FetchChild(Page& parent, std::size_t index) {
   return child;
 }
 
-// Leaves held by their images alone are not noted: a search for one item
-// finds them in the table.
+// While the cache has room, leaves are decoded as for any fetch. Leaves held
+// by their images alone are not noted: a search for one item finds them in
+// the table.
 Page& PageStore::FetchChildToFind(Page& parent, std::size_t index) {
-  if (NotedChild(parent, index) == nullptr) {
+  if (cache_.Crowded() && NotedChild(parent, index) == nullptr) {
     const std::int32_t number = parent.children[index];
     Page* child = cache_.FindStored(number);
     if (child && !child->decoded && child->stored) return *child;
