@@ -257,6 +257,7 @@ void ViewManager::open() {
   if (!OPENED) {
     const int error = RunStatement(*VIEW, FileStatement{Operation::kOPEN, nullptr, {primary_file().OPENMODE}});
     if (error != drivers::error::kFileAlreadyOpen) report_if_failed(error, file_message::kViewOpenError);
+    RunStatement(*VIEW, FileStatement{Operation::kBUFFER, nullptr, {PAGESIZE, PAGESBEHIND, PAGESAHEAD, TIMEOUT}});
     OPENED = 1;
   }
   apply_order();
@@ -277,9 +278,23 @@ void ViewManager::reset(int components) {
 int ViewManager::next() { return read(true); }
 int ViewManager::previous() { return read(false); }
 
+ViewManager::PageRead::PageRead(ViewManager& manager, std::string& position) : manager_(manager) {
+  RunStatement(*manager_.VIEW, Operation::kINVIEW);
+  manager_.row_position_ = &position;
+}
+
+ViewManager::PageRead::~PageRead() {
+  manager_.row_position_ = nullptr;
+  RunStatement(*manager_.VIEW, Operation::kENDVIEW);
+}
+
 int ViewManager::read(bool forward) {
+  static const FileStatement kNextWithPosition{Operation::kNEXT, nullptr, {drivers::kReadWithPosition}};
+  static const FileStatement kPreviousWithPosition{Operation::kPREVIOUS, nullptr, {drivers::kReadWithPosition}};
   for (;;) {
-    const int error = RunStatement(*VIEW, forward ? Operation::kNEXT : Operation::kPREVIOUS);
+    const int error =
+        row_position_ ? RunStatement(*VIEW, forward ? kNextWithPosition : kPreviousWithPosition, nullptr, row_position_)
+                      : RunStatement(*VIEW, forward ? Operation::kNEXT : Operation::kPREVIOUS);
     if (error == drivers::error::kRecordNotAvailable) return level::kNotify;
     if (error != 0) {
       primary_file().throw_error(file_message::kRetrievalError);

@@ -116,6 +116,20 @@ class ViewManager {
   // A new, cleared sort order; derived managers extend SortOrder.
   virtual std::unique_ptr<SortOrder> make_sort_order() { return std::make_unique<SortOrder>(); }
 
+  // While one lives, the reads of the view share one INVIEW/ENDVIEW on
+  // its files, and each read that finds a row leaves the row's view position
+  // in `position`: a page of rows read with their positions.
+  class PageRead {
+   public:
+    PageRead(ViewManager& manager, std::string& position);
+    ~PageRead();
+    PageRead(const PageRead&) = delete;
+    PageRead& operator=(const PageRead&) = delete;
+
+   private:
+    ViewManager& manager_;
+  };
+
  private:
   FileManager& primary_file();
   std::string range_text(SortOrder& order);
@@ -124,6 +138,7 @@ class ViewManager {
   int read(bool forward);
 
   std::unique_ptr<SortOrderList> own_orders_;
+  std::string* row_position_ = nullptr;  // while a PageRead lives
 };
 
 }  // namespace norvane::framework

@@ -43,6 +43,16 @@ FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation opera
   return outcome;
 }
 
+FileCallResult ReadWithPosition(drivers::FileDeclaration& file, drivers::Operation operation) {
+  drivers::DriverCall call;
+  call.numbers.push_back(drivers::kReadWithPosition);
+  FileCallResult outcome;
+  outcome.result = file.driver(operation, file, call);
+  outcome.error = drivers::CurrentError().code;
+  outcome.text = std::move(call.text);
+  return outcome;
+}
+
 int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,
                   const drivers::KeyDeclaration* key, std::string_view text) {
   return CallFile(file, operation, key, text).error;

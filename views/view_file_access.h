@@ -26,6 +26,9 @@ FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation opera
                         std::string_view text = {});
 int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,
                   const drivers::KeyDeclaration* key = nullptr, std::string_view text = {});
+// NEXT or PREVIOUS asking the driver for the position of the record read
+// (drivers::kReadWithPosition); the text is empty when it gives none.
+FileCallResult ReadWithPosition(drivers::FileDeclaration& file, drivers::Operation operation);
 
 // Field `index` (from 0) of the record buffer as a variable.
 ValueRef FieldVariable(const drivers::FileDeclaration& file, std::size_t index);

@@ -22,12 +22,14 @@ void FileCursor::Restart() {
 }
 
 int FileCursor::SetKeyAt() {
+  read_position_.clear();
   return CallFileError(file_, Operation::kSETkeykey, key_);
 }
 
 int FileCursor::Start() {
   restart_pending_ = false;
   repositioned_ = false;
+  read_position_.clear();
   if (sorted_) return sorted_->Start(direction_ == Direction::kBackward);
   if (!key_) return CallFileError(file_, Operation::kSETfile);
   range_->Evaluate();
@@ -42,7 +44,9 @@ int FileCursor::ReadOne() {
     if (int error = CallFileError(file_, Operation::kNOMEMO)) return error;
   }
   const bool backward = key_ ? KeyBackward() : direction_ == Direction::kBackward;
-  return CallFileError(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT);
+  FileCallResult read = ReadWithPosition(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT);
+  read_position_ = read.error ? std::string() : std::move(read.text);
+  return read.error;
 }
 
 int FileCursor::Fetch() {
@@ -83,6 +87,13 @@ int FileCursor::AppendPosition(std::string& record) {
   return 0;
 }
 
+// Right after a fetch the read's own answer serves, when the driver gave one.
+int FileCursor::AppendRowPosition(std::string& record) {
+  if (sorted_ || read_position_.empty()) return AppendPosition(record);
+  AppendFilePosition(record, read_position_);
+  return 0;
+}
+
 int FileCursor::ResetTo(PositionReader& position, bool exact) {
   if (sorted_) {
     restart_pending_ = false;
@@ -93,13 +104,14 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
   restart_pending_ = false;
   repositioned_ = true;
   row_pending_ = false;
+  read_position_.clear();
   const int reset = key_ ? CallFileError(file_, Operation::kRESETkey, key_, saved)
                          : CallFileError(file_, Operation::kRESETfile, nullptr, saved);
   if (reset) return reset;
   if (int error = ReadOne()) return error;
   if (range_) range_->Evaluate();
   std::string now;
-  if (int error = AppendPosition(now)) return error;
+  if (int error = AppendRowPosition(now)) return error;
   PositionReader reader(now);
   std::string_view read;
   reader.ReadFilePosition(read);
@@ -113,6 +125,7 @@ int FileCursor::Reread(PositionReader& position) {
   if (sorted_) return sorted_->ResetTo(position, false);
   std::string_view saved;
   if (int error = position.ReadFilePosition(saved)) return error;
+  read_position_.clear();
   if (no_memos_) {
     if (int error = CallFileError(file_, Operation::kNOMEMO)) return error;
   }
@@ -132,6 +145,7 @@ int FileCursor::PositionByValues(const std::vector<Value>& values) {
   if (!key_ || values.empty()) return 0;
   restart_pending_ = false;
   repositioned_ = false;
+  read_position_.clear();
   range_->Evaluate();
   range_->SetValues(values, KeyBackward());
   return SetKeyAt();

@@ -33,6 +33,7 @@ class FileCursor : public Cursor {
   void Restart() override;
   int Fetch() override;
   int AppendPosition(std::string& record) override;
+  int AppendRowPosition(std::string& record) override;
   int ResetTo(PositionReader& position, bool exact) override;
   int Reread(PositionReader& position) override;
   void ClearBuffers() override;
@@ -71,6 +72,9 @@ class FileCursor : public Cursor {
   Direction direction_ = Direction::kForward;
   bool restart_pending_ = true;
   bool row_pending_ = false;   // the row in the buffer is the next fetch's
+  // The file's position of the record the last read took, as the read
+  // answered it; empty when the driver gave none or the file moved since.
+  std::string read_position_;
   bool repositioned_ = false;  // the scan was set to its range start again
 };
 
