@@ -82,8 +82,9 @@ void AddProgressControls(ui::WindowDef& def, int width) {
     control.x = x, control.y = y, control.width = w, control.height = h;
   };
   add(ControlType::kProgress, w::kThermometer, 15, 15, width - 30, 12);
-  add(ControlType::kString, w::kUserString, 0, 3, width - 1, 10);
-  add(ControlType::kString, w::kPctText, 0, 30, width - 1, 10);
+  // The texts line up with the bar.
+  add(ControlType::kString, w::kUserString, 15, 3, width - 30, 10);
+  add(ControlType::kString, w::kPctText, 15, 30, width - 30, 10);
 }
 
 int PeopleReportProcess::take_record_hook() {

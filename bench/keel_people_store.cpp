@@ -1,12 +1,16 @@
 #include "bench/keel_people_store.h"
 
 #include <cstring>
+#include <fstream>
 
 #include "drivers/error_codes.h"
 #include "drivers/error_state.h"
 #include "drivers/people_record.h"
 #include "expr/binding.h"
 #include "platform/file.h"
+#include "store/file_header.h"
+#include "store/page.h"
+#include "store/store_names.h"
 #include "views/view_declaration.h"
 #include "views/view_driver.h"
 
@@ -35,6 +39,18 @@ void RequireOnView(views::ViewFile& view, Operation operation,
   view.driver(operation, view, call);
   if (drivers::CurrentError().code != 0) throw BenchFailure(Failure(operation));
 }
+
+// The change count in the header of the store file `path`; every commit
+// raises it twice (the logged header, then the clean one).
+std::uint64_t ChangeCount(const std::filesystem::path& path) {
+  std::string bytes(store::kHeaderBytes, '\0');
+  std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  store::FileHeader header;
+  if (!store::FileHeader::Decode(bytes, header)) throw BenchFailure("store: cannot read the header of " + path.string());
+  return header.change_count;
+}
+
+constexpr std::uint64_t kCountsPerCommit = 2;
 
 std::string FilterText(const ViewFilter& filter) {
   return "PEO:Gender = '" + filter.gender + "' AND PEO:LastName >= '" + filter.low +
@@ -100,11 +116,16 @@ void KeelPeopleStore::AddAll(const std::vector<people::Person>& people) {
   }
 }
 
-void KeelPeopleStore::Load(const std::vector<people::Person>& people, LoadMode mode) {
+// `commits` is for the peer: the store paces its own commits.
+std::uint64_t KeelPeopleStore::Load(const std::vector<people::Person>& people, LoadMode mode,
+                                    std::uint64_t) {
   const bool stream = mode == LoadMode::kStream;
+  const std::filesystem::path path = directory_ / ("PEOPLE" + std::string(store::kDefaultExtension));
+  const std::uint64_t count_before = std::filesystem::file_size(path) == 0 ? 0 : ChangeCount(path);
   Require(stream ? Operation::kSTREAM : Operation::kLOGOUT);
   AddAll(people);
   Require(stream ? Operation::kFLUSH : Operation::kCOMMIT);
+  return (ChangeCount(path) - count_before) / kCountsPerCommit;
 }
 
 void KeelPeopleStore::InsertEachDurably(const std::vector<people::Person>& people) {

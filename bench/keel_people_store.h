@@ -20,7 +20,8 @@ class KeelPeopleStore final : public PeopleStore {
   ~KeelPeopleStore() override;
 
   void Recreate() override;
-  void Load(const std::vector<people::Person>& people, LoadMode mode) override;
+  std::uint64_t Load(const std::vector<people::Person>& people, LoadMode mode,
+                     std::uint64_t commits) override;
   void InsertEachDurably(const std::vector<people::Person>& people) override;
   Tally LookUp(const std::vector<std::int32_t>& ids) override;
   Tally ScanByLastName(Direction direction) override;

@@ -5,6 +5,7 @@
 // operation is one workload of the benchmark; a failure of the store throws
 // BenchFailure.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,9 +28,12 @@ class PeopleStore {
 
   // Starts again with an empty people table, its files removed first.
   virtual void Recreate() = 0;
-  // Adds every person: in one transaction, or in the store's streaming mode
-  // (the peer has none and uses one transaction again).
-  virtual void Load(const std::vector<people::Person>& people, LoadMode mode) = 0;
+  // Adds every person: in one transaction, or in the store's streaming mode,
+  // which commits as often as the store sees fit. The peer has no such mode:
+  // it commits `commits` times there, in batches of equal size, so that both
+  // make their changes durable as often. Returns the commits made.
+  virtual std::uint64_t Load(const std::vector<people::Person>& people, LoadMode mode,
+                             std::uint64_t commits) = 0;
   // Adds each person and makes it durable before the next.
   virtual void InsertEachDurably(const std::vector<people::Person>& people) = 0;
   // Finds each id through the id key: the people found, their ids and first names.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string>
 
 namespace norvane::bench {
@@ -88,7 +89,7 @@ void SqlitePeopleStore::Recreate() {
   Execute(kCreateLastNameIndex);
 }
 
-void SqlitePeopleStore::InsertAll(const std::vector<people::Person>& people) {
+void SqlitePeopleStore::InsertAll(std::span<const people::Person> people) {
   Statement insert(db_, kInsert);
   for (const people::Person& person : people) {
     insert.Bind(1, person.id);
@@ -99,10 +100,18 @@ void SqlitePeopleStore::InsertAll(const std::vector<people::Person>& people) {
   }
 }
 
-void SqlitePeopleStore::Load(const std::vector<people::Person>& people, LoadMode) {
-  Execute("BEGIN");
-  InsertAll(people);
-  Execute("COMMIT");
+std::uint64_t SqlitePeopleStore::Load(const std::vector<people::Person>& people, LoadMode mode,
+                                      std::uint64_t commits) {
+  const std::uint64_t batches = mode == LoadMode::kStream ? std::max<std::uint64_t>(commits, 1) : 1;
+  const std::span<const people::Person> all(people);
+  for (std::uint64_t batch = 0; batch < batches; ++batch) {
+    const std::size_t from = all.size() * batch / batches;
+    const std::size_t to = all.size() * (batch + 1) / batches;
+    Execute("BEGIN");
+    InsertAll(all.subspan(from, to - from));
+    Execute("COMMIT");
+  }
+  return batches;
 }
 
 void SqlitePeopleStore::InsertEachDurably(const std::vector<people::Person>& people) {

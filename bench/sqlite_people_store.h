@@ -5,6 +5,7 @@
 // and bound with parameters.
 
 #include <filesystem>
+#include <span>
 
 #include "bench/people_store.h"
 
@@ -19,7 +20,8 @@ class SqlitePeopleStore final : public PeopleStore {
   ~SqlitePeopleStore() override;
 
   void Recreate() override;
-  void Load(const std::vector<people::Person>& people, LoadMode mode) override;
+  std::uint64_t Load(const std::vector<people::Person>& people, LoadMode mode,
+                     std::uint64_t commits) override;
   void InsertEachDurably(const std::vector<people::Person>& people) override;
   Tally LookUp(const std::vector<std::int32_t>& ids) override;
   Tally ScanByLastName(Direction direction) override;
@@ -34,7 +36,7 @@ class SqlitePeopleStore final : public PeopleStore {
   class Statement;
 
   void Execute(const char* sql);
-  void InsertAll(const std::vector<people::Person>& people);
+  void InsertAll(std::span<const people::Person> people);
   Tally ReadRows(Statement& select);
 
   std::filesystem::path directory_;

@@ -1,8 +1,11 @@
 // The store benchmark: runs the same workloads on the same generated people
 // against our record store and against SQLite in one process, and prints per
-// workload the operations per second of both and their ratio, then the peak
-// resident memory (the program and its inputs plus the largest rise during
-// one workload of the store) and the file sizes. Both stores
+// workload the operations per second of both and their ratio (with the
+// commits each made where a workload commits), each store's rise of resident
+// memory during the workload, then the peak resident memory (the program and
+// its inputs plus the largest rise during one workload of the store) and the
+// file sizes. Both stores start every workload with the freed heap given back
+// to the system. Both stores
 // must give the same answers (rows read and a digest of them); a difference
 // is reported and makes the program fail. Files live in a temporary directory
 // that is removed at the end.
@@ -36,6 +39,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 struct Outcome {
   std::uint64_t operations = 0;
   Tally tally;
+  std::uint64_t commits = 0;  // 0 for a workload that reads
 };
 
 struct Workload {
@@ -48,6 +52,7 @@ struct Workload {
 struct Measured {
   double seconds = 0;
   Outcome outcome;
+  std::uint64_t memory_rise = 0;  // of resident memory, in bytes
 
   double PerSecond() const { return seconds > 0 ? outcome.operations / seconds : 0; }
 };
@@ -71,7 +76,9 @@ std::vector<people::Person> StoredPeople(const BenchData& data) {
   return stored;
 }
 
-std::vector<Workload> Workloads(const BenchData& data) {
+// `stream_commits` carries the commits our store made in stream mode to the
+// peer, which runs each workload after it.
+std::vector<Workload> Workloads(const BenchData& data, std::uint64_t& stream_commits) {
   const std::uint64_t stored = data.people.size() + data.inserts.size();
   auto recreate = [](PeopleStore& store) { store.Recreate(); };
   auto scan = [](Direction direction) {
@@ -83,18 +90,17 @@ std::vector<Workload> Workloads(const BenchData& data) {
   return {
       {"load-transaction", recreate,
        [&data](PeopleStore& store) {
-         store.Load(data.people, LoadMode::kTransaction);
-         return Outcome{data.people.size(), {}};
+         return Outcome{data.people.size(), {}, store.Load(data.people, LoadMode::kTransaction, 1)};
        }},
       {"load-stream", recreate,
-       [&data](PeopleStore& store) {
-         store.Load(data.people, LoadMode::kStream);
-         return Outcome{data.people.size(), {}};
+       [&data, &stream_commits](PeopleStore& store) {
+         stream_commits = store.Load(data.people, LoadMode::kStream, stream_commits);
+         return Outcome{data.people.size(), {}, stream_commits};
        }},
       {"insert-durable", {},
        [&data](PeopleStore& store) {
          store.InsertEachDurably(data.inserts);
-         return Outcome{data.inserts.size(), {}};
+         return Outcome{data.inserts.size(), {}, data.inserts.size()};
        }},
       {"lookup-id", {},
        [&data](PeopleStore& store) { return Outcome{data.lookups.size(), store.LookUp(data.lookups)}; }},
@@ -115,7 +121,7 @@ std::vector<Workload> Workloads(const BenchData& data) {
       {"change-lastname", {},
        [&data](PeopleStore& store) {
          store.ChangeLastNames(data.changes);
-         return Outcome{data.changes.size(), {}};
+         return Outcome{data.changes.size(), {}, 1};
        }},
   };
 }
@@ -126,9 +132,11 @@ void RunWorkload(const Workload& workload, StoreRun& run) {
   const std::uint64_t resident = ResidentBytes();
   Stopwatch stopwatch;
   Outcome outcome = workload.run(*run.store);
-  run.workloads.push_back({stopwatch.Seconds(), outcome});
+  const double seconds = stopwatch.Seconds();
   const std::uint64_t peak = PeakResidentBytes();
-  run.largest_rise = std::max(run.largest_rise, peak > resident ? peak - resident : 0);
+  const std::uint64_t rise = peak > resident ? peak - resident : 0;
+  run.workloads.push_back({seconds, outcome, rise});
+  run.largest_rise = std::max(run.largest_rise, rise);
   if (workload.finish) workload.finish(*run.store);
 }
 
@@ -146,8 +154,13 @@ bool Report(const std::vector<Workload>& workloads, const StoreRun& ours, const 
     const Measured& a = ours.workloads[i];
     const Measured& b = sqlite.workloads[i];
     const double ratio = b.PerSecond() > 0 ? a.PerSecond() / b.PerSecond() : 0;
-    std::printf("%-24s ours=%.0f/s  sqlite=%.0f/s  ratio=%.2f\n", workloads[i].name, a.PerSecond(),
+    std::printf("%-24s ours=%.0f/s  sqlite=%.0f/s  ratio=%.2f", workloads[i].name, a.PerSecond(),
                 b.PerSecond(), ratio);
+    if (a.outcome.commits != 0 || b.outcome.commits != 0) {
+      std::printf("  commits ours=%llu sqlite=%llu", static_cast<unsigned long long>(a.outcome.commits),
+                  static_cast<unsigned long long>(b.outcome.commits));
+    }
+    std::printf("\nstore-memory ours=%.1f sqlite=%.1f\n", a.memory_rise / kMiB, b.memory_rise / kMiB);
     if (!(a.outcome.tally == b.outcome.tally)) {
       std::printf("  DIFFERENT ANSWERS: ours %llu rows, sqlite %llu rows\n",
                   static_cast<unsigned long long>(a.outcome.tally.rows),
@@ -215,7 +228,8 @@ int Main(int argc, char** argv) {
   }
   views::LoadLocale();
   const BenchData data = GenerateBenchData(*count);
-  const std::vector<Workload> workloads = Workloads(data);
+  std::uint64_t stream_commits = 0;
+  const std::vector<Workload> workloads = Workloads(data, stream_commits);
   ScratchDirectory scratch;
   std::printf("%zu people, files in %s\n", *count, scratch.path().c_str());
   std::fflush(stdout);

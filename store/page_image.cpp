@@ -21,37 +21,38 @@ std::size_t RoundUp(std::size_t n) { return (n + kUnit - 1) / kUnit * kUnit; }
 }  // namespace
 
 void EncodePage(const Page& page, std::string& out) {
+  // The image is built in buffers kept from page to page and copied out at
+  // its exact size: images wait in memory until their commit writes them,
+  // and a buffer grown item by item holds up to twice its bytes.
+  thread_local std::string plain;
+  thread_local std::string compressed;
   const std::size_t count = page.items.size();
   const std::size_t fixed = kChildren + (page.is_leaf() ? 0 : kChildBytes * count);
-  out.assign(fixed, '\0');
-  PackItems(page.items, out);
-  const std::size_t plain_size = out.size();
+  plain.assign(fixed, '\0');
+  PackItems(page.items, plain);
+  const std::size_t plain_size = plain.size();
   if (plain_size > page.full_size) Fail(internal_error::kPlainAboveFull);
 
-  // The compressed image is built beside the plain one (its fixed part is
-  // still zeros) and swapped in when it saves a unit; the buffer left over
-  // serves the next page, so compressing allocates nothing once warm.
-  thread_local std::string compressed;
   compressed.assign(fixed, '\0');
-  std::size_t stored_size = plain_size;
-  if (CompressRuns(std::string_view(out).substr(fixed), compressed) &&
-      RoundUp(compressed.size()) < RoundUp(plain_size)) {
-    out.swap(compressed);
-    stored_size = out.size();
-  }
+  const bool compress = CompressRuns(std::string_view(plain).substr(fixed), compressed) &&
+                        RoundUp(compressed.size()) < RoundUp(plain_size);
+  std::string& image = compress ? compressed : plain;
+  const std::size_t stored_size = image.size();
   if (RoundUp(stored_size) > kMaxPageBytes) Fail(internal_error::kPageTooLarge);
 
-  Put16(out, kStoredSize, stored_size);
-  Put16(out, kPlainSize, plain_size);
-  Put16(out, kFullSize, page.full_size);
-  Put16(out, kItemCount, count);
-  out[kLevel] = static_cast<char>(page.level);
+  Put16(image, kStoredSize, stored_size);
+  Put16(image, kPlainSize, plain_size);
+  Put16(image, kFullSize, page.full_size);
+  Put16(image, kItemCount, count);
+  image[kLevel] = static_cast<char>(page.level);
   if (!page.is_leaf()) {
     for (std::size_t i = 0; i < count; ++i) {
-      Put32(out, kChildren + kChildBytes * i, static_cast<std::uint32_t>(page.children[i]));
+      Put32(image, kChildren + kChildBytes * i, static_cast<std::uint32_t>(page.children[i]));
     }
   }
-  out.resize(RoundUp(stored_size), kImageFiller);
+  image.resize(RoundUp(stored_size), kImageFiller);
+  if (out.capacity() > image.size()) std::string().swap(out);
+  out.assign(image);
 }
 
 void SetImageNumber(std::string& image, std::int32_t number) {

@@ -51,8 +51,7 @@ bool TakeAcceptAllStep(Window& window, Event& event) {
 }
 
 bool TakeTimerTick(Window& window, Event& event) {
-  if (window.timer <= 0 || Clock::now() < window.timer_due) return false;
-  window.timer_due = Clock::now() + std::chrono::milliseconds(10 * window.timer);
+  if (window.timer <= 0 || ProgramState::Get().timers_held || Clock::now() < window.timer_due) return false;
   event = Event{event::kTimer, 0, -1, 0, window.id()};
   return true;
 }
@@ -137,12 +136,13 @@ bool EventLoop::Next() {
         in_turn_ = true;
         return true;
       }
+      if (event.number == event::kTimer) window_.RestartTimer();
       continue;
     }
     thread.waiting = true;
     state.idle_changed.notify_all();
     state.backend->ModelChanged();
-    if (window_.timer > 0)
+    if (window_.timer > 0 && !state.timers_held)
       thread.wake.wait_until(lock, window_.timer_due);
     else
       thread.wake.wait(lock);
@@ -156,6 +156,10 @@ bool EventLoop::EndTurn(int code) {
   Event event = thread.current;
   in_turn_ = false;
   thread.current = Event{};
+  // The next tick is due an interval after this one's work, however long
+  // that took, so that the loop waits in between: other threads and the
+  // screen get their turn between the ticks of a long timer-driven run.
+  if (event.number == event::kTimer) window_.RestartTimer();
   if (code == kLeave) {
     left_ = true;
     return true;

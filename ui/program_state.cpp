@@ -18,7 +18,7 @@ bool Deliverable(const ProgramState& state, const ProgramThread& thread) {
   const Window* window = thread.current_window();
   if (!window) return false;
   if (window->accept_all) return true;
-  if (window->timer > 0 && std::chrono::steady_clock::now() >= window->timer_due) return true;
+  if (window->timer > 0 && !state.timers_held && std::chrono::steady_clock::now() >= window->timer_due) return true;
   return std::any_of(thread.queue.begin(), thread.queue.end(), [&](const Event& event) {
     return event.window_id == 0 || event.window_id == window->id() || !state.FindWindow(event.window_id);
   });
@@ -84,6 +84,12 @@ bool ProgramState::ProgramRunning() const {
   return std::any_of(threads.begin(), threads.end(), [](const auto& entry) { return !entry.second->ended; });
 }
 
+void ProgramState::HoldTimers(bool held) {
+  timers_held = held;
+  if (!held)
+    for (const auto& [number, thread] : threads) Wake(*thread);
+}
+
 void ProgramState::Reset() {
   threads.clear();
   windows.clear();
@@ -91,6 +97,7 @@ void ProgramState::Reset() {
   next_window = 1;
   active_window = 0;
   started_running = 0;
+  timers_held = false;
   printer = PrinterSettings{};
 }
 

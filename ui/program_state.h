@@ -73,6 +73,9 @@ class ProgramState {
   int active_window = 0;
   int started_running = 0;
   PrinterSettings printer;
+  // No window receives EVENT:Timer while held (HoldTimers): a script or a
+  // test looks at a timer-driven run between two of its ticks.
+  bool timers_held = false;
   std::vector<std::pair<std::function<void()>, std::function<void()>>> thread_hooks;
 
   Window* FindWindow(int id) const;
@@ -91,6 +94,8 @@ class ProgramState {
   // script waits for before its next step.
   bool Quiescent() const;
   bool ProgramRunning() const;  // some program thread has not ended
+  // Holds or releases every window's timer; releasing wakes the threads.
+  void HoldTimers(bool held);
   void Reset();
 };
 

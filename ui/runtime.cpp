@@ -85,10 +85,6 @@ int FirstFocusable(const Window& window) {
 // heading and rows of 10 dialog units each.
 int DefaultListRows(const Control& list) { return list.height > 20 ? (list.height - 10) / 10 : 10; }
 
-void ResetTimer(Window& window) {
-  window.timer_due = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * window.timer);
-}
-
 // Closes a window: it leaves its thread's windows, its queued events are
 // dropped and another window becomes active.
 void CloseNow(Window& window) {
@@ -193,7 +189,7 @@ Window& OpenWindow(const WindowDef& def) {
     if (control->type() == ControlType::kList) control->items = DefaultListRows(*control);
   }
   window.focus = FirstFocusable(window);
-  ResetTimer(window);
+  window.RestartTimer();
   state.PostTo(thread, Event{event::kOpenWindow, 0, -1, 0, window.id()});
   state.Activate(&window);
   TheBackend().ModelChanged();
@@ -335,7 +331,7 @@ void SetProperty(int control, int property, std::string_view value, int index) {
   if (!window) return;
   if (control == 0) {
     window->SetProperty(property, text, index);
-    if (property == prop::kTimer) ResetTimer(*window);
+    if (property == prop::kTimer) window->RestartTimer();
     if (property == prop::kTimer || property == prop::kAcceptAll) Wake(window->thread());
     return;
   }

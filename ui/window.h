@@ -62,6 +62,8 @@ class Window {
   bool tiled = false;
   int timer = 0;  // hundredths of a second
   std::chrono::steady_clock::time_point timer_due{};
+  // The next EVENT:Timer is due one interval from now.
+  void RestartTimer() { timer_due = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * timer); }
   int defer_move = 0;
   int focus = 0;  // control with the focus
   std::string status_text;

@@ -47,13 +47,15 @@ TEST(UserFolders, FollowTheXdgVariablesOrTheirDefaultsUnderHome) {
 
 struct Outcome {
   std::optional<int> exit_code;
-  std::string out, errors;
+  std::string out, errors, window_text;
 };
 
 Outcome Apply(const std::vector<std::string>& arguments) {
   std::ostringstream out, errors;
   Outcome outcome;
-  outcome.exit_code = ApplyCommandLine(arguments, out, errors);
+  StartDecision decision = ApplyCommandLine(arguments, out, errors);
+  outcome.exit_code = decision.exit_code;
+  outcome.window_text = decision.window_text;
   outcome.out = out.str();
   outcome.errors = errors.str();
   return outcome;
@@ -92,11 +94,14 @@ TEST(CommandLine, HelpWrongArgumentsAndAnUnusableDataFolderEndTheProgram) {
   EXPECT_NE(unknown.errors.find("norvane: unknown argument --data\nusage:"), std::string::npos) << unknown.errors;
   EXPECT_EQ(Apply({"--data-folder", "extra"}).exit_code, kExitUsage);
 
+  // Only the data folder's failure is for a window too: the desktop start
+  // has no terminal to show it.
+  EXPECT_EQ(unknown.window_text, "");
   Outcome unusable = Apply({"--data-folder"});
   EXPECT_EQ(unusable.exit_code, kExitUsage);
-  EXPECT_NE(unusable.errors.find("norvane: cannot work in the data folder " + (dir.path() / "share" / "norvane").string()),
-            std::string::npos)
-      << unusable.errors;
+  const std::string reason = "Cannot work in the data folder " + (dir.path() / "share" / "norvane").string() + ": ";
+  EXPECT_EQ(unusable.errors.find("norvane: " + reason), 0u) << unusable.errors;
+  EXPECT_EQ(unusable.window_text.find(reason), 0u) << unusable.window_text;
   EXPECT_EQ(fs::current_path(), dir.path());
 }
 

@@ -107,6 +107,25 @@ TEST(ProgramRun, PrintSetupChoosesPrintingToAFileAndAsksForItsName) {
   EXPECT_EQ(program.output().find("session.txt:"), std::string::npos) << program.output();
 }
 
+TEST(ProgramRun, ADataFolderThatCannotBeMadeIsShownInAMessageBox) {
+  // A desktop start has no terminal: the reason must reach the person.
+  TempDir dir;
+  std::ofstream(dir.path() / "share") << "a file where the folder's parent should be";
+  const std::string folder = (dir.path() / "share" / "norvane").string();
+  std::ofstream(dir.path() / "session.txt") << "answer OK\nexpect dialog \"Norvane\"\n";
+  RunningProgram program(dir.path(),
+                         {{"NORVANE_HEADLESS_SCRIPT", (dir.path() / "session.txt").string()},
+                          {"XDG_DATA_HOME", (dir.path() / "share").string()},
+                          {"XDG_CONFIG_HOME", (dir.path() / "config").string()}},
+                         {"--data-folder"});
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.Wait(), 2) << program.output();
+  EXPECT_NE(program.output().find("norvane: Cannot work in the data folder " + folder + ": "), std::string::npos)
+      << program.output();
+  EXPECT_EQ(program.output().find("session.txt:"), std::string::npos) << program.output();
+  EXPECT_FALSE(fs::exists(dir.path() / "config" / "norvane" / "norvane.INI"));
+}
+
 TEST(ProgramRun, AFailingScriptLineIsReportedAndTheProgramIsClosedDown) {
   TempDir dir;
   std::ofstream(dir.path() / "session.txt") << "wait window \"Application\"\nexpect caption \"Someone else\"\n";

@@ -139,6 +139,46 @@ TEST_F(QtReport, PrintButtonOfTheBrowsePrintsTheSelectedLastNameToPdf) {
   EXPECT_EQ(PeopleInPdf(pdf_), (std::vector<std::string>{"1 Jessica Nelson F", "3 George Nelson M", "23 James Nelson M"}));
 }
 
+// "New Style Report" between two time slices of its run: the progress
+// window is photographed showing how far the run is, then "Cancel" closes
+// it and nothing is printed. The run is held between its ticks while the
+// picture is taken; the file is large enough for several slices.
+TEST_F(QtReport, ProgressWindowMidRunAndCancel) {
+  const std::string shot = std::string(NORVANE_TEST_BINARY_DIR) + "/report_progress_running.png";
+  fs::remove(shot);
+  int bar = -1;
+  std::string percent_text, pause_text;
+  bool closed = false;
+  ui::RunProgram(backend_, [&] {
+    StartWith(300000);
+    ui::StartThread(RunReportById, 50000);
+    if (ui::Window* progress = Shown("Progress...")) {
+      ui::input::Press(*progress, choices_window::kPause);  // "Go"
+      auto progress_of = [&] { return progress->Find(progress_window::kThermometer)->progress; };
+      if (WaitUntil([&] { return progress_of() >= 1 && progress_of() <= 99; })) {
+        ui::ProgramState::Get().HoldTimers(true);
+        Shown("Progress...");
+        backend_.SaveScreenshot(shot);
+        bar = progress_of();
+        percent_text = progress->Find(progress_window::kPctText)->text;
+        pause_text = progress->Find(choices_window::kPause)->text;
+        ui::input::Press(*progress, choices_window::kCancel);
+        closed = WaitUntil([] { return WindowCaptioned("Progress...") == nullptr; });
+        ui::ProgramState::Get().HoldTimers(false);
+      }
+    }
+    ui::WaitForStartedThreads();
+    ShutDown();
+    return 0;
+  });
+  EXPECT_TRUE(bar >= 1 && bar <= 99) << bar;
+  EXPECT_EQ(percent_text, std::to_string(bar) + "% Complete");
+  EXPECT_EQ(pause_text, "Pause");
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(QImage(QString::fromStdString(shot)).isNull());
+  EXPECT_FALSE(fs::exists(pdf_));
+}
+
 TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   framework::testing::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
   framework::testing::TempDir dir;

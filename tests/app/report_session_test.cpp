@@ -39,6 +39,14 @@ std::vector<std::vector<std::string>> PrintedPages(const fs::path& log) {
   return pages;
 }
 
+// The report's page files ("ZEL....WMF") left in the session's temporary directory.
+std::vector<std::string> PageFilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("ZEL", 0) == 0) names.push_back(entry.path().filename().string());
+  return names;
+}
+
 std::string RunSession(const fs::path& dir, const std::string& script) {
   std::ofstream(dir / "session.txt") << script;
   RunningProgram program(dir, {{"NORVANE_HEADLESS_SCRIPT", (dir / "session.txt").string()},
@@ -84,8 +92,7 @@ TEST(ReportSession, TheReportByLastNameFromTheMenuPrintsEveryoneInLastNameOrder)
   EXPECT_EQ(last_names.front(), "Austin");
   EXPECT_NE(lines.back().find("Page"), std::string::npos);
   // The report's page files are gone once it has printed.
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    EXPECT_NE(entry.path().extension(), ".ZEL") << entry.path();
+  EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
 
 // The browse's Print button: the report runs on the browse's thread, the
@@ -282,8 +289,29 @@ wait closed "Application"
   EXPECT_EQ(pages[0].back(), "Page    1");
   EXPECT_EQ(pages[1].back(), "Page    3");
   EXPECT_EQ(pages[2].back(), "Page    4");
-  for (const auto& entry : fs::directory_iterator(dir.path()))
-    EXPECT_NE(entry.path().extension(), ".ZEL") << entry.path();
+  EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
+}
+
+// "Cancel" between two time slices of a run: the window closes, nothing is
+// printed and the run's page files are gone. The file is large enough for
+// a run of several slices (a slice takes half a second to a second).
+TEST(ReportSession, CancelDuringARunOfNewStyleReportPrintsNothing) {
+  TempDir dir;
+  ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 300000));
+  std::string script = kOpenNewStyle;
+  script += R"(press "Go"
+wait progress 3
+expect text 8 "Pause"
+press "Cancel"
+wait closed "Progress..."
+release timers
+wait window "Application"
+menu "&File" "E&xit"
+wait closed "Application"
+)";
+  RunSession(dir.path(), script);
+  EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
+  EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
 
 // Esc is the key of "Cancel": it closes the window, and the frame works on.

@@ -41,7 +41,11 @@ inline std::map<std::string, std::string> WithLeakSuppressions(const fs::path& d
 // changed by `changes`, its output going to dir/output.txt.
 class RunningProgram {
  public:
-  RunningProgram(const fs::path& dir, const std::map<std::string, std::string>& changes) : output_(dir / "output.txt") {
+  // Starts the program in `dir` with the environment changed by `changes`,
+  // passing it `arguments`.
+  RunningProgram(const fs::path& dir, const std::map<std::string, std::string>& changes,
+                 std::vector<std::string> arguments = {})
+      : output_(dir / "output.txt") {
     std::map<std::string, std::string> settings = WithLeakSuppressions(dir, changes);
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry) {
@@ -53,14 +57,16 @@ class RunningProgram {
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string binary = std::string(NORVANE_TEST_BINARY_DIR) + "/app/norvane";
-    char* argv[] = {binary.data(), nullptr};
+    std::vector<char*> argv{binary.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
+    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
     posix_spawn_file_actions_destroy(&actions);
   }
 

@@ -67,6 +67,7 @@ void HeadlessBackend::Drive() {
     RunScript(*this, script_text_, script_name_);
     auto lock = RunLock();
     script_running_ = false;
+    ProgramState::Get().HoldTimers(false);
     for (const Waiting& waiting : waiting_) Wake(*waiting.thread);
   }
   auto lock = RunLock();

@@ -52,6 +52,13 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// The number a text starts with ("45% Complete" -> 45), -1 for none.
+int Percentage(const std::string& text) {
+  size_t digits = 0;
+  while (digits < text.size() && digits < 3 && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  return digits == 0 ? -1 : std::atoi(text.substr(0, digits).c_str());
+}
+
 bool IsNumber(const std::string& word) {
   if (word.empty()) return false;
   size_t start = word[0] == '-' ? 1 : 0;
@@ -74,6 +81,10 @@ class Runner {
     if (command == "signal") {
       std::ofstream(Word(1)).flush();
       return;
+    }
+    if (command == "release") {
+      if (Word(1) != "timers") throw ScriptError("release what? '" + Word(1) + "'");
+      return state_.HoldTimers(false);
     }
     if (command == "timeout") {
       patience_ = std::chrono::seconds(Number(1));
@@ -170,6 +181,19 @@ class Runner {
       return WaitUntil(
           lock, [&] { return Shown(ControlOf(Active(), Word(2)).control) == expected; },
           "control " + Word(2) + " to show \"" + expected + "\"");
+    }
+    if (what == "progress") {
+      // Between two ticks of a timer-driven run; the ticks are then held so
+      // that the run stays there for the commands that follow.
+      WaitUntil(
+          lock,
+          [&] {
+            const int shown = Percentage(Shown(ControlOf(Active(), Word(2)).control));
+            return shown >= 1 && shown <= 99;
+          },
+          "control " + Word(2) + " to show a percentage from 1 to 99");
+      state_.HoldTimers(true);
+      return;
     }
     if (what == "closed") {
       std::string caption = Word(2);

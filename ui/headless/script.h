@@ -14,6 +14,10 @@
 //   wait idle                     only wait for the program to be idle
 //   wait file "name"              wait until the file exists (another process's signal)
 //   wait text CONTROL "text"      wait until the control of the active window shows the text
+//   wait progress CONTROL         wait until the control shows a percentage from 1 to 99 (a
+//                                 run between two timer ticks); from then on no window gets
+//                                 EVENT:Timer, so the run stays there, until "release timers"
+//   release timers                windows get their timer events again
 //   signal "name"                 create the file, as a signal to another process
 //   activate "caption"            make an open window the active one
 //   menu "&File" "E&xit"          choose a menu item by its path, in the active window or
