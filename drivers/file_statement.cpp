@@ -10,13 +10,18 @@ int RunStatement(FileDeclaration& file, const FileStatement& statement, std::int
   call.key = statement.key;
   call.numbers = statement.numbers;
   call.texts = statement.texts;
+  const int error = RunCall(file, statement.operation, call);
+  if (result) *result = call.result;
+  if (text) *text = std::move(call.text);
+  return error;
+}
+
+int RunCall(FileDeclaration& file, Operation operation, DriverCall& call) {
   if (!file.driver) {
     PostError(80);
     return error::kUnsupportedFunction;
   }
-  const std::int32_t answer = file.driver(statement.operation, file, call);
-  if (result) *result = answer;
-  if (text) *text = std::move(call.text);
+  call.result = file.driver(operation, file, call);
   return CurrentError().code;
 }
 

@@ -30,5 +30,8 @@ struct FileStatement {
 int RunStatement(FileDeclaration& file, const FileStatement& statement, std::int32_t* result = nullptr,
                  std::string* text = nullptr);
 int RunStatement(FileDeclaration& file, Operation operation);
+// Runs the operation with a call the caller keeps: its texts keep their room
+// from one call to the next, so that a loop of reads allocates nothing.
+int RunCall(FileDeclaration& file, Operation operation, DriverCall& call);
 
 }  // namespace norvane::drivers

@@ -288,13 +288,18 @@ ViewManager::PageRead::~PageRead() {
   RunStatement(*manager_.VIEW, Operation::kENDVIEW);
 }
 
+int ViewManager::read_row(bool forward) {
+  const Operation operation = forward ? Operation::kNEXT : Operation::kPREVIOUS;
+  if (!row_position_) return RunStatement(*VIEW, operation);
+  row_read_.numbers.assign(1, drivers::kReadWithPosition);
+  const int error = drivers::RunCall(*VIEW, operation, row_read_);
+  row_position_->assign(row_read_.text);
+  return error;
+}
+
 int ViewManager::read(bool forward) {
-  static const FileStatement kNextWithPosition{Operation::kNEXT, nullptr, {drivers::kReadWithPosition}};
-  static const FileStatement kPreviousWithPosition{Operation::kPREVIOUS, nullptr, {drivers::kReadWithPosition}};
   for (;;) {
-    const int error =
-        row_position_ ? RunStatement(*VIEW, forward ? kNextWithPosition : kPreviousWithPosition, nullptr, row_position_)
-                      : RunStatement(*VIEW, forward ? Operation::kNEXT : Operation::kPREVIOUS);
+    const int error = read_row(forward);
     if (error == drivers::error::kRecordNotAvailable) return level::kNotify;
     if (error != 0) {
       primary_file().throw_error(file_message::kRetrievalError);

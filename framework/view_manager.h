@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "drivers/declaration.h"
+#include "drivers/driver.h"
 #include "framework/value_pair_list.h"
 #include "framework/window_component.h"
 
@@ -136,9 +137,12 @@ class ViewManager {
   std::string literal(SortOrder& order, std::size_t cell, int component);
   void report_if_failed(int error, int message);
   int read(bool forward);
+  // One read of the view; within a PageRead with the row's position.
+  int read_row(bool forward);
 
   std::unique_ptr<SortOrderList> own_orders_;
   std::string* row_position_ = nullptr;  // while a PageRead lives
+  drivers::DriverCall row_read_;         // the reads of a PageRead, kept for their room
 };
 
 }  // namespace norvane::framework

@@ -240,11 +240,10 @@ void Sequence::PrefetchRecordsOfRun(StoreTable& table) {
   table.store().Prefetch(prefetch_keys_);
 }
 
-Bytes Sequence::PositionOf(const SequenceStep& step) const {
-  Bytes position;
+void Sequence::PositionOf(const SequenceStep& step, Bytes& position) const {
+  position.clear();
   PutBig32(position, step.record);
   if (key_) position.append(EncodedValueOfEntryKey(step.position, key_->unique()));
-  return position;
 }
 
 void Sequence::MoveTo(SequenceStep step, TableNumber table) {

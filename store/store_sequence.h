@@ -114,7 +114,7 @@ class Sequence {
   // The position of a located step's record in the order followed: the
   // record number (most significant byte first), then in key order the
   // entry's encoded value.
-  Bytes PositionOf(const SequenceStep& step) const;
+  void PositionOf(const SequenceStep& step, Bytes& position) const;
 
  private:
   enum class Start { kContinue, kEnds, kRecord, kKeyValue, kKeyRecord, kEntry };

@@ -77,7 +77,7 @@ int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backwar
   // A read that waits for a hold may find the record changed meanwhile: its
   // position then comes from the record, through POSITION.
   if (call.Number(0) == drivers::kReadWithPosition && !state.has(drivers::kHoldPending)) {
-    call.text = state.sequence.PositionOf(*step);
+    state.sequence.PositionOf(*step, call.text);
   }
   if (int error = TakeRecord(file, state, step->record, drivers::error::kRecordNotAvailable,
                              std::move(step->stored))) {

@@ -27,8 +27,9 @@ FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation opera
 int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,
                   const drivers::KeyDeclaration* key = nullptr, std::string_view text = {});
 // NEXT or PREVIOUS asking the driver for the position of the record read
-// (drivers::kReadWithPosition); the text is empty when it gives none.
-FileCallResult ReadWithPosition(drivers::FileDeclaration& file, drivers::Operation operation);
+// (drivers::kReadWithPosition) through a call the caller keeps; the error,
+// and the position in the call's text (empty when the driver gives none).
+int ReadWithPosition(drivers::FileDeclaration& file, drivers::Operation operation, drivers::DriverCall& call);
 
 // Field `index` (from 0) of the record buffer as a variable.
 ValueRef FieldVariable(const drivers::FileDeclaration& file, std::size_t index);

@@ -44,9 +44,9 @@ int FileCursor::ReadOne() {
     if (int error = CallFileError(file_, Operation::kNOMEMO)) return error;
   }
   const bool backward = key_ ? KeyBackward() : direction_ == Direction::kBackward;
-  FileCallResult read = ReadWithPosition(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT);
-  read_position_ = read.error ? std::string() : std::move(read.text);
-  return read.error;
+  const int error = ReadWithPosition(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT, read_);
+  if (error) read_position_.clear(); else read_position_.assign(read_.text);
+  return error;
 }
 
 int FileCursor::Fetch() {

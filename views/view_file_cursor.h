@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "drivers/driver.h"
 #include "views/view_cursor.h"
 #include "views/view_declaration.h"
 #include "views/view_key_range.h"
@@ -75,6 +76,7 @@ class FileCursor : public Cursor {
   // The file's position of the record the last read took, as the read
   // answered it; empty when the driver gave none or the file moved since.
   std::string read_position_;
+  drivers::DriverCall read_;  // the reads, kept for the room of their texts
   bool repositioned_ = false;  // the scan was set to its range start again
 };
 
