@@ -34,6 +34,7 @@
 
 #include "drivers/declaration.h"
 #include "drivers/operations.h"
+#include "drivers/row_condition.h"
 
 namespace norvane::drivers {
 
@@ -55,6 +56,8 @@ struct DriverCall {
   const KeyDeclaration* key = nullptr;
   std::vector<std::int64_t> numbers;
   std::vector<std::string> texts;
+  // With the start of a sequence by a view: the rows it keeps (row_condition.h).
+  const RowCondition* kept_rows = nullptr;
 
   std::int32_t result = 0;  // the numeric result (also the entry's return value)
   std::string text;         // the text result
@@ -98,6 +101,8 @@ struct DriverFileState {
   // Set by the driver when opening found the stored structure unlike the
   // declaration (error 47): the next call binds afresh.
   bool binding_failed = false;
+  // The driver can test the rows a view keeps itself (row_condition.h).
+  bool tests_kept_rows = false;
   // Per key of the declaration: the dynamic index has been built.
   std::vector<bool> index_built;
   // The internal number of a consistency failure met on this file; while it

@@ -531,13 +531,18 @@ void Tree::Renumber(Page& page, std::int32_t number) {
   // A page that a delete has just emptied is on its way out: its parent's
   // entry for it is gone, or goes next, once the delete reaches that level.
   if (page.items.empty()) return;
-  const std::uint8_t parent_level = static_cast<std::uint8_t>(page.level + 1);
+  RenumberChild(page.items.front().key(), page.level, page.number, number);
+}
+
+void Tree::RenumberChild(std::string_view smallest, std::uint8_t level, std::int32_t old_number,
+                         std::int32_t number) {
+  const std::uint8_t parent_level = static_cast<std::uint8_t>(level + 1);
   std::vector<Step> path;
-  if (!Descend(page.items.front().key(), Bound::kAtOrBelow, path, parent_level)) {
+  if (!Descend(smallest, Bound::kAtOrBelow, path, parent_level)) {
     Fail(internal_error::kParentNotFound);
   }
   Step& step = path.back();
-  if (step.index == kNone || step.page->children[step.index] != page.number) {
+  if (step.index == kNone || step.page->children[step.index] != old_number) {
     Fail(internal_error::kParentEntryMissing);
   }
   step.page->children[step.index] = number;

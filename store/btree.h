@@ -66,6 +66,11 @@ class Tree {
   // Points the reference to `page` (its parent entry or the root number) at
   // `number`. The parent is found by searching with the page's smallest item.
   void Renumber(Page& page, std::int32_t number);
+  // The same for a page that is not the root and need not be in memory: the
+  // parent entry for page `old_number` of `level`, whose smallest key is
+  // `smallest`, is pointed at `number`.
+  void RenumberChild(std::string_view smallest, std::uint8_t level, std::int32_t old_number,
+                     std::int32_t number);
 
   // A fresh tree: a root leaf holding the empty item.
   void CreateRoot();

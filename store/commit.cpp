@@ -7,15 +7,29 @@
 // Phase 2 copies the logged images home and writes a clean header. A crash in
 // Phase 1 leaves the old state (the log is ignored); a crash in Phase 2 leaves
 // a complete log that the next writer applies.
+//
+// Pages spilled during the transaction (store/page_spill.cpp) lie from the
+// old data end on. The log then starts past them, and each spilled image is
+// copied from there before anything else is written: to the log, or home
+// when it lies beyond the new data end, where no home reaches.
 
 #include <algorithm>
 
 #include "drivers/error_codes.h"
+#include "platform/os_error.h"
 #include "store/internal_errors.h"
+#include "store/little_endian.h"
 #include "store/page_image.h"
 #include "store/page_store.h"
 
 namespace norvane::store {
+namespace {
+
+// What one gathered write (or one read of images to copy) takes at most:
+// what an enciphered file copies at a time.
+constexpr std::size_t kWriteChunk = 1u << 20;
+
+}  // namespace
 
 const std::string& PageStore::ImageOf(Page& page) {
   if (!page.image_current) {
@@ -31,7 +45,7 @@ bool PageStore::PlaceDirtyPages() {
   Regions regions(header_, this);
   bool placed = false;
   for (Page* page : cache_.DirtyPages()) {
-    const int k = static_cast<int>(ImageOf(*page).size() / kUnit);
+    const int k = static_cast<int>((page->spilled ? page->spill_size : ImageOf(*page).size()) / kUnit);
     if (page->number >= 0 && page->block_class == k) continue;
     if (page->number >= 0) {
       const std::int32_t old_number = page->number;
@@ -58,9 +72,8 @@ int PageStore::LockForCommit() {
 }
 
 // Writes runs of adjacent images together, one gathered write per run or
-// per kWriteChunk bytes of it (what an enciphered file copies at a time).
+// per kWriteChunk bytes of it.
 int PageStore::WriteRuns(std::vector<Placed>& writes) {
-  constexpr std::size_t kWriteChunk = 1u << 20;
   std::sort(writes.begin(), writes.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string_view> run;
@@ -78,6 +91,36 @@ int PageStore::WriteRuns(std::vector<Placed>& writes) {
   return 0;
 }
 
+// Copies images within the file, a run of neighbouring ones (up to
+// kWriteChunk bytes) at a time, each read before any of its run is written.
+// Taken in the order of their sources, so a copy overwrites no source still
+// to be read as long as its target lies below every later source.
+int PageStore::CopyImages(std::vector<Copy>& copies) {
+  std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) { return a.from < b.from; });
+  std::string buffer;
+  std::vector<Placed> writes;
+  for (std::size_t i = 0; i < copies.size();) {
+    const std::uint64_t start = copies[i].from;
+    std::uint64_t end = start;
+    std::size_t j = i;
+    while (j < copies.size() && copies[j].from == end && (j == i || end + copies[j].size - start <= kWriteChunk)) {
+      end += copies[j++].size;
+    }
+    buffer.resize(end - start);
+    std::size_t got = 0;
+    if (const int rc = file_->Read(start, buffer.data(), buffer.size(), got); rc != 0) return rc;
+    if (got != buffer.size()) return platform::kOsReadFault;
+    writes.clear();
+    for (; i < j; ++i) {
+      const std::size_t at = copies[i].from - start;
+      little_endian::Put32(buffer, at + image_field::kOwnOffset, copies[i].home);
+      writes.emplace_back(copies[i].to, std::string_view(buffer).substr(at, copies[i].size));
+    }
+    if (const int rc = WriteRuns(writes); rc != 0) return rc;
+  }
+  return 0;
+}
+
 // A commit that did not reach its commit point: the header at offset 0 is put
 // back when it may already point at the new log, and the changes are dropped.
 int PageStore::FailPhase1(int os_error, bool header_written) {
@@ -87,6 +130,15 @@ int PageStore::FailPhase1(int os_error, bool header_written) {
   }
   Discard();
   return drivers::error::System(os_error);
+}
+
+// A header of zeros but for its signature and size: an empty store, which a
+// crash leaves while the first commit (or a page spill before it) is under way.
+int PageStore::WriteBlankHeader() {
+  disk_header_ = FileHeader{};
+  std::string blank = disk_header_.Encode();
+  const int rc = file_->Write(0, blank);
+  return rc != 0 ? rc : file_->Flush();
 }
 
 int PageStore::CommitPhase1() {
@@ -102,26 +154,33 @@ int PageStore::CommitPhase1() {
     }
     // A first commit starts with a blank header, so that a crash leaves an empty store.
     if (!on_disk_) {
-      disk_header_ = FileHeader{};
-      std::string blank = disk_header_.Encode();
-      int rc = file_->Write(0, blank);
-      if (rc == 0) rc = file_->Flush();
-      if (rc != 0) return FailPhase1(rc, false);
+      if (const int rc = WriteBlankHeader(); rc != 0) return FailPhase1(rc, false);
     }
     const std::uint32_t old_end = on_disk_ ? disk_header_.DataEnd() : kHeaderBytes;
     PlacePages();
     header_.change_count = disk_header_.change_count + 1;
-    header_.log_start = std::max(header_.DataEnd(), old_end);
+    const std::uint32_t new_end = header_.DataEnd();
+    header_.log_start = static_cast<std::uint32_t>(std::max<std::uint64_t>({new_end, old_end, spill_end_}));
 
     // The images stay with their pages until Phase 2 has written them home.
     std::vector<Placed> direct;
     std::vector<Placed> logged;
     std::uint64_t log_at = header_.log_start;
     pending_home_.clear();
+    pending_spilled_home_.clear();
+    std::vector<Copy> spilled;
     for (Page* page : cache_.DirtyPages()) {
+      const std::uint32_t home = static_cast<std::uint32_t>(PageOffset(page->number));
+      if (page->spilled) {
+        const bool logged_image = home < old_end || page->spill_offset < new_end;
+        spilled.push_back({page->spill_offset, logged_image ? log_at : home, home, page->spill_size});
+        if (!logged_image) continue;
+        pending_spilled_home_.push_back({log_at, home, home, page->spill_size});
+        log_at += page->spill_size;
+        continue;
+      }
       ImageOf(*page);
       SetImageNumber(page->image, page->number);
-      const std::uint64_t home = PageOffset(page->number);
       if (home < old_end) {
         logged.emplace_back(log_at, page->image);
         log_at += page->image.size();
@@ -135,6 +194,10 @@ int PageStore::CommitPhase1() {
     logged.emplace_back(log_at, pending_header_);
     pending_home_.emplace_back(0, pending_header_);
 
+    if (const int rc = CopyImages(spilled); rc != 0) return FailPhase1(rc, false);
+    if (spill_end_ != 0) {
+      if (const int rc = ClearSpillArea(new_end); rc != 0) return FailPhase1(rc, false);
+    }
     if (const int rc = WriteRuns(direct); rc != 0) return FailPhase1(rc, false);
     if (const int rc = WriteRuns(logged); rc != 0) return FailPhase1(rc, false);
     if (const int rc = file_->Flush(); rc != 0) return FailPhase1(rc, false);
@@ -156,12 +219,21 @@ int PageStore::CommitPhase2() {
     FileHeader clean = header_;
     // The commit is durable from here on: a failure leaves the log for the
     // next writer, and this process reads the file afresh.
-    if (WriteRuns(pending_home_) != 0 || WriteCleanHeader(clean) != 0) {
+    if (CopyImages(pending_spilled_home_) != 0 || WriteRuns(pending_home_) != 0 ||
+        WriteCleanHeader(clean) != 0) {
       Discard();
       return 0;
     }
     pending_home_.clear();
+    pending_spilled_home_.clear();
+    spill_end_ = 0;
+    spilled_count_ = 0;
     for (Page* page : cache_.DirtyPages()) {
+      // A spilled page is read from its home when it is needed again.
+      if (page->spilled) {
+        cache_.Remove(page);
+        continue;
+      }
       std::string().swap(page->image);  // clean pages keep no image
       page->image_current = false;
       cache_.MarkClean(page);

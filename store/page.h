@@ -60,6 +60,13 @@ struct alignas(64) Page {
   bool dirty = false;
   bool image_current = false;
   std::string image;                 // the encoded image while `image_current`
+  // A changed leaf spilled past the data end (store/page_spill.cpp) keeps
+  // only this and its place among the changed pages: its image's offset and
+  // size there, and its smallest key, through which its parent is found.
+  bool spilled = false;
+  std::uint32_t spill_size = 0;
+  std::uint64_t spill_offset = 0;
+  std::string spill_smallest;
 
   // Page cache bookkeeping.
   std::uint32_t listed_bytes = 0;    // clean pages: the full size counted for their list

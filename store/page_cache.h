@@ -36,6 +36,10 @@ class PageCache {
   // their room (decoding into them allocates nothing), else a new one.
   std::unique_ptr<Page> TakeSpare();
   void Remove(Page* page);
+  // Notes that a changed page has let its items go (it keeps its place
+  // among the changed pages): pointers noted to pages lapse, as when a page
+  // leaves.
+  void Hollowed() { ++departures_; }
   void Renumber(Page* page, std::int32_t number);
   void MarkDirty(Page* page);
   void MarkClean(Page* page);

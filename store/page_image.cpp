@@ -71,8 +71,15 @@ std::size_t ImageBlockSize(std::string_view image) {
 }
 
 void DecodePage(std::string_view block, std::int32_t number, Page& page) {
-  if (block.size() < kUnit || ImageOffset(block) != PageOffset(number) ||
-      ImageBlockSize(block) != block.size()) {
+  if (block.size() >= kUnit && ImageOffset(block) != PageOffset(number)) {
+    Fail(internal_error::kBlockSizeMismatch);
+  }
+  DecodeImage(block, page);
+  page.number = number;
+}
+
+void DecodeImage(std::string_view block, Page& page) {
+  if (block.size() < kUnit || ImageBlockSize(block) != block.size()) {
     Fail(internal_error::kBlockSizeMismatch);
   }
   const std::size_t stored_size = Get16(block, kStoredSize);
@@ -85,7 +92,6 @@ void DecodePage(std::string_view block, std::int32_t number, Page& page) {
     Fail(internal_error::kItemsMismatch);
   }
 
-  page.number = number;
   page.level = level;
   page.children.clear();
   for (std::size_t i = 0; level != 0 && i < count; ++i) {

@@ -40,6 +40,9 @@ void SetImageChild(std::string& image, std::size_t index, std::int32_t child);
 // Decodes the block of page `number` (class x 256 bytes). Throws
 // ConsistencyFailure for anything that does not decode exactly.
 void DecodePage(std::string_view block, std::int32_t number, Page& page);
+// The same for an image whose own-offset field is not yet set (one written
+// past the data end before its commit): the page's number is left as it is.
+void DecodeImage(std::string_view block, Page& page);
 
 // The home offset an image names in its first four bytes.
 std::uint32_t ImageOffset(std::string_view image);

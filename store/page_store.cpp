@@ -34,6 +34,7 @@ int PageStore::Open(const std::string& name, const OpenOptions& options,
   store->cache_budget_ = options.cache_budget;
   store->cache_budget_largest_ = std::max(options.cache_budget, options.cache_budget_largest);
   store->cache_.set_clean_budget(options.cache_budget);
+  store->dirty_budget_ = options.dirty_budget;
   const unsigned sharing = mode & platform::kShareMask;
   store->read_only_ = (mode & platform::kAccessMask) == platform::kAccessRead;
   store->shared_ = sharing == 0 || sharing == platform::kShareDenyNone;
@@ -66,6 +67,7 @@ PageStore::~PageStore() {
 Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
 
 void PageStore::AfterOperation() {
+  SpillIfOverBudget();
   // The budget follows the file's size, so it needs working out again only
   // when the clean pages outgrow it. Pages take more room unpacked than
   // stored, up to about four times as much (full pages of items that share
@@ -119,6 +121,10 @@ bool PageStore::ChildPagesCurrent(const Page& parent) const {
 // rather than being encoded again.
 Page& PageStore::Fetch(std::int32_t number, bool keep_image) {
   if (Page* cached = cache_.Find(number)) {
+    if (cached->spilled) {
+      Refill(*cached, keep_image);
+      return *cached;
+    }
     if (keep_image && !cached->dirty && !cached->image_current && !memory_only_) {
       const std::size_t length = static_cast<std::size_t>(cached->block_class) * kUnit;
       if (ReadBlock(PageOffset(number), length, cached->image) != 0) Fail(internal_error::kReadFailed);
@@ -202,6 +208,11 @@ void PageStore::SetRoot(std::int32_t number) {
 // A moved page is written at its new place; its contents, and so its image
 // (which carries its number only once written), stay as they are.
 void PageStore::MoveBlock(std::int32_t from, std::int32_t to) {
+  // A spilled page's image goes to the new place as it is.
+  if (Page* cached = cache_.Find(from); cached && cached->spilled) {
+    RenumberPage(*cached, to);
+    return;
+  }
   Page& page = Fetch(from, true);
   RenumberPage(page, to);
   const bool image_current = page.image_current;
@@ -210,7 +221,11 @@ void PageStore::MoveBlock(std::int32_t from, std::int32_t to) {
 }
 
 void PageStore::RenumberPage(Page& page, std::int32_t number) {
-  tree_.Renumber(page, number);
+  if (page.spilled) {
+    tree_.RenumberChild(page.spill_smallest, page.level, page.number, number);
+  } else {
+    tree_.Renumber(page, number);
+  }
   cache_.Renumber(&page, number);
 }
 
@@ -535,6 +550,9 @@ void PageStore::Discard() {
   dirty_ = false;
   redo_map_.clear();
   pending_home_.clear();
+  pending_spilled_home_.clear();
+  spill_end_ = 0;
+  spilled_count_ = 0;
   phase1_done_ = false;
   if (memory_only_) {
     header_ = FileHeader{};

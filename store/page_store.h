@@ -35,6 +35,10 @@ namespace norvane::store {
 
 class PageStore;
 
+// The changed pages a transaction keeps in memory by default (pages split at
+// about 4 KB once they hold many items).
+inline constexpr std::size_t kDefaultDirtyBudget = 4096;
+
 // Consulted when a complete pending log is found: the store then shows the
 // logged state. Returns true when the commit that wrote the log is undecided
 // (its log must be dropped). Only Find may be used on the store.
@@ -49,6 +53,9 @@ struct OpenOptions {
   // the first and at most the second.
   std::size_t cache_budget = kDefaultCleanBudget;
   std::size_t cache_budget_largest = kLargestCleanBudget;
+  // Changed pages kept in memory; past this many, the oldest changed leaves
+  // are written past the data end until the next commit (page spill).
+  std::size_t dirty_budget = kDefaultDirtyBudget;
 };
 
 class PageStore final : private PageSource, private BlockMover {
@@ -206,8 +213,26 @@ class PageStore final : private PageSource, private BlockMover {
   // An image and the offset it is written at.
   using Placed = std::pair<std::uint64_t, std::string_view>;
   int WriteRuns(std::vector<Placed>& writes);
+  // An image to copy from one place in the file to another, its own-offset
+  // field set on the way.
+  struct Copy {
+    std::uint64_t from;
+    std::uint64_t to;
+    std::uint32_t home;  // what the own-offset field is set to
+    std::uint32_t size;
+  };
+  int CopyImages(std::vector<Copy>& copies);
   int FailPhase1(int os_error, bool header_written);
+  int WriteBlankHeader();
   int LockForCommit();
+
+  // Page spill: changed leaves past the dirty budget are written, encoded,
+  // from the data end the file had at its last commit, where nothing points
+  // until the next commit point; their items leave memory until fetched again.
+  void SpillIfOverBudget();
+  int BeginSpillArea();
+  void Refill(Page& page, bool keep_image);
+  int ClearSpillArea(std::uint64_t new_end);
 
   void ReleaseAccessLock();
   void EndAccessLock();
@@ -245,6 +270,7 @@ class PageStore final : private PageSource, private BlockMover {
   // Phase 1 leaves the logged images (the pages' own, and the header's) for
   // Phase 2 here.
   std::vector<Placed> pending_home_;
+  std::vector<Copy> pending_spilled_home_;  // logged images of spilled pages
   std::string pending_header_;
   bool phase1_done_ = false;
 
@@ -266,6 +292,10 @@ class PageStore final : private PageSource, private BlockMover {
   bool StillInPlace(const UpdatePlace& place, std::vector<Tree::Position>& copies);
 
   PageCache cache_;
+  std::size_t dirty_budget_ = kDefaultDirtyBudget;
+  std::uint64_t spill_start_ = 0;
+  std::uint64_t spill_end_ = 0;  // where the spill area ends (0 while nothing is spilled)
+  std::size_t spilled_count_ = 0;  // changed pages spilled and not fetched again
   std::size_t cache_budget_ = kDefaultCleanBudget;
   std::size_t cache_budget_largest_ = kLargestCleanBudget;
   // The root page as last fetched, good under the same departure count.

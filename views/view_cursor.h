@@ -64,6 +64,9 @@ class Cursor {
   virtual bool Owns(const ValueRef& variable) const = 0;
   // Takes a condition that every row must satisfy.
   virtual void AddCondition(ExprTree condition) = 0;
+  // A condition the node's parent tests on every row the node returns; it
+  // outlives the node. A file cursor hands it to its file's driver.
+  virtual void NoteCondition(const ExprNode& condition);
   // Asked for a key range on a field of the node's file; true when taken.
   virtual bool AcceptRange(const RangeCandidate& candidate);
   // How many leading ORDER terms the node delivers in its own order (a
@@ -76,6 +79,7 @@ class Cursor {
   virtual void ForEachFile(const std::function<void(drivers::FileDeclaration&)>& visit) = 0;
 };
 
+inline void Cursor::NoteCondition(const ExprNode&) {}
 inline bool Cursor::AcceptRange(const RangeCandidate&) { return false; }
 inline std::size_t Cursor::DeliverTerms(const std::vector<OrderTerm>&) { return 0; }
 inline bool Cursor::DeliversFoldedTexts() const { return false; }

@@ -30,9 +30,11 @@ VarType VarTypeOf(FieldType type) {
 }  // namespace
 
 FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation operation,
-                        const drivers::KeyDeclaration* key, std::string_view text) {
+                        const drivers::KeyDeclaration* key, std::string_view text,
+                        const drivers::RowCondition* kept_rows) {
   drivers::DriverCall call;
   call.key = key;
+  call.kept_rows = kept_rows;
   if (!text.empty() || operation == drivers::Operation::kRESETfile ||
       operation == drivers::Operation::kRESETkey || operation == drivers::Operation::kREGETfile ||
       operation == drivers::Operation::kREGETkey)
@@ -50,8 +52,9 @@ int ReadWithPosition(drivers::FileDeclaration& file, drivers::Operation operatio
 }
 
 int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,
-                  const drivers::KeyDeclaration* key, std::string_view text) {
-  return CallFile(file, operation, key, text).error;
+                  const drivers::KeyDeclaration* key, std::string_view text,
+                  const drivers::RowCondition* kept_rows) {
+  return CallFile(file, operation, key, text, kept_rows).error;
 }
 
 ValueRef FieldVariable(const drivers::FileDeclaration& file, std::size_t index) {

@@ -10,6 +10,7 @@
 
 #include "drivers/declaration.h"
 #include "drivers/operations.h"
+#include "drivers/row_condition.h"
 #include "expr/value_ref.h"
 
 namespace norvane::views {
@@ -21,11 +22,14 @@ struct FileCallResult {
 };
 
 // Calls the file's driver; the error is the code the call posted (0 for none).
+// `kept_rows` goes with the start of a sequence (drivers/row_condition.h).
 FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation operation,
                         const drivers::KeyDeclaration* key = nullptr,
-                        std::string_view text = {});
+                        std::string_view text = {},
+                        const drivers::RowCondition* kept_rows = nullptr);
 int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,
-                  const drivers::KeyDeclaration* key = nullptr, std::string_view text = {});
+                  const drivers::KeyDeclaration* key = nullptr, std::string_view text = {},
+                  const drivers::RowCondition* kept_rows = nullptr);
 // NEXT or PREVIOUS asking the driver for the position of the record read
 // (drivers::kReadWithPosition) through a call the caller keeps; the error,
 // and the position in the call's text (empty when the driver gives none).

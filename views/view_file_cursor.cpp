@@ -9,6 +9,7 @@ using drivers::Operation;
 FileCursor::FileCursor(drivers::FileDeclaration& file, const Projection& projection, bool may_sort)
     : file_(file),
       no_memos_(!file.memos.empty() && !projection.all && projection.memos.empty()),
+      kept_(file),
       may_sort_(may_sort) {}
 
 void FileCursor::UseKey(std::size_t index) {
@@ -23,7 +24,7 @@ void FileCursor::Restart() {
 
 int FileCursor::SetKeyAt() {
   read_position_.clear();
-  return CallFileError(file_, Operation::kSETkeykey, key_);
+  return CallFileError(file_, Operation::kSETkeykey, key_, {}, kept_rows_);
 }
 
 int FileCursor::Start() {
@@ -31,12 +32,13 @@ int FileCursor::Start() {
   repositioned_ = false;
   read_position_.clear();
   if (sorted_) return sorted_->Start(direction_ == Direction::kBackward);
-  if (!key_) return CallFileError(file_, Operation::kSETfile);
+  kept_rows_ = kept_.Evaluate();
+  if (!key_) return CallFileError(file_, Operation::kSETfile, nullptr, {}, kept_rows_);
   range_->Evaluate();
   // A scan that starts at its range's start needs no second start.
   repositioned_ = range_->SetStart(KeyBackward());
   if (repositioned_) return SetKeyAt();
-  return CallFileError(file_, Operation::kSETkey, key_);
+  return CallFileError(file_, Operation::kSETkey, key_, {}, kept_rows_);
 }
 
 int FileCursor::ReadOne() {
@@ -105,8 +107,9 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
   repositioned_ = true;
   row_pending_ = false;
   read_position_.clear();
-  const int reset = key_ ? CallFileError(file_, Operation::kRESETkey, key_, saved)
-                         : CallFileError(file_, Operation::kRESETfile, nullptr, saved);
+  kept_rows_ = kept_.Evaluate();
+  const int reset = key_ ? CallFileError(file_, Operation::kRESETkey, key_, saved, kept_rows_)
+                         : CallFileError(file_, Operation::kRESETfile, nullptr, saved, kept_rows_);
   if (reset) return reset;
   if (int error = ReadOne()) return error;
   if (range_) range_->Evaluate();
@@ -146,6 +149,7 @@ int FileCursor::PositionByValues(const std::vector<Value>& values) {
   restart_pending_ = false;
   repositioned_ = false;
   read_position_.clear();
+  kept_rows_ = kept_.Evaluate();
   range_->Evaluate();
   range_->SetValues(values, KeyBackward());
   return SetKeyAt();

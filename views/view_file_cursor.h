@@ -10,7 +10,9 @@
 // ORDER request the cursor can serve, or given at once when the program
 // had SET the file to a key. A joined file that no key can serve with a
 // range is read once and kept sorted on the range's field instead
-// (view_sorted_file.h); its rows' positions are then row indexes.
+// (view_sorted_file.h); its rows' positions are then row indexes. Every
+// start of a sequence tells the driver the rows the filter above keeps
+// (view_kept_rows.h).
 
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "drivers/driver.h"
 #include "views/view_cursor.h"
 #include "views/view_declaration.h"
+#include "views/view_kept_rows.h"
 #include "views/view_key_range.h"
 #include "views/view_sorted_file.h"
 
@@ -43,6 +46,7 @@ class FileCursor : public Cursor {
   int PositionByValues(const std::vector<Value>& values) override;
   bool Owns(const ValueRef& variable) const override;
   void AddCondition(ExprTree condition) override;
+  void NoteCondition(const ExprNode& condition) override { kept_.Note(condition); }
   bool AcceptRange(const RangeCandidate& candidate) override;
   std::size_t DeliverTerms(const std::vector<OrderTerm>& terms) override;
   bool DeliversFoldedTexts() const override {
@@ -56,6 +60,7 @@ class FileCursor : public Cursor {
   bool KeyBackward() const { return (direction_ == Direction::kBackward) != reversed_; }
   int Start();
   bool SortForRange(const RangeCandidate& candidate);
+  // SETs the key at the values in its components, with the rows kept.
   int SetKeyAt();
   int ReadOne();
   std::size_t TermsServedBy(const drivers::KeyDeclaration& key,
@@ -67,6 +72,8 @@ class FileCursor : public Cursor {
   bool no_memos_ = false;  // reads skip the memos: the file has some, the view uses none
   const drivers::KeyDeclaration* key_ = nullptr;
   std::optional<KeyRange> range_;
+  KeptRows kept_;
+  const drivers::RowCondition* kept_rows_ = nullptr;  // as evaluated at the scan's start
   bool may_sort_;
   std::optional<SortedFile> sorted_;
   bool reversed_ = false;  // the key is read against the view's direction

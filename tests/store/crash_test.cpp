@@ -2,7 +2,9 @@
 // the k-th write or flush failing, or the power cut at the k-th write, for
 // every k. Afterwards the file must show exactly the last committed state (or,
 // when the cut came after the commit point, the state being committed), and
-// its structures must be sound.
+// its structures must be sound. Each test runs with the changed pages held in
+// memory and again with a budget of two, so that nearly every operation
+// spills pages past the data end and every commit copies spilled images.
 
 #include <gtest/gtest.h>
 
@@ -58,8 +60,13 @@ int Apply(PageStore& store, const State& from, const State& to) {
   return store.LeaveWriteAccess();
 }
 
-class CrashTest : public testing::StoreTest {
+class CrashTest : public testing::StoreTest, public ::testing::WithParamInterface<std::size_t> {
  protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    dirty_budget_ = GetParam();
+  }
+
   struct Outcome {
     State committed;               // the last state a commit reported done
     std::optional<State> inflight;  // the state of the commit the fault hit, if it hit one
@@ -149,7 +156,7 @@ class CrashTest : public testing::StoreTest {
   std::string owner_;
 };
 
-TEST_F(CrashTest, FailedWritesAndFlushesLeaveTheLastCommittedState) {
+TEST_P(CrashTest, FailedWritesAndFlushesLeaveTheLastCommittedState) {
   for (const fault::Kind kind : {fault::Kind::kFailWrite, fault::Kind::kFailFlush}) {
     const bool flushes = kind == fault::Kind::kFailFlush;
     const std::uint64_t total = CountOperations(flushes);
@@ -166,7 +173,7 @@ TEST_F(CrashTest, FailedWritesAndFlushesLeaveTheLastCommittedState) {
   }
 }
 
-TEST_F(CrashTest, PowerCutLeavesTheOldOrTheNewState) {
+TEST_P(CrashTest, PowerCutLeavesTheOldOrTheNewState) {
   const struct {
     std::size_t survivors;
     std::size_t torn_bytes;
@@ -180,7 +187,7 @@ TEST_F(CrashTest, PowerCutLeavesTheOldOrTheNewState) {
 // A write of the header at offset 0 cut short after the commit point: the
 // first bytes are the new header's and the rest the old one's, and its
 // regions cannot be; its log bounds hold, and the log holds the new header.
-TEST_F(CrashTest, AHeaderTornAfterTheCommitPointLeavesTheNewState) {
+TEST_P(CrashTest, AHeaderTornAfterTheCommitPointLeavesTheNewState) {
   // Every value grows, so the pages move to larger classes and the regions shift.
   State first;
   State second;
@@ -215,11 +222,14 @@ TEST_F(CrashTest, AHeaderTornAfterTheCommitPointLeavesTheNewState) {
   ExpectSound(outcome, true, "torn header");
 }
 
-TEST_F(CrashTest, PowerCutInAnEncipheredFile) {
+TEST_P(CrashTest, PowerCutInAnEncipheredFile) {
   owner_ = "owner text";
   CutAtEveryWrite(1, 300);
   if (!HasFatalFailure()) CutAtEveryWrite(1000, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(DirtyBudgets, CrashTest, ::testing::Values(kDefaultDirtyBudget, 2),
+                         [](const auto& info) { return info.param == 2 ? std::string("Spilling") : std::string("InMemory"); });
 
 }  // namespace
 }  // namespace norvane::store

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -43,9 +44,11 @@ class MultiProcessTest : public testing::StoreTest {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
   }
-  std::unique_ptr<PageStore> OpenQuiet(unsigned mode = platform::kReadWriteDenyNone) {
+  std::unique_ptr<PageStore> OpenQuiet(unsigned mode = platform::kReadWriteDenyNone,
+                                       std::size_t dirty_budget = kDefaultDirtyBudget) {
     OpenOptions options;
     options.mode = mode;
+    options.dirty_budget = dirty_budget;
     options.create_if_missing = true;
     std::unique_ptr<PageStore> store;
     return PageStore::Open(path_, options, store) == 0 ? std::move(store) : nullptr;
@@ -255,6 +258,52 @@ TEST_F(MultiProcessTest, APendingLogIsReadThroughAndThenApplied) {
   ASSERT_TRUE(FileHeader::Decode(testing::ReadBytes(path_), repaired));
   EXPECT_FALSE(repaired.log_pending());
   EXPECT_TRUE(writer->CheckConsistency().empty());
+}
+
+// A writer whose changed pages lie spilled past the data end dies before
+// its commit, or just after its commit point: the next reader sees the old
+// state or, through the log, the new one, and the next writer repairs.
+TEST_F(MultiProcessTest, AWriterDyingWithSpilledPagesLeavesTheOldOrTheNewState) {
+  for (const bool reach_commit_point : {false, true}) {
+    std::filesystem::remove(path_);
+    {
+      auto store = OpenStore();
+      Fill(*store, 0, 2000, 60);
+    }
+    const pid_t crashed = Spawn([&] {
+      auto store = OpenQuiet(platform::kReadWriteDenyNone, 4);
+      std::uint64_t committed_size = 0;
+      if (!store || store->FileSize(committed_size) != 0 || store->EnterWriteAccess() != 0) return 3;
+      for (int i = 0; i < 2000; i += 2) store->Put(Item::Make(Key(i), std::string(90, 'c')));
+      for (int i = 5000; i < 5500; ++i) store->Insert(Item::Make(Key(i), std::string(40, 'n')));
+      std::uint64_t size = 0;
+      if (store->FileSize(size) != 0 || size <= committed_size) return 4;  // nothing was spilled
+      return !reach_commit_point || store->CommitPhase1() == 0 ? 0 : 5;
+    });
+    ASSERT_EQ(Wait(crashed), 0);
+
+    auto expect_state = [&](PageStore& store) {
+      for (int i = 0; i < 2000; i += 97) {
+        const auto item = store.Find(Key(i));
+        ASSERT_TRUE(item.has_value()) << i;
+        EXPECT_EQ(item->value().size(), reach_commit_point && i % 2 == 0 ? 90u : 60u) << i;
+      }
+      EXPECT_EQ(store.Find(Key(5321)).has_value(), reach_commit_point);
+      store.EndAccess();
+    };
+    const pid_t reader = Spawn([&] {
+      auto store = OpenQuiet(0x40);
+      if (!store) return 3;
+      expect_state(*store);
+      return ::testing::Test::HasFailure() ? 4 : 0;
+    });
+    EXPECT_EQ(Wait(reader), 0) << reach_commit_point;
+    auto writer = OpenStore();
+    ASSERT_EQ(writer->EnterWriteAccess(), 0);
+    expect_state(*writer);
+    ASSERT_EQ(writer->LeaveWriteAccess(), 0);
+    EXPECT_TRUE(writer->CheckConsistency().empty()) << reach_commit_point;
+  }
 }
 
 TEST_F(MultiProcessTest, AnUndecidedCommitLosesItsLog) {

@@ -168,6 +168,8 @@ TEST_P(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
 // Long transactions: 2,000 random puts and deletes between commits (or a
 // discard), over few or many keys with small or large values, plain and
 // enciphered. Pages empty and blocks move many times within one commit.
+// Every other seed keeps only three changed pages in memory, so that changed
+// pages spill and come back all the time.
 TEST_F(LongTransactionTest, MatchesAnOrderedMap) {
 #if defined(__SANITIZE_ADDRESS__)
   constexpr unsigned kSeeds = 3;
@@ -181,6 +183,7 @@ TEST_F(LongTransactionTest, MatchesAnOrderedMap) {
     const std::string owner = seed % 3 == 0 ? "owner" : "";
     const int keys = seed % 2 ? 1500 : 300;
     const std::size_t longest = seed % 4 < 2 ? 6000 : 400;
+    dirty_budget_ = seed % 2 == 0 ? 3 : kDefaultDirtyBudget;
     auto store = OpenStore(0x42, owner);
     State state;
     for (int round = 0; round < 15; ++round) {

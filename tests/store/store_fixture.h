@@ -75,6 +75,7 @@ class StoreTest : public ::testing::Test {
     options.create_if_missing = create;
     options.owner = owner;
     options.cache_budget = options.cache_budget_largest = cache_budget_;
+    options.dirty_budget = dirty_budget_;
     std::unique_ptr<PageStore> store;
     const int rc = PageStore::Open(path_, options, store);
     if (rc_out) *rc_out = rc;
@@ -94,6 +95,7 @@ class StoreTest : public ::testing::Test {
   std::string dir_;
   std::string path_;
   std::size_t cache_budget_ = kDefaultCleanBudget;  // for the stores OpenStore opens
+  std::size_t dirty_budget_ = kDefaultDirtyBudget;
 };
 
 }  // namespace norvane::store::testing
