@@ -80,10 +80,11 @@ class FileCursor : public Cursor {
   Direction direction_ = Direction::kForward;
   bool restart_pending_ = true;
   bool row_pending_ = false;   // the row in the buffer is the next fetch's
-  // The file's position of the record the last read took, as the read
-  // answered it; empty when the driver gave none or the file moved since.
-  std::string read_position_;
-  drivers::DriverCall read_;  // the reads, kept for the room of their texts
+  // The reads, kept for the room of their texts; the text of the last is the
+  // file's position of the record it took (`read_position_`), unless the
+  // driver gave none or the file moved since.
+  drivers::DriverCall read_;
+  bool read_position_ = false;
   bool repositioned_ = false;  // the scan was set to its range start again
 };
 
