@@ -6,10 +6,14 @@
 namespace norvane::drivers {
 
 int RunStatement(FileDeclaration& file, const FileStatement& statement, std::int32_t* result, std::string* text) {
+  return RunStatement(file, FileStatement(statement), result, text);
+}
+
+int RunStatement(FileDeclaration& file, FileStatement&& statement, std::int32_t* result, std::string* text) {
   DriverCall call;
   call.key = statement.key;
-  call.numbers = statement.numbers;
-  call.texts = statement.texts;
+  call.numbers = std::move(statement.numbers);
+  call.texts = std::move(statement.texts);
   const int error = RunCall(file, statement.operation, call);
   if (result) *result = call.result;
   if (text) *text = std::move(call.text);

@@ -45,15 +45,17 @@ void ListQueue::add_field(const views::ValueRef& field, std::string_view name) {
 }
 
 void ListQueue::insert(int position) {
-  Entry entry;
-  if (!spares_.empty()) {
-    entry = std::move(spares_.back());
+  const int at = std::clamp(position, 1, records() + 1);
+  const auto place = entries_.begin() + (at - 1);
+  Entry* entry = nullptr;
+  if (spares_.empty()) {
+    entry = &*entries_.emplace(place);
+  } else {
+    entry = &*entries_.insert(place, std::move(spares_.back()));
     spares_.pop_back();
   }
-  entry.bytes.assign(buffer_, size_);
-  entry.position.assign(view_position_);
-  const int at = std::clamp(position, 1, records() + 1);
-  entries_.insert(entries_.begin() + (at - 1), std::move(entry));
+  entry->bytes.assign(buffer_, size_);
+  entry->position.assign(view_position_);
   current_ = at;
 }
 
