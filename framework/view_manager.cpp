@@ -278,13 +278,14 @@ void ViewManager::reset(int components) {
 int ViewManager::next() { return read(true); }
 int ViewManager::previous() { return read(false); }
 
-ViewManager::PageRead::PageRead(ViewManager& manager, std::string& position) : manager_(manager) {
+ViewManager::PageRead::PageRead(ViewManager& manager, std::string& position)
+    : manager_(manager), outer_(manager.row_position_) {
   RunStatement(*manager_.VIEW, Operation::kINVIEW);
   manager_.row_position_ = &position;
 }
 
 ViewManager::PageRead::~PageRead() {
-  manager_.row_position_ = nullptr;
+  manager_.row_position_ = outer_;
   RunStatement(*manager_.VIEW, Operation::kENDVIEW);
 }
 

@@ -129,6 +129,7 @@ class ViewManager {
 
    private:
     ViewManager& manager_;
+    std::string* outer_;  // a page read this one runs inside, if any
   };
 
  private:
