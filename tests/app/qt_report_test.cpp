@@ -154,7 +154,7 @@ TEST_F(QtReport, ProgressWindowMidRunAndCancel) {
   std::string percent_text, pause_text;
   bool closed = false;
   ui::RunProgram(backend_, [&] {
-    StartWith(300000);
+    StartWith(testing::kPeopleForSeveralSlices);
     ui::StartThread(RunReportById, 50000);
     if (ui::Window* progress = Shown("Progress...")) {
       ui::input::Press(*progress, choices_window::kPause);  // "Go"

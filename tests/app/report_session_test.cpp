@@ -332,11 +332,10 @@ wait closed "Application"
 
 // Pause, "Restart" and "Cancel" between the time slices of a run: the
 // window closes, nothing is printed and the run's page files are gone. The
-// file is large enough for a run of several slices (a slice takes half a
-// second to a second).
+// file is large enough for a run of several slices.
 TEST(ReportSession, PauseAndCancelDuringARunOfNewStyleReport) {
   TempDir dir;
-  ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 300000));
+  ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", testing::kPeopleForSeveralSlices));
   std::string script = kOpenNewStyle;
   script += R"(press "Go"
 wait progress 3
