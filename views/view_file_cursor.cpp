@@ -23,12 +23,14 @@ void FileCursor::Restart() {
 }
 
 int FileCursor::SetKeyAt() {
+  read_position_ = false;
   return CallFileError(file_, Operation::kSETkeykey, key_, {}, kept_rows_);
 }
 
 int FileCursor::Start() {
   restart_pending_ = false;
   repositioned_ = false;
+  read_position_ = false;
   if (sorted_) return sorted_->Start(direction_ == Direction::kBackward);
   KeepRows();
   if (!key_) return CallFileError(file_, Operation::kSETfile, nullptr, {}, kept_rows_);
@@ -46,7 +48,9 @@ int FileCursor::ReadOne() {
     if (int error = CallFileError(file_, Operation::kNOMEMO)) return error;
   }
   const bool backward = key_ ? KeyBackward() : direction_ == Direction::kBackward;
-  return CallFileError(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT);
+  const int error = ReadWithPosition(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT, read_);
+  read_position_ = error == 0 && !read_.text.empty();
+  return error;
 }
 
 int FileCursor::Fetch() {
@@ -87,6 +91,13 @@ int FileCursor::AppendPosition(std::string& record) {
   return 0;
 }
 
+// Right after a fetch the read's own answer serves, when the driver gave one.
+int FileCursor::AppendRowPosition(std::string& record) {
+  if (sorted_ || !read_position_) return AppendPosition(record);
+  AppendFilePosition(record, read_.text);
+  return 0;
+}
+
 int FileCursor::ResetTo(PositionReader& position, bool exact) {
   if (sorted_) {
     restart_pending_ = false;
@@ -97,6 +108,7 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
   restart_pending_ = false;
   repositioned_ = true;
   row_pending_ = false;
+  read_position_ = false;
   KeepRows();
   const int reset = key_ ? CallFileError(file_, Operation::kRESETkey, key_, saved, kept_rows_)
                          : CallFileError(file_, Operation::kRESETfile, nullptr, saved, kept_rows_);
@@ -104,7 +116,7 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
   if (int error = ReadOne()) return error;
   if (range_) range_->Evaluate();
   std::string now;
-  if (int error = AppendPosition(now)) return error;
+  if (int error = AppendRowPosition(now)) return error;
   PositionReader reader(now);
   std::string_view read;
   reader.ReadFilePosition(read);
@@ -118,6 +130,7 @@ int FileCursor::Reread(PositionReader& position) {
   if (sorted_) return sorted_->ResetTo(position, false);
   std::string_view saved;
   if (int error = position.ReadFilePosition(saved)) return error;
+  read_position_ = false;
   if (no_memos_) {
     if (int error = CallFileError(file_, Operation::kNOMEMO)) return error;
   }
@@ -137,6 +150,7 @@ int FileCursor::PositionByValues(const std::vector<Value>& values) {
   if (!key_ || values.empty()) return 0;
   restart_pending_ = false;
   repositioned_ = false;
+  read_position_ = false;
   KeepRows();
   range_->Evaluate();
   range_->SetValues(values, KeyBackward());

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "drivers/driver.h"
 #include "views/view_cursor.h"
 #include "views/view_declaration.h"
 #include "views/view_kept_rows.h"
@@ -38,6 +39,7 @@ class FileCursor : public Cursor {
   void Restart() override;
   int Fetch() override;
   int AppendPosition(std::string& record) override;
+  int AppendRowPosition(std::string& record) override;
   int ResetTo(PositionReader& position, bool exact) override;
   int Reread(PositionReader& position) override;
   void ClearBuffers() override;
@@ -83,6 +85,11 @@ class FileCursor : public Cursor {
   Direction direction_ = Direction::kForward;
   bool restart_pending_ = true;
   bool row_pending_ = false;   // the row in the buffer is the next fetch's
+  // The reads, kept for the room of their texts; the text of the last is the
+  // file's position of the record it took (`read_position_`), unless the
+  // driver gave none or the file moved since.
+  drivers::DriverCall read_;
+  bool read_position_ = false;
   bool repositioned_ = false;  // the scan was set to its range start again
 };
 
