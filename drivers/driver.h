@@ -38,6 +38,12 @@
 
 namespace norvane::drivers {
 
+// NEXT and PREVIOUS given this number answer, where the driver offers it,
+// the position of the record read as their text: what POSITION in the
+// read's own order (the key the sequence follows, else the file's) would
+// answer next. A driver without it answers no text.
+inline constexpr std::int64_t kReadWithPosition = 1;
+
 // The arguments of one call and its results. Arguments come in the order the
 // statement gives them: the key declaration for operations on a key, then the
 // numbers (record pointer, seconds, access mode, count, length, property

@@ -10,8 +10,9 @@ namespace {
 
 // A run read after a SET... or a change holds one item, as the search it
 // stands for, since a program may read only a few records or change each one
-// it reads; each run that is read to its end doubles the next one, up to a
-// length and a size that keep a sequence's memory small.
+// it reads (unless the program asked for a longer first run after a start);
+// each run that is read to its end doubles the next one, up to a length and
+// a size that keep a sequence's memory small.
 constexpr std::size_t kFirstRunLength = 1;
 constexpr std::size_t kLongestRunLength = 64;
 constexpr std::size_t kRunBytes = 64 * 1024;
@@ -32,11 +33,12 @@ Bytes KeyOf(const Item& item) { return Bytes(item.key()); }
 }  // namespace
 
 std::optional<Item> ReadAhead::Neighbour(PageStore& store, BytesView from, BytesView prefix,
-                                         bool backward) {
+                                         bool backward, std::size_t first_run) {
   const std::uint64_t stamp = store.ChangeStamp();
   const bool standing = Follows(store, prefix, backward, stamp) && PassTo(from);
   if (!standing || (next_ == items_.size() && !complete_)) {
-    Refill(store, from, prefix, backward, stamp, standing);
+    const std::size_t length = standing ? LongerRun(items_) : store_ ? kFirstRunLength : first_run;
+    Refill(store, from, prefix, backward, stamp, length);
   }
   if (next_ == items_.size()) return std::nullopt;
   return items_[next_];
@@ -63,11 +65,9 @@ bool ReadAhead::PassTo(BytesView from) {
   return (next_ == 0 ? BytesView(from_) : items_[next_ - 1].key()) == from;
 }
 
-// Reads the run after `from`: longer than the last one when that was read to
-// its end (`used_up`), else a short one again.
+// Reads the run of `length` items after `from`.
 void ReadAhead::Refill(PageStore& store, BytesView from, BytesView prefix, bool backward,
-                       std::uint64_t stamp, bool used_up) {
-  const std::size_t length = used_up ? LongerRun(items_) : kFirstRunLength;
+                       std::uint64_t stamp, std::size_t length) {
   from_.assign(from);  // `from` may lie in the run replaced here
   if (backward) {
     store.ItemsBefore(from_, prefix, length, items_);
@@ -81,6 +81,16 @@ void ReadAhead::Refill(PageStore& store, BytesView from, BytesView prefix, bool 
   store_ = &store;
   stamp_ = stamp;
   backward_ = backward;
+}
+
+void Sequence::Clear() {
+  const std::size_t first_run_length = first_run_length_;
+  *this = Sequence();
+  first_run_length_ = first_run_length;
+}
+
+void Sequence::SetFirstRunLength(std::size_t length) {
+  first_run_length_ = std::clamp(length, kFirstRunLength, kLongestRunLength);
 }
 
 void Sequence::StartByNumber() {
@@ -143,7 +153,7 @@ bool Sequence::InOrder(StoreTable& table, const Item& item) const {
 
 std::optional<Item> Sequence::Neighbour(StoreTable& table, BytesView from, bool backward) {
   std::optional<Item> item =
-      ahead_.Neighbour(ItemsOf(table), from, OrderPrefix(table.number()), backward);
+      ahead_.Neighbour(ItemsOf(table), from, OrderPrefix(table.number()), backward, first_run_length_);
   if (!item || !InOrder(table, *item)) return std::nullopt;
   return item;
 }
@@ -228,6 +238,12 @@ void Sequence::PrefetchRecordsOfRun(StoreTable& table) {
     }
   }
   table.store().Prefetch(prefetch_keys_);
+}
+
+void Sequence::PositionOf(const SequenceStep& step, Bytes& position) const {
+  position.clear();
+  PutBig32(position, step.record);
+  if (key_) position.append(EncodedValueOfEntryKey(step.position, key_->unique()));
 }
 
 void Sequence::MoveTo(SequenceStep step, TableNumber table) {

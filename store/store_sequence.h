@@ -48,8 +48,10 @@ class ReadAhead {
   }
 
   // The item right after `from` (before it when `backward`) whose key starts
-  // with `prefix`; none when there is no such item.
-  std::optional<Item> Neighbour(PageStore& store, BytesView from, BytesView prefix, bool backward);
+  // with `prefix`; none when there is no such item. The first run read
+  // after a start holds `first_run` items.
+  std::optional<Item> Neighbour(PageStore& store, BytesView from, BytesView prefix, bool backward,
+                                std::size_t first_run);
   void Forget();
   // The items of the run read last, and how many runs have been read.
   const std::vector<Item>& run() const { return items_; }
@@ -59,7 +61,7 @@ class ReadAhead {
   bool Follows(const PageStore& store, BytesView prefix, bool backward, std::uint64_t stamp) const;
   bool PassTo(BytesView from);
   void Refill(PageStore& store, BytesView from, BytesView prefix, bool backward,
-              std::uint64_t stamp, bool used_up);
+              std::uint64_t stamp, std::size_t length);
 
   std::vector<Item> items_;      // in the direction of travel
   std::size_t next_ = 0;         // the first item not yet passed
@@ -93,7 +95,12 @@ class Sequence {
   // SETkeykeyptr, RESETkey: the entry (value, record), else the next or
   // previous entry.
   void StartAtEntry(const KeyAccess& key, Bytes encoded, RecordNumber record);
-  void Clear() { *this = Sequence(); }
+  // Forgets the start and the position; the first run's length stays.
+  void Clear();
+  // How many entries the first run after a start reads: a caller that reads
+  // a page of records at a time asks for the page (SEND "READAHEAD=n").
+  void SetFirstRunLength(std::size_t length);
+  std::size_t first_run_length() const { return first_run_length_; }
 
   // The key the sequence follows; none for record-number order.
   std::optional<std::uint8_t> key_number() const {
@@ -104,6 +111,10 @@ class Sequence {
   std::optional<SequenceStep> Locate(const TableKeys& keys, StoreTable& table, bool backward);
   // Moves to a located step after its record was read.
   void MoveTo(SequenceStep step, TableNumber table);
+  // The position of a located step's record in the order followed: the
+  // record number (most significant byte first), then in key order the
+  // entry's encoded value.
+  void PositionOf(const SequenceStep& step, Bytes& position) const;
 
  private:
   enum class Start { kContinue, kEnds, kRecord, kKeyValue, kKeyRecord, kEntry };
@@ -126,6 +137,7 @@ class Sequence {
   RecordNumber record_ = 0;          // kRecord, kKeyRecord, kEntry
   bool then_by_number_ = false;      // SETfilekey: continue by number after the first read
   ReadAhead ahead_;                  // the items after the position
+  std::size_t first_run_length_ = 1;
   std::uint64_t prefetched_run_ = 0;  // the run of entries whose records were prefetched
   std::vector<Bytes> prefetch_keys_;
 };

@@ -43,6 +43,8 @@ class Cursor {
   virtual int Fetch() = 0;
   // Appends the position of the current row (view_position.h).
   virtual int AppendPosition(std::string& record) = 0;
+  // The same right after a Fetch, when a node may know it from the read.
+  virtual int AppendRowPosition(std::string& record) { return AppendPosition(record); }
   // Re-reads the row at the position and makes the next fetch continue after
   // it. With `exact`, a row that no longer exists is kRowNotFound; without,
   // the next fetch returns the row that took its place.

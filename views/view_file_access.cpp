@@ -4,6 +4,7 @@
 
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
+#include "drivers/file_statement.h"
 #include "store/key_encoding.h"
 
 namespace norvane::views {
@@ -43,6 +44,11 @@ FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation opera
   outcome.error = drivers::CurrentError().code;
   outcome.text = std::move(call.text);
   return outcome;
+}
+
+int ReadWithPosition(drivers::FileDeclaration& file, drivers::Operation operation, drivers::DriverCall& call) {
+  call.numbers.assign(1, drivers::kReadWithPosition);
+  return drivers::RunCall(file, operation, call);
 }
 
 int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,

@@ -12,11 +12,14 @@
 // range is read once and kept sorted on the range's field instead
 // (view_sorted_file.h); its rows' positions are then row indexes. Every
 // start of a sequence tells the driver the rows the filter above keeps
-// (view_kept_rows.h).
+// (view_kept_rows.h); when all of it went over, the driver keeps the range
+// in its own order of the key, which may differ from ours for odd texts,
+// and the cursor neither SETs the range's start nor stops at its end.
 
 #include <memory>
 #include <optional>
 
+#include "drivers/driver.h"
 #include "views/view_cursor.h"
 #include "views/view_declaration.h"
 #include "views/view_kept_rows.h"
@@ -36,6 +39,7 @@ class FileCursor : public Cursor {
   void Restart() override;
   int Fetch() override;
   int AppendPosition(std::string& record) override;
+  int AppendRowPosition(std::string& record) override;
   int ResetTo(PositionReader& position, bool exact) override;
   int Reread(PositionReader& position) override;
   void ClearBuffers() override;
@@ -57,6 +61,9 @@ class FileCursor : public Cursor {
  private:
   bool KeyBackward() const { return (direction_ == Direction::kBackward) != reversed_; }
   int Start();
+  // Evaluates the kept rows for a new sequence.
+  void KeepRows();
+  bool RangeByDriver() const { return kept_rows_ && kept_.complete(); }
   bool SortForRange(const RangeCandidate& candidate);
   // SETs the key at the values in its components, with the rows kept.
   int SetKeyAt();
@@ -78,6 +85,11 @@ class FileCursor : public Cursor {
   Direction direction_ = Direction::kForward;
   bool restart_pending_ = true;
   bool row_pending_ = false;   // the row in the buffer is the next fetch's
+  // The reads, kept for the room of their texts; the text of the last is the
+  // file's position of the record it took (`read_position_`), unless the
+  // driver gave none or the file moved since.
+  drivers::DriverCall read_;
+  bool read_position_ = false;
   bool repositioned_ = false;  // the scan was set to its range start again
 };
 
