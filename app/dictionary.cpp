@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "drivers/error_state.h"
 #include "server/server_driver.h"
 #include "store/keelbase_driver.h"
 #include "ui/ini.h"
@@ -38,17 +39,43 @@ class PeopleRelationManager final : public framework::RelationManager {
 PeopleFileManager file_manager;
 PeopleRelationManager relation_manager;
 
+const std::vector<const drivers::DriverDescriptor*>& PeopleDrivers() {
+  static const std::vector<const drivers::DriverDescriptor*> drivers = {&store::KeelbaseDescriptor(),
+                                                                        &server::ServerDescriptor()};
+  return drivers;
+}
+
+// What every operation on the people file answers when the settings name a
+// driver the program does not have: error 90 with the reason, so that the
+// first procedure that opens the file says why it cannot (instead of the
+// file quietly staying in the store, where the user would work unawares).
+std::string& UnknownDriverText() {
+  static std::string text;
+  return text;
+}
+
+std::int32_t UnknownDriverEntry(drivers::Operation, drivers::FileDeclaration& file, drivers::DriverCall&) {
+  drivers::PostFileSystemError(kDiskName, &file, "0", UnknownDriverText());
+  return 0;
+}
+
 // The people file's driver as the settings file chooses it: a [Data]
 // section with Driver=SERVER and Connection=<libpq connection string> keeps
 // the file on a database server; without one it stays in the record store.
 void ChooseDriver(drivers::FileDeclaration& file) {
   static const std::string driver = ui::GetIniEntry("Data", "Driver", "", kSettingsFileName);
   static const std::string connection = ui::GetIniEntry("Data", "Connection", "", kSettingsFileName);
-  file.driver = store::KeelbaseEntry;
-  for (const drivers::DriverDescriptor* descriptor : {&store::KeelbaseDescriptor(), &server::ServerDescriptor()}) {
-    if (strcasecmp(descriptor->name.c_str(), driver.c_str()) == 0) file.driver = descriptor->entry;
-  }
   file.options = drivers::Text(connection.c_str());
+  file.driver = driver.empty() ? store::KeelbaseEntry : nullptr;
+  std::string known;
+  for (const drivers::DriverDescriptor* descriptor : PeopleDrivers()) {
+    if (strcasecmp(descriptor->name.c_str(), driver.c_str()) == 0) file.driver = descriptor->entry;
+    known += (known.empty() ? "" : ", ") + descriptor->name;
+  }
+  if (file.driver) return;
+  UnknownDriverText() = "The [Data] section of " + std::string(kSettingsFileName) + " names the driver " +
+                        driver + ", which is not one of " + known;
+  file.driver = UnknownDriverEntry;
 }
 
 drivers::FileDeclaration& BuildPeopleFile() {

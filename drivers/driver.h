@@ -34,8 +34,15 @@
 
 #include "drivers/declaration.h"
 #include "drivers/operations.h"
+#include "drivers/row_condition.h"
 
 namespace norvane::drivers {
+
+// NEXT and PREVIOUS given this number answer, where the driver offers it,
+// the position of the record read as their text: what POSITION in the
+// read's own order (the key the sequence follows, else the file's) would
+// answer next. A driver without it answers no text.
+inline constexpr std::int64_t kReadWithPosition = 1;
 
 // The arguments of one call and its results. Arguments come in the order the
 // statement gives them: the key declaration for operations on a key, then the
@@ -49,6 +56,8 @@ struct DriverCall {
   const KeyDeclaration* key = nullptr;
   std::vector<std::int64_t> numbers;
   std::vector<std::string> texts;
+  // With the start of a sequence by a view: the rows it keeps (row_condition.h).
+  const RowCondition* kept_rows = nullptr;
 
   std::int32_t result = 0;  // the numeric result (also the entry's return value)
   std::string text;         // the text result
@@ -92,6 +101,8 @@ struct DriverFileState {
   // Set by the driver when opening found the stored structure unlike the
   // declaration (error 47): the next call binds afresh.
   bool binding_failed = false;
+  // The driver can test the rows a view keeps itself (row_condition.h).
+  bool tests_kept_rows = false;
   // Per key of the declaration: the dynamic index has been built.
   std::vector<bool> index_built;
   // The internal number of a consistency failure met on this file; while it

@@ -6,17 +6,26 @@
 namespace norvane::drivers {
 
 int RunStatement(FileDeclaration& file, const FileStatement& statement, std::int32_t* result, std::string* text) {
+  return RunStatement(file, FileStatement(statement), result, text);
+}
+
+int RunStatement(FileDeclaration& file, FileStatement&& statement, std::int32_t* result, std::string* text) {
   DriverCall call;
   call.key = statement.key;
-  call.numbers = statement.numbers;
-  call.texts = statement.texts;
+  call.numbers = std::move(statement.numbers);
+  call.texts = std::move(statement.texts);
+  const int error = RunCall(file, statement.operation, call);
+  if (result) *result = call.result;
+  if (text) *text = std::move(call.text);
+  return error;
+}
+
+int RunCall(FileDeclaration& file, Operation operation, DriverCall& call) {
   if (!file.driver) {
     PostError(80);
     return error::kUnsupportedFunction;
   }
-  const std::int32_t answer = file.driver(statement.operation, file, call);
-  if (result) *result = answer;
-  if (text) *text = std::move(call.text);
+  call.result = file.driver(operation, file, call);
   return CurrentError().code;
 }
 

@@ -29,6 +29,13 @@ struct FileStatement {
 // to `text` when they are given. A declaration bound to no driver gives 80.
 int RunStatement(FileDeclaration& file, const FileStatement& statement, std::int32_t* result = nullptr,
                  std::string* text = nullptr);
+// The same for a statement made for the call: its numbers and texts move
+// into the call instead of being copied.
+int RunStatement(FileDeclaration& file, FileStatement&& statement, std::int32_t* result = nullptr,
+                 std::string* text = nullptr);
 int RunStatement(FileDeclaration& file, Operation operation);
+// Runs the operation with a call the caller keeps: its texts keep their room
+// from one call to the next, so that a loop of reads allocates nothing.
+int RunCall(FileDeclaration& file, Operation operation, DriverCall& call);
 
 }  // namespace norvane::drivers

@@ -16,6 +16,18 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
+// Types whose value is exactly their bytes: copying between two of the same
+// type and size is the conversion.
+bool IsPlainBytes(VarType type) {
+  switch (type) {
+    case VarType::kByte: case VarType::kShort: case VarType::kUShort: case VarType::kLong:
+    case VarType::kULong: case VarType::kString: case VarType::kGroup:
+      return true;
+    default:
+      return false;
+  }
+}
+
 template <typename T>
 T Load(const void* address) {
   T value;
@@ -267,6 +279,11 @@ void ValueRef::Assign(double value) const {
 }
 
 void ValueRef::AssignFrom(const ValueRef& source) const {
+  if (type_ == source.type_ && size_ == source.size_ && size_ > 0 && dimension_count_ == 0 &&
+      source.dimension_count_ == 0 && IsPlainBytes(type_) && address_ && source.address_) {
+    std::memmove(address_, source.address_, size_);
+    return;
+  }
   const ValueClass source_class = source.value_class();
   if (IsIntegerLike(source_class)) {
     Assign(source.Integer());

@@ -251,11 +251,12 @@ void BrowseManager::fetch(int direction) {
     reset_to_position(edge);
   }
   bool first = true;
+  std::string position;
+  PageRead page(*this, position);
   while (ITEMSTOFILL > 0) {
     const int result = forwards ? next() : previous();
     if (result == level::kNotify) break;
     if (result == level::kFatal) return;
-    const std::string position = view_position();
     if (first && !edge.empty() && position == edge) {
       first = false;
       continue;

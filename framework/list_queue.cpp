@@ -45,9 +45,17 @@ void ListQueue::add_field(const views::ValueRef& field, std::string_view name) {
 }
 
 void ListQueue::insert(int position) {
-  Entry entry{std::string(buffer_, size_), view_position_};
   const int at = std::clamp(position, 1, records() + 1);
-  entries_.insert(entries_.begin() + (at - 1), std::move(entry));
+  const auto place = entries_.begin() + (at - 1);
+  Entry* entry = nullptr;
+  if (spares_.empty()) {
+    entry = &*entries_.emplace(place);
+  } else {
+    entry = &*entries_.insert(place, std::move(spares_.back()));
+    spares_.pop_back();
+  }
+  entry->bytes.assign(buffer_, size_);
+  entry->position.assign(view_position_);
   current_ = at;
 }
 
@@ -67,8 +75,21 @@ void ListQueue::update() {
 
 void ListQueue::remove() {
   if (current_ < 1 || current_ > records()) return;
+  give_up(std::move(entries_[current_ - 1]));
   entries_.erase(entries_.begin() + (current_ - 1));
   current_ = 0;
+}
+
+void ListQueue::free() {
+  for (Entry& entry : entries_) give_up(std::move(entry));
+  entries_.clear();
+  current_ = 0;
+}
+
+// A page's worth of spares is enough; a whole loaded list is not kept.
+void ListQueue::give_up(Entry&& entry) {
+  constexpr std::size_t kMostSpares = 256;
+  if (spares_.size() < kMostSpares) spares_.push_back(std::move(entry));
 }
 
 std::string ListQueue::field_name(int n) const {

@@ -64,7 +64,7 @@ class ListQueue final : public ui::ListSource {
   // Rewrites or deletes the entry fetched last (the current entry).
   void update();
   void remove();
-  void free() { entries_.clear(), current_ = 0; }
+  void free();
   std::string field_name(int n) const;
   const std::string& view_position(int position) const { return entries_.at(position - 1).position; }
 
@@ -85,12 +85,16 @@ class ListQueue final : public ui::ListSource {
     std::string name;
   };
   views::ValueRef in_entry(const Entry& entry, const Field& field) const;
+  void give_up(Entry&& entry);
 
   char* buffer_;
   std::size_t size_;
   std::string& view_position_;
   std::vector<Field> fields_;
   std::vector<Entry> entries_;
+  // Entries given up, whose texts keep their room: a page read again into
+  // the list allocates nothing.
+  std::vector<Entry> spares_;
   int current_ = 0;
   PictureCache pictures_;
 };

@@ -92,6 +92,7 @@ ui::WindowDef PrintPreviewDef() {
   def.height = 320;
   def.resize = true;
   def.scroll = true;  // a page larger than the window is scrolled into view
+  def.fixed_top = kPagesTop;  // under the buttons and the status texts
   auto item = [&def](ControlType type, int number, const char* text, int parent) {
     def.Add(type, number, text).parent = parent;
   };

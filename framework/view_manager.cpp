@@ -257,6 +257,7 @@ void ViewManager::open() {
   if (!OPENED) {
     const int error = RunStatement(*VIEW, FileStatement{Operation::kOPEN, nullptr, {primary_file().OPENMODE}});
     if (error != drivers::error::kFileAlreadyOpen) report_if_failed(error, file_message::kViewOpenError);
+    RunStatement(*VIEW, FileStatement{Operation::kBUFFER, nullptr, {PAGESIZE, PAGESBEHIND, PAGESAHEAD, TIMEOUT}});
     OPENED = 1;
   }
   apply_order();
@@ -277,9 +278,29 @@ void ViewManager::reset(int components) {
 int ViewManager::next() { return read(true); }
 int ViewManager::previous() { return read(false); }
 
+ViewManager::PageRead::PageRead(ViewManager& manager, std::string& position)
+    : manager_(manager), outer_(manager.row_position_) {
+  RunStatement(*manager_.VIEW, Operation::kINVIEW);
+  manager_.row_position_ = &position;
+}
+
+ViewManager::PageRead::~PageRead() {
+  manager_.row_position_ = outer_;
+  RunStatement(*manager_.VIEW, Operation::kENDVIEW);
+}
+
+int ViewManager::read_row(bool forward) {
+  const Operation operation = forward ? Operation::kNEXT : Operation::kPREVIOUS;
+  if (!row_position_) return RunStatement(*VIEW, operation);
+  row_read_.numbers.assign(1, drivers::kReadWithPosition);
+  const int error = drivers::RunCall(*VIEW, operation, row_read_);
+  row_position_->assign(row_read_.text);
+  return error;
+}
+
 int ViewManager::read(bool forward) {
   for (;;) {
-    const int error = RunStatement(*VIEW, forward ? Operation::kNEXT : Operation::kPREVIOUS);
+    const int error = read_row(forward);
     if (error == drivers::error::kRecordNotAvailable) return level::kNotify;
     if (error != 0) {
       primary_file().throw_error(file_message::kRetrievalError);

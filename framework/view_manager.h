@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "drivers/declaration.h"
+#include "drivers/driver.h"
 #include "framework/value_pair_list.h"
 #include "framework/window_component.h"
 
@@ -116,14 +117,33 @@ class ViewManager {
   // A new, cleared sort order; derived managers extend SortOrder.
   virtual std::unique_ptr<SortOrder> make_sort_order() { return std::make_unique<SortOrder>(); }
 
+  // While one lives, the reads of the view share one INVIEW/ENDVIEW on
+  // its files, and each read that finds a row leaves the row's view position
+  // in `position`: a page of rows read with their positions.
+  class PageRead {
+   public:
+    PageRead(ViewManager& manager, std::string& position);
+    ~PageRead();
+    PageRead(const PageRead&) = delete;
+    PageRead& operator=(const PageRead&) = delete;
+
+   private:
+    ViewManager& manager_;
+    std::string* outer_;  // a page read this one runs inside, if any
+  };
+
  private:
   FileManager& primary_file();
   std::string range_text(SortOrder& order);
   std::string literal(SortOrder& order, std::size_t cell, int component);
   void report_if_failed(int error, int message);
   int read(bool forward);
+  // One read of the view; within a PageRead with the row's position.
+  int read_row(bool forward);
 
   std::unique_ptr<SortOrderList> own_orders_;
+  std::string* row_position_ = nullptr;  // while a PageRead lives
+  drivers::DriverCall row_read_;         // the reads of a PageRead, kept for their room
 };
 
 }  // namespace norvane::framework

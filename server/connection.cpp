@@ -1,8 +1,10 @@
 #include "server/connection.h"
 
+#include <atomic>
 #include <charconv>
 
 #include "drivers/error_codes.h"
+#include "text/locale.h"
 
 namespace norvane::server {
 namespace {
@@ -24,7 +26,18 @@ int CodeOfState(std::string_view state) {
 constexpr const char* kKeywords[] = {"connect_timeout", "keepalives", "keepalives_idle",
                                      "application_name", "client_encoding", "dbname", nullptr};
 
+std::atomic<std::uint64_t> rows_received{0};
+
+// Every character but NUL, in byte order.
+std::string EveryCharacter() {
+  std::string every;
+  for (int c = 1; c < 256; ++c) every.push_back(static_cast<char>(c));
+  return every;
+}
+
 }  // namespace
+
+std::uint64_t RowsReceived() { return rows_received.load(); }
 
 std::int64_t Rows::number(int row, int column) const {
   std::string_view text = cell(row, column);
@@ -72,6 +85,7 @@ int Connection::Open(const std::string& conninfo) {
   if (PQstatus(conn_) == CONNECTION_OK) {
     // The server's notices ("table does not exist, skipping") are not the user's concern.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    LearnUpperCase();
     return 0;
   }
   failure_ = {error::kFileSystemError, "08001", PQerrorMessage(conn_)};
@@ -79,9 +93,24 @@ int Connection::Open(const std::string& conninfo) {
   return failure_.code;
 }
 
+// A server whose upper() cannot give a character back in LATIN1 fails the
+// statement: then it folds no text as the locale does.
+void Connection::LearnUpperCase() {
+  Rows rows;
+  upper_case_.clear();
+  if (Run("SELECT upper($1::text)", {EveryCharacter()}, &rows) == 0 && rows.count() == 1)
+    upper_case_ = rows.cell(0, 0);
+  failure_ = {};
+}
+
+bool Connection::UpperCasesAsLocale() const {
+  return !upper_case_.empty() && upper_case_ == views::ToUpper(EveryCharacter());
+}
+
 void Connection::Close() {
   if (conn_) PQfinish(conn_);
   conn_ = nullptr;
+  upper_case_.clear();
   in_transaction_ = false;
 }
 
@@ -109,6 +138,7 @@ int Connection::Run(const std::string& sql, const std::vector<Parameter>& parame
   const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) return Fail(result);
   failure_ = {};
+  if (status == PGRES_TUPLES_OK) rows_received += static_cast<std::uint64_t>(PQntuples(result));
   if (rows) *rows = Rows(result);
   else PQclear(result);
   return 0;

@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace norvane::server {
+
+// The rows every connection of the process has received so far.
+std::uint64_t RowsReceived();
 
 // A value sent with a statement; none is SQL NULL.
 using Parameter = std::optional<std::string>;
@@ -68,16 +72,22 @@ class Connection {
   int Rollback();
   bool in_transaction() const { return in_transaction_; }
 
+  // True when the server's upper() turns every character into what the
+  // locale's case table does (the server is asked once, when connecting).
+  bool UpperCasesAsLocale() const;
+
   // The identifier quoted by libpq for use in a statement.
   std::string Quote(std::string_view identifier) const;
   const ServerFailure& failure() const { return failure_; }
 
  private:
   int Fail(PGresult* result);
+  void LearnUpperCase();
 
   PGconn* conn_ = nullptr;
   bool in_transaction_ = false;
   ServerFailure failure_;
+  std::string upper_case_;  // upper() of every character but NUL; empty when unknown
 };
 
 }  // namespace norvane::server

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drivers/error_codes.h"
+#include "server/server_kept_rows.h"
 
 namespace norvane::server {
 namespace {
@@ -58,6 +59,18 @@ void ServerCursor::StartAt(int key, Start start, std::vector<Parameter> values, 
   then_by_number_ = then_by_number;
 }
 
+void ServerCursor::KeepRows(const drivers::RowCondition* kept) {
+  kept_.reset();
+  if (kept) kept_ = *kept;
+  entry_unfiltered_ = kept_ && (start_ == Start::kEntry || start_ == Start::kRecord);
+}
+
+std::string ServerCursor::KeptCondition(const Connection& connection, const ServerTable& table,
+                                        std::vector<Parameter>& parameters) const {
+  if (!kept_ || entry_unfiltered_) return {};
+  return KeptRowsCondition(*kept_, table, connection.UpperCasesAsLocale(), parameters);
+}
+
 std::string ServerCursor::Condition(const ServerTable& table, bool backward,
                                     std::vector<Parameter>& parameters) const {
   const std::string rec_parameter = "$" + std::to_string(parameters.size() + 1) + "::bigint";
@@ -91,18 +104,24 @@ int ServerCursor::Locate(Connection& connection, const ServerTable& table, bool 
     row = next_++;
     return 0;
   }
+  if (ahead_backward_ == backward && ahead_complete_) return drivers::error::kRecordNotAvailable;
   std::vector<Parameter> parameters;
-  const std::string condition = Condition(table, backward, parameters);
+  std::string condition = Condition(table, backward, parameters);
+  const std::string kept = KeptCondition(connection, table, parameters);
+  if (!kept.empty()) condition += " AND " + kept;
   const std::string order = key_ < 0 ? (backward ? "rec DESC" : "rec")
                                      : table.KeyOrder(table.keys()[key_], backward);
   const bool continuing = ahead_backward_ == backward && ahead_.count() > 0;
   page_ = continuing ? std::min(page_ * 2, kLargestPage) : kFirstPage;
+  // The entry alone, then pages that grow as after any start.
+  if (entry_unfiltered_) page_ = 1;
   const std::string sql = "SELECT " + table.select_list() + " FROM " + table.name() + " WHERE " +
                           condition + " ORDER BY " + order + " LIMIT " + std::to_string(page_);
   Rows page;
   if (int error = connection.Run(sql, parameters, &page)) return error;
   ahead_ = page;
   ahead_backward_ = backward;
+  ahead_complete_ = page.count() < page_;
   next_ = 0;
   if (page.count() == 0) return drivers::error::kRecordNotAvailable;
   rows = ahead_;
@@ -112,6 +131,10 @@ int ServerCursor::Locate(Connection& connection, const ServerTable& table, bool 
 
 void ServerCursor::MoveTo(const ServerTable& table, const Rows& rows, int row) {
   start_ = Start::kContinue;
+  if (entry_unfiltered_) {
+    entry_unfiltered_ = false;
+    Forget();
+  }
   rec_ = rows.number(row, kRecColumn);
   if (then_by_number_) {
     key_ = -1;

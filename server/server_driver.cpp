@@ -58,6 +58,8 @@ constexpr std::uint32_t kPositionBits =
     drivers::kHasRecord | drivers::kPositioned | drivers::kFilePositioned;
 
 struct ServerFileState final : DriverFileState {
+  ServerFileState() { tests_kept_rows = true; }
+
   Connection connection;
   ServerTable table;
   ServerCursor cursor;
@@ -638,7 +640,11 @@ class ServerDriver final : public drivers::Driver {
       case Operation::kSETkeykey:
       case Operation::kSETkeyptr:
       case Operation::kSETkeykeyptr:
-      case Operation::kRESETkey: return StartSequence(operation, file, state, call);
+      case Operation::kRESETkey: {
+        const int error = StartSequence(operation, file, state, call);
+        if (!error) state.cursor.KeepRows(call.kept_rows);
+        return error;
+      }
       case Operation::kNEXT: return ReadInSequence(file, state, false);
       case Operation::kPREVIOUS: return ReadInSequence(file, state, true);
       case Operation::kPOSITIONfile: call.text = EncodePosition(state.current.value_or(0), {}); return 0;

@@ -109,6 +109,11 @@ int ServerTable::Describe(const drivers::FileDeclaration& file, const Connection
     }
     keys_.push_back(std::move(key));
   }
+  column_of_field_.assign(file.fields.size(), -1);
+  for (std::size_t i = 0; i < file.fields.size(); ++i) {
+    if (auto found = column_of.find(&file.fields[i]); found != column_of.end())
+      column_of_field_[i] = found->second;
+  }
   select_list_ = "rec, version";
   for (const Column& column : columns_) select_list_ += ", " + column.name;
   return 0;
@@ -195,11 +200,15 @@ void ServerTable::Store(char* record, int index, std::string_view text, bool nul
   }
 }
 
+// Texts order by their bytes, as the store's keys do.
+std::string ServerTable::TextExpression(const std::string& operand, bool upper) {
+  return upper ? "upper(" + operand + ") COLLATE \"C\"" : operand + " COLLATE \"C\"";
+}
+
 std::string ServerTable::ComponentOnColumn(const TableKey& key, const KeyComponent& component) const {
   const Column& column = columns_[component.column];
   if (column.kind != ColumnKind::kText) return column.name;
-  // Texts order by their bytes, as the store's keys do.
-  return key.no_case ? "upper(" + column.name + ") COLLATE \"C\"" : column.name + " COLLATE \"C\"";
+  return TextExpression(column.name, key.no_case);
 }
 
 std::string ServerTable::ComponentOnParameter(const TableKey& key, const KeyComponent& component,
@@ -207,7 +216,7 @@ std::string ServerTable::ComponentOnParameter(const TableKey& key, const KeyComp
   const Column& column = columns_[component.column];
   const std::string parameter = "$" + std::to_string(n) + Cast(column.kind);
   if (column.kind != ColumnKind::kText) return parameter;
-  return key.no_case ? "upper(" + parameter + ") COLLATE \"C\"" : parameter + " COLLATE \"C\"";
+  return TextExpression(parameter, key.no_case);
 }
 
 std::string ServerTable::InKey(const TableKey& key) const {

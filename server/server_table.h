@@ -64,6 +64,14 @@ class ServerTable {
   Parameter Value(const char* record, int column) const;
   void Store(char* record, int column, std::string_view text, bool null) const;
 
+  // The column of field `field` (from 0) of the declaration, or -1.
+  int ColumnOfField(std::size_t field) const {
+    return field < column_of_field_.size() ? column_of_field_[field] : -1;
+  }
+  // A text operand as the keys order it: in byte order, upper-cased for a
+  // case-insensitive key.
+  static std::string TextExpression(const std::string& operand, bool upper);
+
   // The expression of a key component, on a column or on parameter $n.
   std::string ComponentOnColumn(const TableKey& key, const KeyComponent& component) const;
   std::string ComponentOnParameter(const TableKey& key, const KeyComponent& component, int n) const;
@@ -76,6 +84,7 @@ class ServerTable {
   std::string name_;        // quoted
   std::string plain_name_;  // as declared
   std::vector<Column> columns_;
+  std::vector<int> column_of_field_;
   std::vector<TableKey> keys_;
   std::string select_list_;
 };

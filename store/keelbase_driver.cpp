@@ -239,8 +239,8 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kSETkeyptr:
       case Operation::kSETkeykeyptr:
       case Operation::kRESETkey: return StartSequence(operation, file, state, call);
-      case Operation::kNEXT: return ReadInSequence(file, state, false);
-      case Operation::kPREVIOUS: return ReadInSequence(file, state, true);
+      case Operation::kNEXT: return ReadInSequence(file, state, false, call);
+      case Operation::kPREVIOUS: return ReadInSequence(file, state, true, call);
       case Operation::kSKIP: return SkipInSequence(state, call);
       case Operation::kEOF: return SequenceEnds(state, call, false);
       case Operation::kBOF: return SequenceEnds(state, call, true);

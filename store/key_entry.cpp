@@ -70,8 +70,11 @@ RecordNumber RecordOfEntry(const Item& entry, bool unique) {
 }
 
 BytesView EncodedValueOfEntry(const Item& entry, bool unique) {
+  return EncodedValueOfEntryKey(entry.key(), unique);
+}
+
+BytesView EncodedValueOfEntryKey(BytesView key, bool unique) {
   std::size_t trailer = unique ? 0 : kRecordNumberSize;
-  BytesView key = entry.key();
   if (key.size() < kKeyEntryPrefixSize + trailer) {
     throw drivers::ConsistencyFailure(kBadKeyEntry);
   }

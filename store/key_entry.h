@@ -42,5 +42,7 @@ Bytes KeyEntrySearchKey(TableNumber table, std::uint8_t key_number, bool unique,
 // drivers::ConsistencyFailure.
 RecordNumber RecordOfEntry(const Item& entry, bool unique);
 BytesView EncodedValueOfEntry(const Item& entry, bool unique);
+// The same from the entry's item key.
+BytesView EncodedValueOfEntryKey(BytesView key, bool unique);
 
 }  // namespace norvane::store

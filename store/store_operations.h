@@ -49,7 +49,9 @@ void ReleaseHeld(KeelbaseFileState& state);
 // store_sequences.cpp: SET..., RESET..., NEXT, PREVIOUS, SKIP, EOF, BOF.
 int StartSequence(drivers::Operation operation, FileDeclaration& file, KeelbaseFileState& state,
                   DriverCall& call);
-int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backward);
+// NEXT and PREVIOUS; given drivers::kReadWithPosition they answer the
+// record's position in the sequence's order (as POSITIONkey or POSITIONfile).
+int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backward, DriverCall& call);
 int SkipInSequence(KeelbaseFileState& state, DriverCall& call);
 int SequenceEnds(KeelbaseFileState& state, DriverCall& call, bool backward);
 int SavePosition(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);

@@ -7,9 +7,14 @@
 namespace norvane::store {
 namespace {
 
+// Compares character by character: a list fetch sends an option twice a page.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         views::ToUpper(text.substr(0, prefix.size())) == views::ToUpper(prefix);
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (views::ToUpper(static_cast<unsigned char>(text[i])) != views::ToUpper(static_cast<unsigned char>(prefix[i])))
+      return false;
+  }
+  return true;
 }
 
 // The text after "=" in an option, if the option sets a value.
@@ -38,6 +43,11 @@ int Send(KeelbaseFileState& state, DriverCall& call) {
   std::string_view option = call.Text(0);
   if (option.find("TCF") != std::string_view::npos) {
     SendControlFile(option, call);
+  } else if (StartsWithNoCase(option, "READAHEAD")) {
+    if (auto value = OptionValue(option, 9)) {
+      state.sequence.SetFirstRunLength(std::strtoul(std::string(*value).c_str(), nullptr, 10));
+    }
+    call.text = std::to_string(state.sequence.first_run_length());
   } else if (StartsWithNoCase(option, "FULLBUILD")) {
     if (auto value = OptionValue(option, 9)) state.builds.SetFull(StartsWithNoCase(*value, "ON"));
     call.text = state.builds.full() ? "ON" : "OFF";

@@ -10,8 +10,9 @@ namespace {
 
 // A run read after a SET... or a change holds one item, as the search it
 // stands for, since a program may read only a few records or change each one
-// it reads; each run that is read to its end doubles the next one, up to a
-// length and a size that keep a sequence's memory small.
+// it reads (unless the program asked for a longer first run after a start);
+// each run that is read to its end doubles the next one, up to a length and
+// a size that keep a sequence's memory small.
 constexpr std::size_t kFirstRunLength = 1;
 constexpr std::size_t kLongestRunLength = 64;
 constexpr std::size_t kRunBytes = 64 * 1024;
@@ -64,10 +65,11 @@ bool ReadAhead::PassTo(BytesView from) {
 }
 
 // Reads the run after `from`: longer than the last one when that was read to
-// its end (`used_up`), else a short one again.
+// its end (`used_up`), else a short one again (the first after Forget as
+// long as asked).
 void ReadAhead::Refill(PageStore& store, BytesView from, BytesView prefix, bool backward,
                        std::uint64_t stamp, bool used_up) {
-  const std::size_t length = used_up ? LongerRun(items_) : kFirstRunLength;
+  const std::size_t length = used_up ? LongerRun(items_) : store_ ? kFirstRunLength : first_run_;
   from_.assign(from);  // `from` may lie in the run replaced here
   if (backward) {
     store.ItemsBefore(from_, prefix, length, items_);
@@ -81,6 +83,16 @@ void ReadAhead::Refill(PageStore& store, BytesView from, BytesView prefix, bool 
   store_ = &store;
   stamp_ = stamp;
   backward_ = backward;
+}
+
+void Sequence::Clear() {
+  const std::size_t first_run = ahead_.first_run();
+  *this = Sequence();
+  ahead_.set_first_run(first_run);
+}
+
+void Sequence::SetFirstRunLength(std::size_t length) {
+  ahead_.set_first_run(std::clamp(length, kFirstRunLength, kLongestRunLength));
 }
 
 void Sequence::StartByNumber() {
@@ -228,6 +240,12 @@ void Sequence::PrefetchRecordsOfRun(StoreTable& table) {
     }
   }
   table.store().Prefetch(prefetch_keys_);
+}
+
+void Sequence::PositionOf(const SequenceStep& step, Bytes& position) const {
+  position.clear();
+  PutBig32(position, step.record);
+  if (key_) position.append(EncodedValueOfEntryKey(step.position, key_->unique()));
 }
 
 void Sequence::MoveTo(SequenceStep step, TableNumber table) {

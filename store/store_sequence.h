@@ -41,9 +41,10 @@ struct SequenceStep {
 class ReadAhead {
  public:
   ReadAhead() = default;
-  ReadAhead(const ReadAhead&) {}
-  ReadAhead& operator=(const ReadAhead&) {
+  ReadAhead(const ReadAhead& other) : first_run_(other.first_run_) {}
+  ReadAhead& operator=(const ReadAhead& other) {
     Forget();
+    first_run_ = other.first_run_;
     return *this;
   }
 
@@ -51,6 +52,9 @@ class ReadAhead {
   // with `prefix`; none when there is no such item.
   std::optional<Item> Neighbour(PageStore& store, BytesView from, BytesView prefix, bool backward);
   void Forget();
+  // How many items the first run after Forget reads.
+  void set_first_run(std::size_t length) { first_run_ = length; }
+  std::size_t first_run() const { return first_run_; }
   // The items of the run read last, and how many runs have been read.
   const std::vector<Item>& run() const { return items_; }
   std::uint64_t runs_read() const { return runs_read_; }
@@ -70,6 +74,7 @@ class ReadAhead {
   bool backward_ = false;
   bool complete_ = false;        // the run goes on to the last item with the prefix
   std::uint64_t runs_read_ = 0;
+  std::size_t first_run_ = 1;
 };
 
 class Sequence {
@@ -93,7 +98,12 @@ class Sequence {
   // SETkeykeyptr, RESETkey: the entry (value, record), else the next or
   // previous entry.
   void StartAtEntry(const KeyAccess& key, Bytes encoded, RecordNumber record);
-  void Clear() { *this = Sequence(); }
+  // Forgets the start and the position; the first run's length stays.
+  void Clear();
+  // How many entries the first run after a start reads: a caller that reads
+  // a page of records at a time asks for the page (SEND "READAHEAD=n").
+  void SetFirstRunLength(std::size_t length);
+  std::size_t first_run_length() const { return ahead_.first_run(); }
 
   // The key the sequence follows; none for record-number order.
   std::optional<std::uint8_t> key_number() const {
@@ -104,6 +114,10 @@ class Sequence {
   std::optional<SequenceStep> Locate(const TableKeys& keys, StoreTable& table, bool backward);
   // Moves to a located step after its record was read.
   void MoveTo(SequenceStep step, TableNumber table);
+  // The position of a located step's record in the order followed: the
+  // record number (most significant byte first), then in key order the
+  // entry's encoded value.
+  void PositionOf(const SequenceStep& step, Bytes& position) const;
 
  private:
   enum class Start { kContinue, kEnds, kRecord, kKeyValue, kKeyRecord, kEntry };

@@ -66,13 +66,18 @@ int StartSequence(Operation operation, FileDeclaration& file, KeelbaseFileState&
   }
 }
 
-int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backward) {
+int ReadInSequence(FileDeclaration& file, KeelbaseFileState& state, bool backward, DriverCall& call) {
   std::optional<SequenceStep> step = state.sequence.Locate(state.keys(), state.table(), backward);
   if (!step) {
     ReleaseHeld(state);
     state.record.Unset();
     state.sequence.Clear();
     return drivers::error::kRecordNotAvailable;
+  }
+  // A read that waits for a hold may find the record changed meanwhile: its
+  // position then comes from the record, through POSITION.
+  if (call.Number(0) == drivers::kReadWithPosition && !state.has(drivers::kHoldPending)) {
+    state.sequence.PositionOf(*step, call.text);
   }
   if (int error = TakeRecord(file, state, step->record, drivers::error::kRecordNotAvailable,
                              std::move(step->stored))) {

@@ -127,5 +127,8 @@ inline constexpr int kShiftEnter = kShift + kEnter;  // 269
 // Parses a key name such as "Enter", "Ctrl+Enter", "Shift+F1", "A", "45" or
 // "RightRelease"; answers -1 for an unknown name.
 int ParseKeyName(const char* name);
+// The key (with Shift where needed) that types the character, or -1 when
+// no key of the runtime's set types it.
+int KeyTyping(unsigned char c);
 
 }  // namespace norvane::ui

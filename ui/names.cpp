@@ -162,6 +162,16 @@ int ParseKeyName(const char* name) {
   return base | modifiers;
 }
 
+int KeyTyping(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return key::kA + (c - 'a');
+  if (c >= 'A' && c <= 'Z') return key::kShift + key::kA + (c - 'A');
+  if (c >= '0' && c <= '9') return key::k0 + (c - '0');
+  if (c == ' ') return key::kSpace;
+  if (c == '\'') return key::kQuote;
+  if (c == '"') return key::kShift + key::kQuote;
+  return -1;
+}
+
 const char* PropertyName(int number) { return NameOf(kProperties, number); }
 
 const char* ButtonName(int value) {

@@ -39,6 +39,12 @@ Window* ProgramState::FindWindow(int id) const {
   return nullptr;
 }
 
+Window* ProgramState::WindowCaptioned(const std::string& caption) const {
+  for (const auto& window : windows)
+    if (!window->closed && window->caption == caption) return window.get();
+  return nullptr;
+}
+
 Window* ProgramState::Frame() const {
   for (const auto& window : windows)
     if (!window->closed && window->kind() == WindowKind::kFrame) return window.get();

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,7 @@ class ProgramState {
   Window* FindWindow(int id) const;
   ProgramThread* FindThread(int number) const;
   Window* ActiveWindow() const { return FindWindow(active_window); }
+  Window* WindowCaptioned(const std::string& caption) const;  // an open window with the caption
   Window* Frame() const;  // the open frame window, if any
   // The frame's toolbar serves every window: a control number that `window`
   // lacks names the frame's toolbar control of that number, if it has one.

@@ -63,6 +63,9 @@ struct WindowDef {
   bool tiled = false;
   // The client area gets scroll bars when its controls reach beyond it.
   bool scroll = false;
+  // With scroll: the top of the client area this high (dialog units) stays
+  // in place, and the controls above it with it; only the rest scrolls.
+  int fixed_top = 0;
   // Menus, menu items, toolbar controls and window controls in declaration
   // order (the window order of the controls).
   std::vector<ControlDef> controls;

@@ -43,6 +43,11 @@ class Cursor {
   virtual int Fetch() = 0;
   // Appends the position of the current row (view_position.h).
   virtual int AppendPosition(std::string& record) = 0;
+  // The same right after a Fetch, when a node may know it from the read.
+  virtual int AppendRowPosition(std::string& record) { return AppendPosition(record); }
+  // Whether the reads below ask their files for the positions of the
+  // records they read, for AppendRowPosition (off: a plain scan pays nothing).
+  virtual void KeepRowPositions(bool) {}
   // Re-reads the row at the position and makes the next fetch continue after
   // it. With `exact`, a row that no longer exists is kRowNotFound; without,
   // the next fetch returns the row that took its place.
@@ -62,6 +67,9 @@ class Cursor {
   virtual bool Owns(const ValueRef& variable) const = 0;
   // Takes a condition that every row must satisfy.
   virtual void AddCondition(ExprTree condition) = 0;
+  // A condition the node's parent tests on every row the node returns; it
+  // outlives the node. A file cursor hands it to its file's driver.
+  virtual void NoteCondition(const ExprNode& condition);
   // Asked for a key range on a field of the node's file; true when taken.
   virtual bool AcceptRange(const RangeCandidate& candidate);
   // How many leading ORDER terms the node delivers in its own order (a
@@ -74,6 +82,7 @@ class Cursor {
   virtual void ForEachFile(const std::function<void(drivers::FileDeclaration&)>& visit) = 0;
 };
 
+inline void Cursor::NoteCondition(const ExprNode&) {}
 inline bool Cursor::AcceptRange(const RangeCandidate&) { return false; }
 inline std::size_t Cursor::DeliverTerms(const std::vector<OrderTerm>&) { return 0; }
 inline bool Cursor::DeliversFoldedTexts() const { return false; }

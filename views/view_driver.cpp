@@ -26,8 +26,9 @@ const drivers::DriverDescriptor& Descriptor() {
       "VIEW",
       {Op::kOPEN, Op::kCLOSE, Op::kSETview, Op::kNEXT, Op::kPREVIOUS, Op::kSKIP, Op::kRECORDSfile,
        Op::kPOSITIONfile, Op::kRESETfile, Op::kREGETfile, Op::kRESETviewfile, Op::kWATCH,
-       Op::kFLUSH, Op::kDELETE, Op::kHOLDfile, Op::kHOLDfilesec, Op::kPUT, Op::kRELEASE,
-       Op::kSET_PROPERTY, Op::kGET_PROPERTY, Op::kNAME, Op::kSEND},
+       Op::kFLUSH, Op::kINVIEW, Op::kENDVIEW, Op::kBUFFER, Op::kDELETE, Op::kHOLDfile,
+       Op::kHOLDfilesec, Op::kPUT, Op::kRELEASE, Op::kSET_PROPERTY, Op::kGET_PROPERTY, Op::kNAME,
+       Op::kSEND},
       {},
       "View",
       ViewEntry};
@@ -36,22 +37,39 @@ const drivers::DriverDescriptor& Descriptor() {
 
 FileDeclaration& Primary(const ViewFile& view) { return *view.declaration().primary.file; }
 
-// INVIEW before a plan-level operation and ENDVIEW after it, on every file of
-// the view; their errors (80 from drivers that do not want them) are ignored.
+// Sends INVIEW or ENDVIEW to every file of the view; their errors (80 from
+// drivers that do not want them) are ignored.
+void TellFiles(const ViewState& state, Op operation) {
+  for (FileDeclaration* file : state.files) CallFile(*file, operation);
+}
+
+// INVIEW before a plan-level operation and ENDVIEW after it, unless the
+// program holds the files in one scope for a series of them (INVIEW on the view).
 class InViewScope {
  public:
-  explicit InViewScope(const ViewState& state) : files_(state.files) {
-    for (FileDeclaration* file : files_) CallFile(*file, Op::kINVIEW);
+  explicit InViewScope(const ViewState& state) : state_(state), own_(state.read_scopes == 0) {
+    if (own_) TellFiles(state_, Op::kINVIEW);
   }
   ~InViewScope() {
-    for (FileDeclaration* file : files_) CallFile(*file, Op::kENDVIEW);
+    if (own_) TellFiles(state_, Op::kENDVIEW);
   }
   InViewScope(const InViewScope&) = delete;
   InViewScope& operator=(const InViewScope&) = delete;
 
  private:
-  const std::vector<FileDeclaration*>& files_;
+  const ViewState& state_;
+  const bool own_;
 };
+
+int BeginReadScope(ViewState& state) {
+  if (state.read_scopes++ == 0) TellFiles(state, Op::kINVIEW);
+  return 0;
+}
+
+int EndReadScope(ViewState& state) {
+  if (state.read_scopes > 0 && --state.read_scopes == 0) TellFiles(state, Op::kENDVIEW);
+  return 0;
+}
 
 std::vector<Value> TermValues(const ViewState& state, std::size_t count) {
   std::vector<Value> values;
@@ -66,6 +84,7 @@ int EnsurePlan(ViewState& state) {
                             state.primary_key, state.plan, state.plan_holds_built_values))
     return error;
   state.rebuild = false;
+  state.row_positions = false;
   state.plan->SetDirection(state.last_direction);
   return 0;
 }
@@ -127,6 +146,18 @@ int FetchRow(ViewState& state, Direction direction) {
   return error;
 }
 
+// NEXT and PREVIOUS; with kReadWithPosition the row's position is the text.
+int Read(ViewState& state, Direction direction, DriverCall& call) {
+  const bool with_position = call.Number(0) == drivers::kReadWithPosition;
+  if (int error = EnsurePlan(state)) return error;
+  if (with_position != state.row_positions) {
+    state.plan->KeepRowPositions(with_position);
+    state.row_positions = with_position;
+  }
+  if (int error = FetchRow(state, direction)) return error;
+  return with_position ? state.plan->AppendRowPosition(call.text) : 0;
+}
+
 int Skip(ViewState& state, std::int64_t count) {
   const Direction direction = count < 0 ? Direction::kBackward : Direction::kForward;
   for (std::int64_t i = 0; i < (count < 0 ? -count : count); ++i) {
@@ -185,6 +216,15 @@ int ResetViewFile(const ViewFile& view, ViewState& state) {
   state.reset_values = TermValues(state, state.order.size());
   if (int error = EnsurePlan(state)) return error;
   state.pending = PendingAction::kResetToRecord;
+  return 0;
+}
+
+// BUFFER(view, page size, ...): the primary file, which the view's reads
+// scan, reads a page of entries ahead after each start (a driver without
+// the option ignores it).
+int SetBuffering(const ViewFile& view, std::int64_t page_size) {
+  if (page_size > 0)
+    CallFile(Primary(view), Op::kSEND, nullptr, "READAHEAD=" + std::to_string(page_size));
   return 0;
 }
 
@@ -290,6 +330,9 @@ class ViewDriver : public drivers::Driver {
   static int Dispatch(Op operation, const ViewFile& view, DriverFileState& file_state,
                       DriverCall& call) {
     if (operation == Op::kCLOSE) {
+      // A scope the program left open ends with the view.
+      ViewState* open = FindThreadViewState(view);
+      if (open && open->read_scopes > 0) TellFiles(*open, Op::kENDVIEW);
       DropThreadViewState(view);
       return 0;
     }
@@ -297,8 +340,8 @@ class ViewDriver : public drivers::Driver {
     switch (operation) {
       case Op::kOPEN: return Open(view, state, file_state);
       case Op::kSETview: return SetView(state, call.Number(0));
-      case Op::kNEXT: return FetchRow(state, Direction::kForward);
-      case Op::kPREVIOUS: return FetchRow(state, Direction::kBackward);
+      case Op::kNEXT: return Read(state, Direction::kForward, call);
+      case Op::kPREVIOUS: return Read(state, Direction::kBackward, call);
       case Op::kSKIP: return Skip(state, call.Number(0));
       case Op::kRECORDSfile: return Records(state, call);
       case Op::kPOSITIONfile: return Position(state, call);
@@ -307,6 +350,9 @@ class ViewDriver : public drivers::Driver {
       case Op::kRESETviewfile: return ResetViewFile(view, state);
       case Op::kWATCH: state.watch_pending = true; return 0;
       case Op::kFLUSH: state.Invalidate(); return 0;
+      case Op::kINVIEW: return BeginReadScope(state);
+      case Op::kENDVIEW: return EndReadScope(state);
+      case Op::kBUFFER: return SetBuffering(view, call.Number(0));
       case Op::kDELETE: case Op::kHOLDfile: case Op::kHOLDfilesec: case Op::kPUT:
       case Op::kRELEASE:
         return Forward(view, operation, call);

@@ -4,6 +4,7 @@
 
 #include "drivers/driver.h"
 #include "drivers/error_state.h"
+#include "drivers/file_statement.h"
 #include "store/key_encoding.h"
 
 namespace norvane::views {
@@ -29,9 +30,11 @@ VarType VarTypeOf(FieldType type) {
 }  // namespace
 
 FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation operation,
-                        const drivers::KeyDeclaration* key, std::string_view text) {
+                        const drivers::KeyDeclaration* key, std::string_view text,
+                        const drivers::RowCondition* kept_rows) {
   drivers::DriverCall call;
   call.key = key;
+  call.kept_rows = kept_rows;
   if (!text.empty() || operation == drivers::Operation::kRESETfile ||
       operation == drivers::Operation::kRESETkey || operation == drivers::Operation::kREGETfile ||
       operation == drivers::Operation::kREGETkey)
@@ -43,9 +46,17 @@ FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation opera
   return outcome;
 }
 
+int ReadRecord(drivers::FileDeclaration& file, drivers::Operation operation, drivers::DriverCall& call,
+               bool with_position) {
+  call.numbers.clear();
+  if (with_position) call.numbers.push_back(drivers::kReadWithPosition);
+  return drivers::RunCall(file, operation, call);
+}
+
 int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,
-                  const drivers::KeyDeclaration* key, std::string_view text) {
-  return CallFile(file, operation, key, text).error;
+                  const drivers::KeyDeclaration* key, std::string_view text,
+                  const drivers::RowCondition* kept_rows) {
+  return CallFile(file, operation, key, text, kept_rows).error;
 }
 
 ValueRef FieldVariable(const drivers::FileDeclaration& file, std::size_t index) {

@@ -10,6 +10,7 @@
 
 #include "drivers/declaration.h"
 #include "drivers/operations.h"
+#include "drivers/row_condition.h"
 #include "expr/value_ref.h"
 
 namespace norvane::views {
@@ -21,11 +22,19 @@ struct FileCallResult {
 };
 
 // Calls the file's driver; the error is the code the call posted (0 for none).
+// `kept_rows` goes with the start of a sequence (drivers/row_condition.h).
 FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation operation,
                         const drivers::KeyDeclaration* key = nullptr,
-                        std::string_view text = {});
+                        std::string_view text = {},
+                        const drivers::RowCondition* kept_rows = nullptr);
 int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,
-                  const drivers::KeyDeclaration* key = nullptr, std::string_view text = {});
+                  const drivers::KeyDeclaration* key = nullptr, std::string_view text = {},
+                  const drivers::RowCondition* kept_rows = nullptr);
+// NEXT or PREVIOUS through a call the caller keeps; the error. With
+// `with_position` the driver is asked for the position of the record read
+// (drivers::kReadWithPosition): the call's text, empty when it gives none.
+int ReadRecord(drivers::FileDeclaration& file, drivers::Operation operation, drivers::DriverCall& call,
+               bool with_position);
 
 // Field `index` (from 0) of the record buffer as a variable.
 ValueRef FieldVariable(const drivers::FileDeclaration& file, std::size_t index);

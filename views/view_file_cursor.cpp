@@ -9,6 +9,7 @@ using drivers::Operation;
 FileCursor::FileCursor(drivers::FileDeclaration& file, const Projection& projection, bool may_sort)
     : file_(file),
       no_memos_(!file.memos.empty() && !projection.all && projection.memos.empty()),
+      kept_(file),
       may_sort_(may_sort) {}
 
 void FileCursor::UseKey(std::size_t index) {
@@ -22,27 +23,34 @@ void FileCursor::Restart() {
 }
 
 int FileCursor::SetKeyAt() {
-  return CallFileError(file_, Operation::kSETkeykey, key_);
+  read_position_ = false;
+  return CallFileError(file_, Operation::kSETkeykey, key_, {}, kept_rows_);
 }
 
 int FileCursor::Start() {
   restart_pending_ = false;
   repositioned_ = false;
+  read_position_ = false;
   if (sorted_) return sorted_->Start(direction_ == Direction::kBackward);
-  if (!key_) return CallFileError(file_, Operation::kSETfile);
+  KeepRows();
+  if (!key_) return CallFileError(file_, Operation::kSETfile, nullptr, {}, kept_rows_);
   range_->Evaluate();
   // A scan that starts at its range's start needs no second start.
-  repositioned_ = range_->SetStart(KeyBackward());
+  repositioned_ = !RangeByDriver() && range_->SetStart(KeyBackward());
   if (repositioned_) return SetKeyAt();
-  return CallFileError(file_, Operation::kSETkey, key_);
+  return CallFileError(file_, Operation::kSETkey, key_, {}, kept_rows_);
 }
+
+void FileCursor::KeepRows() { kept_rows_ = kept_.Evaluate(); }
 
 int FileCursor::ReadOne() {
   if (no_memos_) {
     if (int error = CallFileError(file_, Operation::kNOMEMO)) return error;
   }
   const bool backward = key_ ? KeyBackward() : direction_ == Direction::kBackward;
-  return CallFileError(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT);
+  const int error = ReadRecord(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT, read_, keep_positions_);
+  read_position_ = error == 0 && !read_.text.empty();
+  return error;
 }
 
 int FileCursor::Fetch() {
@@ -56,7 +64,7 @@ int FileCursor::Fetch() {
     } else if (int error = ReadOne()) {
       return error;
     }
-    if (!range_ || range_->empty()) return 0;
+    if (!range_ || range_->empty() || RangeByDriver()) return 0;
     switch (range_->Locate(KeyBackward())) {
       case KeyRange::Place::kInside:
         return 0;
@@ -83,6 +91,13 @@ int FileCursor::AppendPosition(std::string& record) {
   return 0;
 }
 
+// Right after a fetch the read's own answer serves, when the driver gave one.
+int FileCursor::AppendRowPosition(std::string& record) {
+  if (sorted_ || !read_position_) return AppendPosition(record);
+  AppendFilePosition(record, read_.text);
+  return 0;
+}
+
 int FileCursor::ResetTo(PositionReader& position, bool exact) {
   if (sorted_) {
     restart_pending_ = false;
@@ -93,13 +108,15 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
   restart_pending_ = false;
   repositioned_ = true;
   row_pending_ = false;
-  const int reset = key_ ? CallFileError(file_, Operation::kRESETkey, key_, saved)
-                         : CallFileError(file_, Operation::kRESETfile, nullptr, saved);
+  read_position_ = false;
+  KeepRows();
+  const int reset = key_ ? CallFileError(file_, Operation::kRESETkey, key_, saved, kept_rows_)
+                         : CallFileError(file_, Operation::kRESETfile, nullptr, saved, kept_rows_);
   if (reset) return reset;
   if (int error = ReadOne()) return error;
   if (range_) range_->Evaluate();
   std::string now;
-  if (int error = AppendPosition(now)) return error;
+  if (int error = AppendRowPosition(now)) return error;
   PositionReader reader(now);
   std::string_view read;
   reader.ReadFilePosition(read);
@@ -113,6 +130,7 @@ int FileCursor::Reread(PositionReader& position) {
   if (sorted_) return sorted_->ResetTo(position, false);
   std::string_view saved;
   if (int error = position.ReadFilePosition(saved)) return error;
+  read_position_ = false;
   if (no_memos_) {
     if (int error = CallFileError(file_, Operation::kNOMEMO)) return error;
   }
@@ -132,6 +150,8 @@ int FileCursor::PositionByValues(const std::vector<Value>& values) {
   if (!key_ || values.empty()) return 0;
   restart_pending_ = false;
   repositioned_ = false;
+  read_position_ = false;
+  KeepRows();
   range_->Evaluate();
   range_->SetValues(values, KeyBackward());
   return SetKeyAt();

@@ -14,6 +14,7 @@ void FilterCursor::AddCondition(ExprTree condition) {
   }
   const OwnsVariable in_file = [this](const ValueRef& variable) { return child_->Owns(variable); };
   if (auto candidate = FindRangeCandidate(*condition, in_file)) child_->AcceptRange(*candidate);
+  child_->NoteCondition(*condition);
   conditions_.push_back(std::move(condition));
 }
 

@@ -38,9 +38,14 @@ void ViewState::StartAfresh() {
   pending = PendingAction::kRestart;
 }
 
-ViewState& ThreadViewState(const ViewFile& view) {
+ViewState* FindThreadViewState(const ViewFile& view) {
   for (auto& state : thread_states)
-    if (IsStateOf(*state, view)) return *state;
+    if (IsStateOf(*state, view)) return state.get();
+  return nullptr;
+}
+
+ViewState& ThreadViewState(const ViewFile& view) {
+  if (ViewState* found = FindThreadViewState(view)) return *found;
   auto state = std::make_unique<ViewState>();
   state->view = &view;
   state->serial = view.serial();

@@ -38,6 +38,8 @@ struct ViewState {
   bool rebuild = true;
   bool plan_holds_built_values = true;  // view_plan.h
   bool watch_pending = false;
+  int read_scopes = 0;  // INVIEWs on the view not yet ended
+  bool row_positions = false;  // the plan's reads ask for their positions (Cursor::KeepRowPositions)
   Direction last_direction = Direction::kForward;
 
   // Replaces the order (the plan, which refers to the old terms, goes first);
@@ -52,6 +54,8 @@ struct ViewState {
 
 // This thread's state of the view, created on first use.
 ViewState& ThreadViewState(const ViewFile& view);
+// This thread's state of the view; none before its first use.
+ViewState* FindThreadViewState(const ViewFile& view);
 // Destroys this thread's state of the view (its plan and temporary files with it).
 void DropThreadViewState(const ViewFile& view);
 

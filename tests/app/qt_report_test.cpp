@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <chrono>
@@ -40,11 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-ui::Window* WindowCaptioned(const std::string& caption) {
-  for (const auto& window : ui::ProgramState::Get().windows)
-    if (!window->closed && window->caption == caption) return window.get();
-  return nullptr;
-}
+ui::Window* WindowCaptioned(const std::string& caption) { return ui::ProgramState::Get().WindowCaptioned(caption); }
 
 // Lets the other threads and the screen work (the lock given up) until
 // `done` holds; false after twenty seconds.
@@ -79,6 +76,13 @@ std::string Text(const std::string& command) {
     pclose(pipe);
   }
   return text;
+}
+
+// Where the preview's "Print" button is in its window; (-1, -1) when not shown.
+QPoint PrintButtonAt(QWidget* window) {
+  for (auto* button : window->findChildren<QPushButton*>())
+    if (button->text() == QStringLiteral("&Print") && button->isVisible()) return button->mapTo(window, QPoint(0, 0));
+  return QPoint(-1, -1);
 }
 
 // The people lines of a PDF's text ("id first last gender"), in order.
@@ -150,7 +154,7 @@ TEST_F(QtReport, ProgressWindowMidRunAndCancel) {
   std::string percent_text, pause_text;
   bool closed = false;
   ui::RunProgram(backend_, [&] {
-    StartWith(300000);
+    StartWith(testing::kPeopleForSeveralSlices);
     ui::StartThread(RunReportById, 50000);
     if (ui::Window* progress = Shown("Progress...")) {
       ui::input::Press(*progress, choices_window::kPause);  // "Go"
@@ -190,10 +194,11 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
                     zoom100_end = build + "/preview_100_scrolled.png",
                     zoom50 = build + "/preview_50.png", tiled = build + "/preview_tiled.png";
   for (const std::string& shot : {progress_shot, zoom100, zoom100_end, zoom50, tiled}) fs::remove(shot);
-  const fs::path pdf = dir.path() / "people.pdf";
+  const fs::path pdf = dir.path() / "people.pdf", numbered_pdf = dir.path() / "numbered.pdf";
   int progress_seen = -1;
   std::string tile_status;
   int scroll_range = 0;
+  QPoint print_button_at[2];
   ui::qt::QtBackend backend;
   ui::SetPrinterSystem(std::make_unique<ui::qt::QtPrinterSystem>());
   ui::RunProgram(backend, [&] {
@@ -212,13 +217,16 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
     if (ui::Window* window = Shown(framework::kPreviewCaption)) {
       Shown(framework::kPreviewCaption);
       backend.SaveScreenshot(zoom100);
-      // The page is taller than the window: scrolled to its bottom.
+      // The page is taller than the window: scrolled to its bottom, the
+      // buttons above the page stay where they are.
       backend.OnScreen([&] {
         for (QWidget* widget : QApplication::allWidgets())
           if (auto* area = qobject_cast<QScrollArea*>(widget);
               area && area->window()->windowTitle() == QString::fromUtf8(framework::kPreviewCaption)) {
+            print_button_at[0] = PrintButtonAt(area->window());
             scroll_range = area->verticalScrollBar()->maximum();
             area->verticalScrollBar()->setValue(scroll_range);
+            print_button_at[1] = PrintButtonAt(area->window());
           }
       });
       backend.SaveScreenshot(zoom100_end);
@@ -234,6 +242,13 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
     WaitUntil([&] { return WindowCaptioned(framework::kPreviewCaption) == nullptr; });
     WaitUntil([&] { return progress->Find(choices_window::kPause)->text == "Go"; });
     progress_seen = progress->Find(progress_window::kThermometer)->progress;
+    // A "2 Pass" run to a second file: the counting pass, then the printing pass.
+    ui::Printer().output_file = numbered_pdf.string();
+    ui::input::ClickRow(*progress, choices_window::kLayout, 2, 1, ui::key::kLeftPress);
+    ui::input::Press(*progress, choices_window::kPause);  // "Go"
+    if (ui::Window* window = Shown(framework::kPreviewCaption)) ui::input::Press(*window, framework::preview::kPrint);
+    WaitUntil([&] { return WindowCaptioned(framework::kPreviewCaption) == nullptr; });
+    WaitUntil([&] { return progress->Find(choices_window::kPause)->text == "Go"; });
     ui::input::Press(*progress, choices_window::kCancel);
     ui::WaitForStartedThreads();
     ShutDown();
@@ -243,6 +258,8 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   EXPECT_EQ(progress_seen, 0);  // cleared for the next run
   EXPECT_EQ(tile_status, "Page 1-4 of 5");
   EXPECT_GT(scroll_range, 0);
+  EXPECT_EQ(print_button_at[0], print_button_at[1]);
+  EXPECT_NE(print_button_at[0], QPoint(-1, -1));
   for (const std::string& shot : {progress_shot, zoom100, zoom100_end, zoom50, tiled}) {
     QImage picture(QString::fromStdString(shot));
     EXPECT_FALSE(picture.isNull()) << shot;
@@ -259,6 +276,20 @@ TEST(ReportOnQt, NewStyleReportPreviewAtThreeZoomsAndItsPdf) {
   }
   EXPECT_EQ(last_names.size(), 200u);
   EXPECT_TRUE(std::is_sorted(last_names.begin(), last_names.end()));
+  // "2 Pass": the same people in the same order, each "n Of 200".
+  std::vector<std::string> numbered_names, numbers;
+  std::stringstream numbered(Text("pdftotext -layout " + numbered_pdf.string() + " -"));
+  for (std::string line; std::getline(numbered, line);) {
+    std::stringstream words(line);
+    std::string first, last, gender, number, of, total;
+    if (!(words >> first >> last >> gender >> number >> of >> total) || of != "Of") continue;
+    numbered_names.push_back(last);
+    numbers.push_back(number + " " + total);
+  }
+  EXPECT_EQ(numbered_names, last_names);
+  ASSERT_EQ(numbers.size(), 200u);
+  EXPECT_EQ(numbers.front(), "1 200");
+  EXPECT_EQ(numbers.back(), "200 200");
 }
 
 }  // namespace

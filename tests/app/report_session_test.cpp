@@ -96,13 +96,18 @@ TEST(ReportSession, TheReportByLastNameFromTheMenuPrintsEveryoneInLastNameOrder)
 }
 
 // The browse's Print button: the report runs on the browse's thread, the
-// browse waits and works on afterwards.
+// browse waits (a key pressed in it meanwhile does nothing) and works on
+// afterwards.
 const char* const kFromBrowse = R"(wait window "Application"
 menu "&Browse" "Browse the people file"
 wait window "Browse the people File"
 expect row 1 1 3 "Nelson"
 press "&Print"
 wait window "Print Preview"
+activate "Browse the people File"
+key Down 1
+expect selected 1 1
+activate "Print Preview"
 press "&Print"
 wait closed "Print Preview"
 wait closed "Progress..."
@@ -124,6 +129,32 @@ TEST(ReportSession, ThePrintButtonOfTheBrowsePrintsOnlyTheSelectedLastName) {
                                         lines.end() - std::min<std::size_t>(1, lines.size()));
   EXPECT_EQ(people, (std::vector<std::string>{"1", "Jessica", "Nelson", "F", "3", "George", "Nelson", "M", "23",
                                               "James", "Nelson", "M"}));
+}
+
+// A report started from the menu runs on a thread of its own: while its
+// preview is open, the browse answers keys.
+TEST(ReportSession, TheBrowseWorksWhileAReportFromTheMenuIsOpen) {
+  TempDir dir;
+  WritePeople(dir.path());
+  RunSession(dir.path(), R"(wait window "Application"
+menu "&Browse" "Browse the people file"
+wait window "Browse the people File"
+menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
+wait window "Print Preview"
+activate "Browse the people File"
+key Down 1
+expect selected 1 2
+activate "Print Preview"
+menu "&File" "E&xit"
+wait closed "Print Preview"
+wait closed "Progress..."
+activate "Browse the people File"
+close
+wait closed "Browse the people File"
+menu "&File" "E&xit"
+wait closed "Application"
+)");
+  EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
 }
 
 // ---- New Style Report -------------------------------------------------------------------------
@@ -196,6 +227,13 @@ expect text 8 "Go"
 
 const char* const kCloseNewStyle = R"(press "Cancel"
 wait closed "Progress..."
+menu "&File" "E&xit"
+wait closed "Application"
+)";
+
+// The progress window closes and the frame, active again, ends the program.
+const char* const kProgressClosedThenExit = R"(wait closed "Progress..."
+wait window "Application"
 menu "&File" "E&xit"
 wait closed "Application"
 )";
@@ -292,24 +330,25 @@ wait closed "Application"
   EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
 
-// "Cancel" between two time slices of a run: the window closes, nothing is
-// printed and the run's page files are gone. The file is large enough for
-// a run of several slices (a slice takes half a second to a second).
-TEST(ReportSession, CancelDuringARunOfNewStyleReportPrintsNothing) {
+// Pause, "Restart" and "Cancel" between the time slices of a run: the
+// window closes, nothing is printed and the run's page files are gone. The
+// file is large enough for a run of several slices.
+TEST(ReportSession, PauseAndCancelDuringARunOfNewStyleReport) {
   TempDir dir;
-  ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 300000));
+  ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", testing::kPeopleForSeveralSlices));
   std::string script = kOpenNewStyle;
   script += R"(press "Go"
 wait progress 3
-expect text 8 "Pause"
-press "Cancel"
-wait closed "Progress..."
+press "Pause"
+expect text 8 "Restart"
 release timers
-wait window "Application"
-menu "&File" "E&xit"
-wait closed "Application"
+press "Restart"
+expect text 8 "Pause"
+wait progress 3
+press "Cancel"
+release timers
 )";
-  RunSession(dir.path(), script);
+  RunSession(dir.path(), script + kProgressClosedThenExit);
   EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
   EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
@@ -318,14 +357,7 @@ wait closed "Application"
 TEST(ReportSession, EscClosesNewStyleReport) {
   TempDir dir;
   WritePeople(dir.path());
-  std::string script = kOpenNewStyle;
-  script += R"(key Esc
-wait closed "Progress..."
-wait window "Application"
-menu "&File" "E&xit"
-wait closed "Application"
-)";
-  RunSession(dir.path(), script);
+  RunSession(dir.path(), std::string(kOpenNewStyle) + "key Esc\n" + kProgressClosedThenExit);
   EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
 }
 

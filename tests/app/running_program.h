@@ -100,6 +100,15 @@ class RunningProgram {
 };
 
 // A people file of `count` generated people made by keel.
+// People enough for a report run of several time slices (a slice takes half
+// a second to a second of work); the sanitizer build reads and prints some
+// fifty times slower, and generates the people as slowly.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kPeopleForSeveralSlices = 20000;
+#else
+inline constexpr int kPeopleForSeveralSlices = 300000;
+#endif
+
 inline bool GeneratePeople(const fs::path& file, int count) {
   const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
   return std::system((keel + " gen-people " + file.string() + " " + std::to_string(count) + " > /dev/null").c_str()) == 0;

@@ -121,6 +121,14 @@ TEST(ValueRefTest, AssignFromConvertsByTheSourceClass) {
   double real = 0;
   ValueRef::Of(real).AssignFrom(label);
   EXPECT_DOUBLE_EQ(real, 1234.5678);
+  // Texts of the same length are copied; of another length cut or padded.
+  char same[12], shorter[4], longer[14];
+  ValueRef(VarType::kString, same, sizeof same).AssignFrom(label);
+  ValueRef(VarType::kString, shorter, sizeof shorter).AssignFrom(label);
+  ValueRef(VarType::kString, longer, sizeof longer).AssignFrom(label);
+  EXPECT_EQ(std::string(same, sizeof same), "1234.5678   ");
+  EXPECT_EQ(std::string(shorter, sizeof shorter), "1234");
+  EXPECT_EQ(std::string(longer, sizeof longer), "1234.5678     ");
 }
 
 TEST(ValueRefTest, NullReferenceReadsAsNothing) {

@@ -23,8 +23,9 @@ class PrivateServer {
     return {};
   }
 
-  // Starts the server; false (with `failure` set) when it could not.
-  bool Start(std::string& failure) {
+  // Starts the server with settings of its own added ("-c name=value ...");
+  // false (with `failure` set) when it could not.
+  bool Start(std::string& failure, const std::string& settings = "") {
     bin_ = BinaryDirectory();
     char pattern[] = "/tmp/server-test-XXXXXX";
     if (bin_.empty() || !mkdtemp(pattern)) {
@@ -41,7 +42,7 @@ class PrivateServer {
       return Failed("initdb", failure);
     }
     if (!Run("pg_ctl -D '" + dir_ + "/data' -w -l '" + dir_ + "/server.log' -o \"-c listen_addresses='' -k '" +
-             dir_ + "' -c fsync=off -c shared_buffers=16MB -c max_connections=20\" start > /dev/null")) {
+             dir_ + "' -c fsync=off -c shared_buffers=16MB -c max_connections=20 " + settings + "\" start > /dev/null")) {
       return Failed("pg_ctl start", failure);
     }
     started_ = true;
@@ -59,6 +60,8 @@ class PrivateServer {
   }
 
   std::string conninfo() const { return "host=" + dir_ + " dbname=postgres user=norvane"; }
+  // The server's log file.
+  std::string log_path() const { return dir_ + "/server.log"; }
 
  private:
   bool Run(const std::string& command) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,8 @@ class ServerSession : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string failure;
-    if (!server_.Start(failure)) {
+    // Every statement goes to the log, with its parameters apart.
+    if (!server_.Start(failure, "-c log_statement=all")) {
       if (testing::PrivateServer::BinaryDirectory().empty()) GTEST_SKIP() << failure;
       FAIL() << failure;
     }
@@ -145,6 +147,60 @@ TEST_F(ServerSession, TheBrowseWorksOnTheServerAndTheFileMovesBackWhole) {
   EXPECT_NE(dump.find("Jessica"), std::string::npos) << dump;
 }
 
+// Expects every line of the server's log that holds `text` to list a
+// statement's parameters (the text was a value, never SQL); their number.
+int ExpectOnlyAsParameter(const std::string& log, const std::string& text) {
+  std::istringstream lines(log);
+  std::string line;
+  int found = 0;
+  while (std::getline(lines, line)) {
+    if (line.find(text) == std::string::npos) continue;
+    EXPECT_NE(line.find("DETAIL:  parameters:"), std::string::npos) << line;
+    ++found;
+  }
+  return found;
+}
+
+// Quotes and SQL typed key by key into the last-name locator, then a query
+// value with quotes, a semicolon and a statement: nobody is found, every
+// text reaches the server as a parameter only, and the table is whole.
+// (The locator takes letters, digits, blanks and quotes; a semicolon has no
+// typing key, so it comes through the query's entry.)
+TEST_F(ServerSession, LocatorAndQueryTextsThatReadAsSqlAreOnlyValues) {
+  MoveUpGeneratedPeople();
+  std::string script = std::string(kOpenBrowse) + R"(tab 5 2
+key Home 1
+expect rows 1 9
+keys "x' OR 'Q' LIKE 'Q" 1
+expect rows 1 0
+)";
+  for (int i = 0; i < 18; ++i) script += "key Backspace 1\n";
+  script += R"(expect rows 1 9
+expect row 1 1 3 "Austin"
+press "&Query"
+wait window "Query by Example Settings"
+tab 1 2
+press 1023
+expect text 1023 "="
+type 1022 "x'); DROP TABLE \"PEOPLE\";--"
+press "&OK"
+wait closed "Query by Example Settings"
+expect rows 1 0
+)";
+  RunningProgram program = Start(script + kCloseAll);
+  ASSERT_TRUE(program.started());
+  EXPECT_EQ(program.Wait(), 0) << program.output();
+
+  const std::string log = framework::testing::ReadFile(server_.log_path());
+  // The locator's text positions the view in the last-name key: it goes,
+  // upper-cased, as the start value (its quotes doubled in the log).
+  EXPECT_GT(ExpectOnlyAsParameter(log, "'X'' OR ''Q'' LIKE ''Q'"), 0);
+  EXPECT_GT(ExpectOnlyAsParameter(log, "\"PEOPLE\";--"), 0);
+  ASSERT_EQ(RunKeel(dir_.path(), "server-copy '" + Store().string() + "' '" + server_.conninfo() + "' --back"), 0)
+      << framework::testing::ReadFile(dir_.path() / "keel.txt");
+  EXPECT_NE(framework::testing::ReadFile(dir_.path() / "keel.txt").find("30 records copied"), std::string::npos);
+}
+
 using Row = std::vector<std::string>;
 
 // The six people of app::testing::WriteSixPeople as the export writes them.
@@ -249,6 +305,36 @@ wait closed "Application"
   const std::string from_server = print("server.log");
   EXPECT_NE(from_store.find("Austin"), std::string::npos) << from_store;
   EXPECT_EQ(from_server, from_store);
+}
+
+}  // namespace
+}  // namespace norvane::server
+
+namespace norvane::server {
+namespace {
+
+// A driver name in [Data] that the program does not have is an error the
+// user sees when the people file is first opened, never a silent fall back
+// on the store file.
+TEST(UnknownDataDriver, OpeningThePeopleFileSaysWhichDriverIsUnknown) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "config" / "norvane");
+  std::ofstream(dir.path() / "config" / "norvane" / "norvane.INI") << "[Data]\nDriver=SERVR\n";
+  // The message is fatal: the program ends with it, and with it the script,
+  // so the script leaves a file behind once it has seen the message.
+  std::ofstream(dir.path() / "session.txt")
+      << "wait window \"Application\"\n"
+         "menu \"&Browse\" \"Browse the people file\"\n"
+         "expect message \"File people could not be opened.  Error: The [Data] section of norvane.INI names "
+         "the driver SERVR, which is not one of KEELBASE, SERVER (0).  Press OK to end this application\"\n"
+         "signal \"message-seen\"\n"
+         "answer \"OK\"\n";
+  RunningProgram program(dir.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir.path() / "session.txt").string()},
+                                      {"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
+  ASSERT_TRUE(program.started());
+  program.Wait();
+  EXPECT_TRUE(fs::exists(dir.path() / "message-seen")) << program.output();
+  EXPECT_FALSE(fs::exists(dir.path() / "PEOPLE.KBF"));
 }
 
 }  // namespace

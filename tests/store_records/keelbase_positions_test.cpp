@@ -93,6 +93,38 @@ TEST_F(KeelbasePositionsTest, PositionsAfterReadsInKeyOrderMatchDirectReads) {
   EXPECT_EQ(after_put, direct_position(id, kKeyLast));
 }
 
+// NEXT and PREVIOUS asked for their position answer what POSITION in the
+// order read gives right after, with a long first run read ahead or not.
+TEST_F(KeelbasePositionsTest, ReadsWithPositionAnswerThePositionOfTheirOrder) {
+  AddFive();
+  struct OrderCase {
+    int key;  // -1: record-number order
+    Operation read;
+  };
+  const OrderCase cases[] = {{-1, Operation::kNEXT},      {-1, Operation::kPREVIOUS},
+                             {kKeyId, Operation::kNEXT},  {kKeyId, Operation::kPREVIOUS},
+                             {kKeyLast, Operation::kNEXT}, {kKeyLast, Operation::kPREVIOUS}};
+  for (const char* read_ahead : {"READAHEAD=1", "READAHEAD=20"}) {
+    Run(Operation::kSEND, {}, {read_ahead});
+    for (const OrderCase& c : cases) {
+      SCOPED_TRACE(std::string(read_ahead) + " key " + std::to_string(c.key));
+      if (c.key < 0) Run(Operation::kSETfile); else RunKey(Operation::kSETkey, c.key);
+      std::vector<std::int32_t> ids;
+      for (Run(c.read, {drivers::kReadWithPosition}); error() == 0; Run(c.read, {drivers::kReadWithPosition})) {
+        const std::string answered = text();
+        ids.push_back(record_.id);
+        if (c.key < 0) Run(Operation::kPOSITIONfile); else RunKey(Operation::kPOSITIONkey, c.key);
+        EXPECT_EQ(answered, text()) << record_.id;
+      }
+      EXPECT_EQ(ids.size(), 5u);
+    }
+  }
+  Run(Operation::kSEND, {}, {"readahead=0"});
+  EXPECT_EQ(text(), "1");
+  Run(Operation::kSEND, {}, {"READAHEAD"});
+  EXPECT_EQ(text(), "1");
+}
+
 TEST_F(KeelbasePositionsTest, SkipAndTheEndsOfASequence) {
   AddFive();
   RunKey(Operation::kSETkey, kKeyId);

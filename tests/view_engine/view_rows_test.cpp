@@ -398,6 +398,36 @@ TEST_F(ViewRowsTest, ResetContinuesAfterThePositionAndRegetReadsItAgain) {
   }
 }
 
+// A page read: one INVIEW/ENDVIEW on the file for the whole series, and
+// each read answering the position that POSITION gives for its row, in
+// either direction and through the file's own order, its keys and sorts.
+TEST_F(ViewRowsTest, PageReadsShareOneScopeAndAnswerTheirRowsPositions) {
+  for (const char* order : kPositionOrders) {
+    SCOPED_TRACE(order);
+    OpenView("PEO:Gender = 'F'", order);
+    std::map<Operation, int>& counts = OperationCounts(people_->file());
+    const int scopes = counts[Operation::kINVIEW], ends = counts[Operation::kENDVIEW];
+    Call(*view_, Operation::kINVIEW);
+    for (const Operation direction : {Operation::kNEXT, Operation::kNEXT, Operation::kPREVIOUS}) {
+      for (int row = 0; row < 25; ++row) {
+        std::string answered, position;
+        Call(*view_, direction, {drivers::kReadWithPosition}, {}, &answered);
+        ASSERT_EQ(error(), 0);
+        Call(*view_, Operation::kPOSITIONfile, {}, {}, &position);
+        ASSERT_EQ(answered, position) << row;
+      }
+    }
+    EXPECT_EQ(counts[Operation::kINVIEW], scopes + 1);
+    EXPECT_EQ(counts[Operation::kENDVIEW], ends);
+    Call(*view_, Operation::kENDVIEW);
+    EXPECT_EQ(counts[Operation::kENDVIEW], ends + 1);
+    // A scope left open ends with the view.
+    Call(*view_, Operation::kINVIEW);
+    Call(*view_, Operation::kCLOSE);
+    EXPECT_EQ(counts[Operation::kENDVIEW], ends + 2);
+  }
+}
+
 TEST_F(ViewRowsTest, ResetToTheFileContinuesAfterItsRecord) {
   for (const char* order : kPositionOrders) {
     SCOPED_TRACE(order);

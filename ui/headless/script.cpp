@@ -108,6 +108,7 @@ class Runner {
     if (command == "drag") return input::DragThumb(window, ControlOf(window, Word(1)).control.number(), Number(2));
     if (command == "toggle") return input::Toggle(window, ControlOf(window, Word(1)).control.number());
     if (command == "key") return PressKey(window);
+    if (command == "keys") return PressKeys(window);
     if (command == "row") return ClickRow(window);
     if (command == "tab") return input::ChooseTab(window, ControlOf(window, Word(1)).control.number(), Number(2));
     if (command == "focus") return input::Focus(window, ControlOf(window, Word(1)).control.number());
@@ -148,11 +149,7 @@ class Runner {
     }
   }
 
-  Window* FindCaption(const std::string& caption) const {
-    for (const auto& window : state_.windows)
-      if (!window->closed && window->caption == caption) return window.get();
-    return nullptr;
-  }
+  Window* FindCaption(const std::string& caption) const { return state_.WindowCaptioned(caption); }
 
   Window& WindowWithCaption(const std::string& caption) const {
     Window* window = FindCaption(caption);
@@ -266,6 +263,15 @@ class Runner {
     int control = words_.size() > 2 ? ControlOf(window, Word(2)).control.number() : window.focus;
     int key_char = keycode < 128 && std::isprint(keycode) ? keycode : 0;
     input::Key(window, control, keycode, key_char);
+  }
+
+  void PressKeys(Window& window) {
+    int control = words_.size() > 2 ? ControlOf(window, Word(2)).control.number() : window.focus;
+    for (char c : Word(1)) {
+      const int keycode = KeyTyping(static_cast<unsigned char>(c));
+      if (keycode < 0) throw ScriptError(std::string("no key types '") + c + "'");
+      input::Key(window, control, keycode, static_cast<unsigned char>(c));
+    }
   }
 
   void ClickRow(Window& window) {

@@ -31,6 +31,8 @@
 //   toggle <control>              click a check box or a radio
 //   key <key> [<control>]         press a key ("Enter", "Ctrl+Enter", "Insert", "A", "45")
 //                                 in the control (default: the one with the focus)
+//   keys "text" [<control>]       press the keys that type the text, one by one: letters
+//                                 (Shift for capitals), digits, Space, the quote key (Shift: ")
 //   row <list> <n> [left|double|right] [<column>]
 //                                 click (double-click, right-click) row n of a list, at a column (1)
 //   tab <sheet> <n>               choose tab n of a sheet

@@ -124,6 +124,13 @@ void QtWindow::BuildWindow(Window& model, QMdiArea* area) {
     layout->addWidget(toolbar_);
   }
   QSize size(units_.X(model.width), units_.Y(model.height));
+  if (model.def().scroll && model.def().fixed_top > 0) {
+    head_units_ = model.def().fixed_top;
+    head_ = new Canvas(QSize(size.width(), units_.Y(head_units_)));
+    head_->setFixedHeight(units_.Y(head_units_));
+    layout->addWidget(head_);
+    size.setHeight(std::max(1, size.height() - units_.Y(head_units_)));
+  }
   canvas_ = new Canvas(size);
   if (model.def().scroll) {
     scroller_ = new QScrollArea;
@@ -172,14 +179,25 @@ void QtWindow::BuildWindow(Window& model, QMdiArea* area) {
 }
 
 // The widget whose size is the window's client area: the canvas, or the
-// visible part of it when it scrolls.
+// visible part of it when it scrolls (below the fixed top, if any).
 QWidget* QtWindow::Client() const { return scroller_ ? scroller_->viewport() : canvas_.data(); }
+
+QSize QtWindow::ClientSize() const { return Client()->size() + QSize(0, head_ ? head_->height() : 0); }
+
+void QtWindow::SetFixedClientSize(QSize size) {
+  Client()->setFixedSize(size - QSize(0, head_ ? head_->height() : 0));
+}
+
+// A control above the fixed top lies on it; the others on the canvas.
+QWidget* QtWindow::CanvasFor(const Control& control) const {
+  return head_ && control.y < head_units_ ? head_.data() : canvas_.data();
+}
 
 // A scrolling canvas is at least as large as its controls reach, so the scroll
 // bars cover all of them.
 void QtWindow::FitCanvasToControls(const Window& model) {
   if (!scroller_) return;
-  QSize reach(units_.X(model.min_width), units_.Y(model.min_height));
+  QSize reach(units_.X(model.min_width), units_.Y(model.min_height - head_units_));
   for (const auto& [number, item] : items_)
     if (item.widget && item.widget->parentWidget() == canvas_ && !item.widget->isHidden())
       reach = reach.expandedTo(QSize(item.widget->geometry().right() + 1, item.widget->geometry().bottom() + 1));
@@ -190,9 +208,10 @@ void QtWindow::WatchGeometry(QWidget* client) {
   int id = id_;
   QtBackend* backend = &backend_;
   DialogUnits units = units_;
-  new Watcher(client, [backend, id, units, client](QEvent* event) {
+  const int above = head_ ? head_->height() : 0;
+  new Watcher(client, [backend, id, units, client, above](QEvent* event) {
     if (event->type() == QEvent::Resize) {
-      QSize size = client->size();
+      QSize size = client->size() + QSize(0, above);
       backend->Input(id, [&](Window& window) {
         input::Resized(window, units.UnitsX(size.width()), units.UnitsY(size.height()));
       });
@@ -267,12 +286,14 @@ void QtWindow::BuildControls(Window& model) {
   window_revision_ = 0;
 }
 
-WidgetPlace QtWindow::PlaceFor(Window& model) const { return {{&backend_, id_}, canvas_, units_, model}; }
+WidgetPlace QtWindow::PlaceFor(Window& model, const Control& control) const {
+  return {{&backend_, id_}, CanvasFor(control), units_, model};
+}
 
 QWidget* QtWindow::MakeWidget(Window& model, Control& control, ControlItem& item) {
   const WidgetKind* kind = WidgetKindOf(control.type());
   if (control.in_toolbar || !kind) return nullptr;  // toolbar buttons are made with the toolbar
-  QWidget* widget = kind->Make(PlaceFor(model), control, item);
+  QWidget* widget = kind->Make(PlaceFor(model, control), control, item);
   QtBackend* backend = &backend_;
   int id = id_;
   int number = control.number();
@@ -298,12 +319,21 @@ QWidget* QtWindow::MakeWidget(Window& model, Control& control, ControlItem& item
 }
 
 void QtWindow::Place(Control& control, QWidget* widget, QScrollBar* thumb) {
+  // A control that moved across the fixed top changes canvas.
+  QWidget* canvas = CanvasFor(control);
+  for (QWidget* part : {widget, static_cast<QWidget*>(thumb)}) {
+    if (!part || part->parentWidget() == canvas) continue;
+    const bool shown = !part->isHidden();
+    part->setParent(canvas);
+    part->setVisible(shown);
+  }
   QSize natural = widget->sizeHint();
   int width = control.width > 0 ? units_.X(control.width) : natural.width();
   int height = control.height > 0 ? units_.Y(control.height) : natural.height();
   int thumb_width = thumb && !thumb->isHidden() ? thumb->sizeHint().width() : 0;
-  widget->setGeometry(units_.X(control.x), units_.Y(control.y), std::max(1, width - thumb_width), height);
-  if (thumb) thumb->setGeometry(units_.X(control.x) + width - thumb_width, units_.Y(control.y), thumb_width, height);
+  const int y = units_.Y(control.y - (canvas == canvas_ ? head_units_ : 0));
+  widget->setGeometry(units_.X(control.x), y, std::max(1, width - thumb_width), height);
+  if (thumb) thumb->setGeometry(units_.X(control.x) + width - thumb_width, y, thumb_width, height);
 }
 
 void QtWindow::Apply(Window& model, Control& control, ControlItem& item) {
@@ -316,7 +346,7 @@ void QtWindow::Apply(Window& model, Control& control, ControlItem& item) {
   widget->setEnabled(!control.disabled);
   widget->setToolTip(ToQt(control.tip));
   widget->setStatusTip(ToQt(control.msg));
-  WidgetKindOf(control.type())->Show(PlaceFor(model), control, item);
+  WidgetKindOf(control.type())->Show(PlaceFor(model, control), control, item);
   widget->setVisible(model.IsVisible(control));
   Place(control, widget, item.thumb);
   item.revision = control.revision();
@@ -398,14 +428,14 @@ void QtWindow::ApplyWindow(Window& model, bool dialog_open) {
     }
   }
   // A size the program set (one the user made is in the model already).
-  QWidget* sized = main_ ? main_.data() : Client();
+  const QSize have = main_ ? main_->size() : ClientSize();
   QSize wanted(units_.X(model.width), units_.Y(model.height));
-  bool differs = units_.UnitsX(sized->width()) != model.width || units_.UnitsY(sized->height()) != model.height;
+  bool differs = units_.UnitsX(have.width()) != model.width || units_.UnitsY(have.height()) != model.height;
   if (differs && !model.maximized && !model.iconized) {
     if (main_ || model.resize) {
-      top_->resize(top_->size() + wanted - sized->size());
+      top_->resize(top_->size() + wanted - have);
     } else {
-      Client()->setFixedSize(wanted);
+      SetFixedClientSize(wanted);
       top_->adjustSize();
     }
   }

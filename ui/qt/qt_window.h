@@ -50,7 +50,8 @@ class QtWindow {
   void BuildWindow(Window& model, QMdiArea* area);
   void BuildControls(Window& model);
   void BuildToolbar(Window& model);
-  WidgetPlace PlaceFor(Window& model) const;
+  WidgetPlace PlaceFor(Window& model, const Control& control) const;
+  QWidget* CanvasFor(const Control& control) const;
   QWidget* MakeWidget(Window& model, Control& control, ControlItem& item);
   void Place(Control& control, QWidget* widget, QScrollBar* thumb);
   // Puts each list's cell editor exactly over its cell of the selected row.
@@ -60,6 +61,8 @@ class QtWindow {
   void ApplyWindow(Window& model, bool dialog_open);
   void WatchGeometry(QWidget* client);
   QWidget* Client() const;
+  QSize ClientSize() const;  // the fixed top and the visible part below it
+  void SetFixedClientSize(QSize size);
   void FitCanvasToControls(const Window& model);
   std::vector<int> Structure(const Window& model) const;
 
@@ -72,6 +75,8 @@ class QtWindow {
   QPointer<QMdiSubWindow> sub_;
   QPointer<QWidget> canvas_;   // the controls' parent
   QPointer<QScrollArea> scroller_;  // around the canvas of a window that scrolls
+  QPointer<QWidget> head_;     // the fixed top of a window that scrolls below it
+  int head_units_ = 0;         // its height in dialog units
   QPointer<QToolBar> toolbar_;
   std::map<int, ControlItem> items_;
   std::vector<int> structure_;
