@@ -7,6 +7,15 @@ namespace {
 
 constexpr std::size_t kKeepAtLeast = 20;
 
+// The last of `pool`, taken out of it; a new one when it is empty.
+template <typename T>
+std::unique_ptr<T> TakeLast(std::vector<std::unique_ptr<T>>& pool) {
+  if (pool.empty()) return std::make_unique<T>();
+  std::unique_ptr<T> last = std::move(pool.back());
+  pool.pop_back();
+  return last;
+}
+
 }  // namespace
 
 void PageCache::List::PushBack(Page* page) {
@@ -83,12 +92,10 @@ void PageCache::Remove(Page* page) {
 }
 
 std::unique_ptr<Page> PageCache::TakeSpare() {
-  std::unique_ptr<Page> page;
-  if (spares_.empty()) {
-    page = std::make_unique<Page>();
-  } else {
-    page = std::move(spares_.back());
-    spares_.pop_back();
+  const bool recycled = !spares_.empty();
+  std::unique_ptr<Page> page = TakeLast(spares_);
+  if (recycled) {
+    spare_bytes_ -= page->HeapBytes();
     std::string image = std::move(page->image);
     *page = Page();
     page->image = std::move(image);  // its room serves the next block read
@@ -101,6 +108,26 @@ void PageCache::LendItems(Page& page) {
   if (spare_items_.empty()) return;
   page.items = std::move(spare_items_.back());
   spare_items_.pop_back();
+}
+
+std::unique_ptr<StoredItems> PageCache::IndexOf(std::string_view image) {
+  std::unique_ptr<StoredItems> index = TakeLast(spare_indexes_);
+  if (!index->Read(image)) KeepSpareIndex(index);
+  return index;
+}
+
+void PageCache::KeepSpareIndex(std::unique_ptr<StoredItems>& index) {
+  if (index && spare_indexes_.size() < kSpareIndexes) spare_indexes_.push_back(std::move(index));
+  index.reset();
+}
+
+void PageCache::KeepSpare(std::unique_ptr<Page> page) {
+  if (page->decoded) KeepSpareItems(page->items);
+  KeepSpareIndex(page->stored);
+  const std::size_t bytes = page->HeapBytes();
+  if (spares_.size() >= kSpares && spare_bytes_ + bytes > clean_budget_ / 16) return;
+  spare_bytes_ += bytes;
+  spares_.push_back(std::move(page));
 }
 
 void PageCache::KeepSpareItems(PageItems& items) {
@@ -122,7 +149,7 @@ void PageCache::Decoded(Page* page) {
 void PageCache::KeepImageOnly(Page* page) {
   ++departures_;
   ++stored_count_;
-  if (!page->stored && page->is_leaf()) page->stored = StoredItems::Of(page->image);
+  if (!page->stored && page->is_leaf()) page->stored = IndexOf(page->image);
   LeaveImageOnly(*page);
 }
 
@@ -147,7 +174,7 @@ void PageCache::Renumber(Page* page, std::int32_t number) {
 void PageCache::MarkDirty(Page* page) {
   ++generation_;
   if (page->dirty) return;
-  page->stored.reset();  // it is about to change
+  KeepSpareIndex(page->stored);  // it is about to change
   clean_.Unlink(page);
   page->dirty = true;
   AddDirty(page);
@@ -173,14 +200,14 @@ void PageCache::Clear() {
   stored_count_ = 0;
 }
 
-// While the clean pages together take more than the budget, the oldest is
+// While the clean pages together take more than `bytes`, the oldest is
 // looked at: when it was used since it was last looked at, it moves to the
 // recent end with its use forgotten (a page used again and again stays,
 // without the cost of reordering the list at every use); otherwise a decoded
 // page that holds its image keeps only that, at the recent end, and any
 // other page goes. A few always stay.
-void PageCache::Evict() {
-  while (clean_.count > kKeepAtLeast && clean_.bytes > clean_budget_) {
+void PageCache::EvictDownTo(std::size_t bytes) {
+  while (clean_.count > kKeepAtLeast && clean_.bytes > bytes) {
     Page* oldest = clean_.head;
     if (std::exchange(oldest->used, false)) {
       clean_.Unlink(oldest);
@@ -193,9 +220,7 @@ void PageCache::Evict() {
       clean_.PushBack(oldest);
       continue;
     }
-    std::unique_ptr<Page> evicted = Unlink(oldest);
-    if (evicted->decoded) KeepSpareItems(evicted->items);
-    if (spares_.size() < kSpares) spares_.push_back(std::move(evicted));
+    KeepSpare(Unlink(oldest));
   }
 }
 

@@ -40,6 +40,9 @@ class PageCache {
   // Items for `page`, held by its image alone, to decode into: ones another
   // page gave up, when there are any.
   void LendItems(Page& page);
+  // The index of a leaf by its image (StoredItems::Of), made in the room of
+  // one that a page gave up when there is one.
+  std::unique_ptr<StoredItems> IndexOf(std::string_view image);
   // Counts a page held by its image alone again once it has been decoded.
   void Decoded(Page* page);
   // Leaves a page not yet in the cache with its image alone (its items go
@@ -56,7 +59,17 @@ class PageCache {
   // Drops every page, dirty ones included.
   void Clear();
   // Applies the eviction rule to the clean pages.
-  void Evict();
+  void Evict() { EvictDownTo(clean_budget_); }
+  // Once the clean pages take more than the budget, evicts them down to
+  // 15/16 of it: a page leaving makes every noted pointer to a page lapse,
+  // and evicting in batches lets those hold for many operations between.
+  void Trim() {
+    if (clean_.bytes > clean_budget_) EvictDownTo(clean_budget_ - clean_budget_ / 16);
+  }
+  // Whether the clean pages fill most of the budget (7/8 of it): pages are
+  // then best held by their images alone, and decoded only to be walked or
+  // changed.
+  bool Crowded() const { return clean_.bytes >= clean_budget_ - clean_budget_ / 8; }
   void set_clean_budget(std::size_t bytes) { clean_budget_ = bytes; }
   std::size_t clean_budget() const { return clean_budget_; }
 
@@ -83,12 +96,18 @@ class PageCache {
     void Unlink(Page* page);
   };
 
+  // Evicted pages kept to be filled again: at least a few, else as many
+  // as the room Trim leaves below the budget holds.
   static constexpr std::size_t kSpares = 4;
   static constexpr std::size_t kSpareItems = 16;
+  static constexpr std::size_t kSpareIndexes = 256;
 
+  void EvictDownTo(std::size_t bytes);
   std::unique_ptr<Page> Unlink(Page* page);
   void KeepImageOnly(Page* page);
   void KeepSpareItems(PageItems& items);
+  void KeepSpareIndex(std::unique_ptr<StoredItems>& index);
+  void KeepSpare(std::unique_ptr<Page> page);
   void AddDirty(Page* page);
   void RemoveDirty(Page* page);
 
@@ -102,7 +121,9 @@ class PageCache {
   std::uint64_t generation_ = 0;
   std::uint64_t departures_ = 0;
   std::vector<std::unique_ptr<Page>> spares_;
+  std::size_t spare_bytes_ = 0;
   std::vector<PageItems> spare_items_;
+  std::vector<std::unique_ptr<StoredItems>> spare_indexes_;
   std::size_t stored_count_ = 0;
 };
 

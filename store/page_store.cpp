@@ -81,7 +81,7 @@ Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
 
 void PageStore::AfterOperation() {
   SpillIfOverBudget();
-  if (cache_.clean_bytes() > cache_.clean_budget()) cache_.Evict();
+  cache_.Trim();
 }
 
 Page& PageStore::FetchRoot(std::int32_t number) {
@@ -111,10 +111,11 @@ Page& PageStore::FetchChild(Page& parent, std::size_t index) {
   return child;
 }
 
-// Leaves held by their images alone are not noted: a search for one item
-// finds them in the table.
+// While the cache has room, leaves are decoded as for any fetch. Leaves held
+// by their images alone are not noted: a search for one item finds them in
+// the table.
 Page& PageStore::FetchChildToFind(Page& parent, std::size_t index) {
-  if (NotedChild(parent, index) == nullptr) {
+  if (cache_.Crowded() && NotedChild(parent, index) == nullptr) {
     const std::int32_t number = parent.children[index];
     Page* child = cache_.FindStored(number);
     if (child && !child->decoded && child->stored) return *child;
@@ -191,7 +192,7 @@ Page& PageStore::ReadLeafToFind(std::int32_t number) {
   std::unique_ptr<Page> page = ReadImage(number);
   const std::string_view image = page->image;
   if (ImageOffset(image) == PageOffset(number) && ImageBlockSize(image) == image.size()) {
-    page->stored = StoredItems::Of(image);
+    page->stored = cache_.IndexOf(image);
   }
   if (page->stored) {
     cache_.LeaveImageOnly(*page);

@@ -122,8 +122,8 @@ bool DecompressRuns(std::string_view stream, std::size_t plain_size, std::string
   return true;
 }
 
-std::vector<RunGroup> RunGroups(std::string_view stream, std::size_t plain_size) {
-  std::vector<RunGroup> groups;
+void RunGroups(std::string_view stream, std::size_t plain_size, std::vector<RunGroup>& groups) {
+  groups.clear();
   std::size_t at = 0;
   std::size_t pos = 0;
   while (at < plain_size) {
@@ -137,7 +137,6 @@ std::vector<RunGroup> RunGroups(std::string_view stream, std::size_t plain_size)
     if (at >= plain_size || !GetCount(stream, pos, repeats)) break;
     at += repeats;
   }
-  return groups;
 }
 
 void DecompressPart(std::string_view stream, RunGroup group, std::size_t from, std::size_t length,

@@ -25,7 +25,7 @@ struct RunGroup {
 // The groups of a stream that decodes into `plain_size` bytes, in order, but
 // for those without literals (they go on repeating the group before): the
 // places from which a part of the plain bytes can be decoded.
-std::vector<RunGroup> RunGroups(std::string_view stream, std::size_t plain_size);
+void RunGroups(std::string_view stream, std::size_t plain_size, std::vector<RunGroup>& groups);
 
 // Appends the plain bytes [from, from + length) to `out`, decoding from
 // `group` (one of RunGroups, at or before `from`) of a stream that decodes.

@@ -21,41 +21,49 @@ std::string_view PackedStream(std::string_view image) {
 }  // namespace
 
 std::unique_ptr<StoredItems> StoredItems::Of(std::string_view image) {
-  if (image.size() < kPageHeaderBytes || image[kLevel] != 0) return nullptr;
+  auto index = std::make_unique<StoredItems>();
+  if (!index->Read(image)) index.reset();
+  return index;
+}
+
+bool StoredItems::Read(std::string_view image) {
+  keys_.clear();
+  entries_.clear();
+  if (image.size() < kPageHeaderBytes || image[kLevel] != 0) return false;
   const std::size_t stored_size = Get16(image, kStoredSize);
   const std::size_t plain_size = Get16(image, kPlainSize);
   const std::size_t count = Get16(image, kItemCount);
   if (count == 0 || stored_size < kChildren || stored_size > plain_size || stored_size > image.size()) {
-    return nullptr;
+    return false;
   }
   const std::string_view stream = PackedStream(image);
   const std::size_t packed_size = plain_size - kChildren;
-  auto index = std::make_unique<StoredItems>();
-  index->compressed_ = stored_size < plain_size;
-  // Kept from page to page, so that indexing allocates only the index.
+  compressed_ = stored_size < plain_size;
+  // Kept from page to page, so that indexing allocates nothing once warm.
   thread_local std::string plain;
   thread_local std::vector<PackedItem> places;
   std::string_view packed = stream;
-  std::vector<RunGroup> groups;
-  if (index->compressed_) {
+  thread_local std::vector<RunGroup> groups;
+  groups.clear();
+  if (compressed_) {
     plain.clear();
-    if (!DecompressRuns(stream, packed_size, plain)) return nullptr;
+    if (!DecompressRuns(stream, packed_size, plain)) return false;
     packed = plain;
-    groups = RunGroups(stream, packed_size);
-    if (groups.empty() || groups.front().plain != 0) return nullptr;
+    RunGroups(stream, packed_size, groups);
+    if (groups.empty() || groups.front().plain != 0) return false;
   }
-  if (!ReadPackedItems(packed, count, places)) return nullptr;
+  if (!ReadPackedItems(packed, count, places)) return false;
   std::size_t key_bytes = 0;
   for (const PackedItem& place : places) key_bytes += place.key_length;
-  if (key_bytes + count * sizeof(Entry) > image.size()) return nullptr;
+  if (key_bytes + count * sizeof(Entry) > image.size()) return false;
 
-  std::string& keys = index->keys_;
+  std::string& keys = keys_;
   keys.reserve(key_bytes);
-  index->entries_.reserve(count);
+  entries_.reserve(count);
   std::size_t group = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const PackedItem& place = places[i];
-    if (place.shared > place.key_length) return nullptr;
+    if (place.shared > place.key_length) return false;
     // The key: the bytes shared with the item before (its key, then maybe
     // the first bytes of its value), then the item's own.
     const std::size_t begin = keys.size();
@@ -67,17 +75,17 @@ std::unique_ptr<StoredItems> StoredItems::Of(std::string_view image) {
       keys.append(packed.substr(before_value_at, place.shared - from_key));
     }
     keys.append(packed.substr(place.at, place.key_length - place.shared));
-    if (i != 0 && CompareKeys(index->KeyAt(i - 1), std::string_view(keys).substr(begin)) >= 0) return nullptr;
+    if (i != 0 && CompareKeys(KeyAt(i - 1), std::string_view(keys).substr(begin)) >= 0) return false;
     const std::size_t value_at = place.at + place.key_length - place.shared;
     // Values come in ascending order: so do the groups they begin in.
     while (group + 1 < groups.size() && groups[group + 1].plain <= value_at) ++group;
     const RunGroup from = groups.empty() ? RunGroup{} : groups[group];
-    index->entries_.push_back({static_cast<std::uint16_t>(keys.size()),
+    entries_.push_back({static_cast<std::uint16_t>(keys.size()),
                                static_cast<std::uint16_t>(place.length - place.key_length),
                                static_cast<std::uint16_t>(value_at), static_cast<std::uint16_t>(from.stream),
                                static_cast<std::uint16_t>(from.plain)});
   }
-  return index;
+  return true;
 }
 
 std::string_view StoredItems::KeyAt(std::size_t index) const {

@@ -25,6 +25,8 @@ class StoredItems {
   // beginning with bytes it shares with the item before, or an image that
   // does not decode, which decoding the page then reports).
   static std::unique_ptr<StoredItems> Of(std::string_view image);
+  // The same into this index, whose room is kept; false where Of gives null.
+  bool Read(std::string_view image);
 
   // The item with `key` in the leaf whose image is `image`, its bytes
   // written into `scratch`, which the view shows.

@@ -46,6 +46,18 @@ TEST(PageCache, BeyondTheBudgetTheOldestUnusedPagesGoFirst) {
   for (std::int32_t n = 30; n < 120; ++n) EXPECT_NE(cache.Find(n), nullptr) << n;
 }
 
+// Trim leaves the pages alone within the budget and, past it, takes them
+// down to 15/16 of it at once.
+TEST(PageCache, TrimEvictsInBatches) {
+  PageCache cache(160 * kPageBytes);
+  for (std::int32_t n = 0; n < 160; ++n) AddClean(cache, n);
+  cache.Trim();
+  EXPECT_EQ(cache.clean_count(), 160u);
+  AddClean(cache, 160);
+  cache.Trim();
+  EXPECT_EQ(cache.clean_count(), 150u);
+}
+
 TEST(PageCache, TwentyCleanPagesAlwaysStay) {
   PageCache cache(0);
   for (std::int32_t n = 0; n < 50; ++n) AddClean(cache, n);

@@ -148,7 +148,8 @@ TEST(RunLength, PartsDecodeFromTheGroupTheyBeginIn) {
     std::string expected;
   };
   for (const Case& c : {Case{stream, plain}, Case{handmade, "xxxxxyz"}}) {
-    const std::vector<RunGroup> groups = RunGroups(c.stream, c.expected.size());
+    std::vector<RunGroup> groups;
+    RunGroups(c.stream, c.expected.size(), groups);
     ASSERT_FALSE(groups.empty());
     EXPECT_EQ(groups.front().plain, 0u);
     for (std::size_t from = 0; from < c.expected.size(); ++from) {

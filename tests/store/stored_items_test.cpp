@@ -22,6 +22,18 @@ struct Leaf {
   std::string image;
 };
 
+// Every item of the leaf is found through its index, whole.
+void ExpectFindsEach(const Leaf& leaf, const std::vector<Item>& items) {
+  const std::unique_ptr<StoredItems> stored = StoredItems::Of(leaf.image);
+  ASSERT_NE(stored, nullptr);
+  std::string scratch;
+  for (const Item& item : items) {
+    const std::optional<ItemView> found = stored->Find(leaf.image, item.key(), scratch);
+    ASSERT_TRUE(found) << item.key();
+    EXPECT_EQ(Item::Of(*found), item);
+  }
+}
+
 Item Record(int number, std::string value) {
   std::string key = "T\xF3";
   key.push_back(static_cast<char>(number));
@@ -43,14 +55,10 @@ TEST(StoredItems, FindsEveryItemAndNothingElse) {
     const bool compressed = little_endian::Get16(leaf.image, image_field::kStoredSize) <
                             little_endian::Get16(leaf.image, image_field::kPlainSize);
     EXPECT_EQ(compressed, case_items == &padded);
+    ExpectFindsEach(leaf, items);
     const std::unique_ptr<StoredItems> stored = StoredItems::Of(leaf.image);
     ASSERT_NE(stored, nullptr);
     std::string scratch;
-    for (const Item& item : items) {
-      const std::optional<ItemView> found = stored->Find(leaf.image, item.key(), scratch);
-      ASSERT_TRUE(found) << item.key();
-      EXPECT_EQ(Item::Of(*found), item);
-    }
     for (int n = 0; n <= 40; n += 2) EXPECT_FALSE(stored->Find(leaf.image, Record(n, "").key(), scratch)) << n;
     EXPECT_FALSE(stored->Find(leaf.image, "T", scratch));
     EXPECT_FALSE(stored->Find(leaf.image, "U", scratch));
@@ -61,15 +69,7 @@ TEST(StoredItems, FindsEveryItemAndNothingElse) {
 TEST(StoredItems, KeysTakeSharedBytesFromTheValueBefore) {
   const std::vector<Item> items = {Item::Make(""), Item::Make("A", "BCDxyz" + std::string(300, '-')),
                                    Item::Make("ABCD", "wv" + std::string(300, '-'))};
-  const Leaf leaf(items);
-  const std::unique_ptr<StoredItems> stored = StoredItems::Of(leaf.image);
-  ASSERT_NE(stored, nullptr);
-  std::string scratch;
-  for (const Item& item : items) {
-    const std::optional<ItemView> found = stored->Find(leaf.image, item.key(), scratch);
-    ASSERT_TRUE(found) << item.key();
-    EXPECT_EQ(Item::Of(*found), item);
-  }
+  ExpectFindsEach(Leaf(items), items);
 }
 
 // No index where it would take more room than the image (keys that share
