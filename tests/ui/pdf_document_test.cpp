@@ -20,14 +20,8 @@ namespace norvane::ui {
 namespace {
 
 namespace fs = std::filesystem;
-using report::testing::HasProgram;
+using report::testing::HasPoppler;
 using report::testing::Output;
-
-bool HasPoppler() {
-  for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
-    if (!HasProgram(tool)) return false;
-  return true;
-}
 
 struct TestPage {
   double width, height;

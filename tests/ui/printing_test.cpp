@@ -35,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using report::testing::HasProgram;
+using report::testing::HasPoppler;
 using report::testing::Output;
 
 // A window whose menu has the standard printer set-up action.
@@ -108,12 +109,6 @@ void StartQtApplication() {
   static QApplication application(argc, argv);
 }
 
-bool HasPoppler() {
-  for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
-    if (!HasProgram(tool)) return false;
-  return true;
-}
-
 // Prints the people list (70 people, three pages) through the runtime's
 // printing host; call on a program thread. True unless the report failed.
 bool PrintPeople() {
@@ -153,7 +148,7 @@ void ExpectPeopleListPdf(const std::string& pdf) {
 // The headless printer writes a PDF when the settings print to a file, and
 // when a report without a printer is printed to the PDF file offered.
 TEST(HeadlessPrinting, PrintingToAFileWritesThePagesAsPdf) {
-  if (!HasProgram("pdfinfo") || !HasProgram("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  if (!HasPoppler()) GTEST_SKIP() << "poppler-utils is not installed";
   struct Case {
     const char* name;
     bool printer;
