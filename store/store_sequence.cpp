@@ -33,12 +33,11 @@ Bytes KeyOf(const Item& item) { return Bytes(item.key()); }
 }  // namespace
 
 std::optional<Item> ReadAhead::Neighbour(PageStore& store, BytesView from, BytesView prefix,
-                                         bool backward, std::size_t first_run) {
+                                         bool backward) {
   const std::uint64_t stamp = store.ChangeStamp();
   const bool standing = Follows(store, prefix, backward, stamp) && PassTo(from);
   if (!standing || (next_ == items_.size() && !complete_)) {
-    const std::size_t length = standing ? LongerRun(items_) : store_ ? kFirstRunLength : first_run;
-    Refill(store, from, prefix, backward, stamp, length);
+    Refill(store, from, prefix, backward, stamp, standing);
   }
   if (next_ == items_.size()) return std::nullopt;
   return items_[next_];
@@ -65,9 +64,12 @@ bool ReadAhead::PassTo(BytesView from) {
   return (next_ == 0 ? BytesView(from_) : items_[next_ - 1].key()) == from;
 }
 
-// Reads the run of `length` items after `from`.
+// Reads the run after `from`: longer than the last one when that was read to
+// its end (`used_up`), else a short one again (the first after Forget as
+// long as asked).
 void ReadAhead::Refill(PageStore& store, BytesView from, BytesView prefix, bool backward,
-                       std::uint64_t stamp, std::size_t length) {
+                       std::uint64_t stamp, bool used_up) {
+  const std::size_t length = used_up ? LongerRun(items_) : store_ ? kFirstRunLength : first_run_;
   from_.assign(from);  // `from` may lie in the run replaced here
   if (backward) {
     store.ItemsBefore(from_, prefix, length, items_);
@@ -84,13 +86,13 @@ void ReadAhead::Refill(PageStore& store, BytesView from, BytesView prefix, bool 
 }
 
 void Sequence::Clear() {
-  const std::size_t first_run_length = first_run_length_;
+  const std::size_t first_run = ahead_.first_run();
   *this = Sequence();
-  first_run_length_ = first_run_length;
+  ahead_.set_first_run(first_run);
 }
 
 void Sequence::SetFirstRunLength(std::size_t length) {
-  first_run_length_ = std::clamp(length, kFirstRunLength, kLongestRunLength);
+  ahead_.set_first_run(std::clamp(length, kFirstRunLength, kLongestRunLength));
 }
 
 void Sequence::StartByNumber() {
@@ -153,7 +155,7 @@ bool Sequence::InOrder(StoreTable& table, const Item& item) const {
 
 std::optional<Item> Sequence::Neighbour(StoreTable& table, BytesView from, bool backward) {
   std::optional<Item> item =
-      ahead_.Neighbour(ItemsOf(table), from, OrderPrefix(table.number()), backward, first_run_length_);
+      ahead_.Neighbour(ItemsOf(table), from, OrderPrefix(table.number()), backward);
   if (!item || !InOrder(table, *item)) return std::nullopt;
   return item;
 }

@@ -41,18 +41,20 @@ struct SequenceStep {
 class ReadAhead {
  public:
   ReadAhead() = default;
-  ReadAhead(const ReadAhead&) {}
-  ReadAhead& operator=(const ReadAhead&) {
+  ReadAhead(const ReadAhead& other) : first_run_(other.first_run_) {}
+  ReadAhead& operator=(const ReadAhead& other) {
     Forget();
+    first_run_ = other.first_run_;
     return *this;
   }
 
   // The item right after `from` (before it when `backward`) whose key starts
-  // with `prefix`; none when there is no such item. The first run read
-  // after a start holds `first_run` items.
-  std::optional<Item> Neighbour(PageStore& store, BytesView from, BytesView prefix, bool backward,
-                                std::size_t first_run);
+  // with `prefix`; none when there is no such item.
+  std::optional<Item> Neighbour(PageStore& store, BytesView from, BytesView prefix, bool backward);
   void Forget();
+  // How many items the first run after Forget reads.
+  void set_first_run(std::size_t length) { first_run_ = length; }
+  std::size_t first_run() const { return first_run_; }
   // The items of the run read last, and how many runs have been read.
   const std::vector<Item>& run() const { return items_; }
   std::uint64_t runs_read() const { return runs_read_; }
@@ -61,7 +63,7 @@ class ReadAhead {
   bool Follows(const PageStore& store, BytesView prefix, bool backward, std::uint64_t stamp) const;
   bool PassTo(BytesView from);
   void Refill(PageStore& store, BytesView from, BytesView prefix, bool backward,
-              std::uint64_t stamp, std::size_t length);
+              std::uint64_t stamp, bool used_up);
 
   std::vector<Item> items_;      // in the direction of travel
   std::size_t next_ = 0;         // the first item not yet passed
@@ -72,6 +74,7 @@ class ReadAhead {
   bool backward_ = false;
   bool complete_ = false;        // the run goes on to the last item with the prefix
   std::uint64_t runs_read_ = 0;
+  std::size_t first_run_ = 1;
 };
 
 class Sequence {
@@ -100,7 +103,7 @@ class Sequence {
   // How many entries the first run after a start reads: a caller that reads
   // a page of records at a time asks for the page (SEND "READAHEAD=n").
   void SetFirstRunLength(std::size_t length);
-  std::size_t first_run_length() const { return first_run_length_; }
+  std::size_t first_run_length() const { return ahead_.first_run(); }
 
   // The key the sequence follows; none for record-number order.
   std::optional<std::uint8_t> key_number() const {
@@ -137,7 +140,6 @@ class Sequence {
   RecordNumber record_ = 0;          // kRecord, kKeyRecord, kEntry
   bool then_by_number_ = false;      // SETfilekey: continue by number after the first read
   ReadAhead ahead_;                  // the items after the position
-  std::size_t first_run_length_ = 1;
   std::uint64_t prefetched_run_ = 0;  // the run of entries whose records were prefetched
   std::vector<Bytes> prefetch_keys_;
 };

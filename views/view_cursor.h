@@ -45,6 +45,9 @@ class Cursor {
   virtual int AppendPosition(std::string& record) = 0;
   // The same right after a Fetch, when a node may know it from the read.
   virtual int AppendRowPosition(std::string& record) { return AppendPosition(record); }
+  // Whether the reads below ask their files for the positions of the
+  // records they read, for AppendRowPosition (off: a plain scan pays nothing).
+  virtual void KeepRowPositions(bool) {}
   // Re-reads the row at the position and makes the next fetch continue after
   // it. With `exact`, a row that no longer exists is kRowNotFound; without,
   // the next fetch returns the row that took its place.

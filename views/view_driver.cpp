@@ -26,8 +26,9 @@ const drivers::DriverDescriptor& Descriptor() {
       "VIEW",
       {Op::kOPEN, Op::kCLOSE, Op::kSETview, Op::kNEXT, Op::kPREVIOUS, Op::kSKIP, Op::kRECORDSfile,
        Op::kPOSITIONfile, Op::kRESETfile, Op::kREGETfile, Op::kRESETviewfile, Op::kWATCH,
-       Op::kFLUSH, Op::kINVIEW, Op::kENDVIEW, Op::kBUFFER, Op::kDELETE, Op::kHOLDfile, Op::kHOLDfilesec, Op::kPUT, Op::kRELEASE,
-       Op::kSET_PROPERTY, Op::kGET_PROPERTY, Op::kNAME, Op::kSEND},
+       Op::kFLUSH, Op::kINVIEW, Op::kENDVIEW, Op::kBUFFER, Op::kDELETE, Op::kHOLDfile,
+       Op::kHOLDfilesec, Op::kPUT, Op::kRELEASE, Op::kSET_PROPERTY, Op::kGET_PROPERTY, Op::kNAME,
+       Op::kSEND},
       {},
       "View",
       ViewEntry};
@@ -83,6 +84,7 @@ int EnsurePlan(ViewState& state) {
                             state.primary_key, state.plan, state.plan_holds_built_values))
     return error;
   state.rebuild = false;
+  state.row_positions = false;
   state.plan->SetDirection(state.last_direction);
   return 0;
 }
@@ -146,9 +148,14 @@ int FetchRow(ViewState& state, Direction direction) {
 
 // NEXT and PREVIOUS; with kReadWithPosition the row's position is the text.
 int Read(ViewState& state, Direction direction, DriverCall& call) {
+  const bool with_position = call.Number(0) == drivers::kReadWithPosition;
+  if (int error = EnsurePlan(state)) return error;
+  if (with_position != state.row_positions) {
+    state.plan->KeepRowPositions(with_position);
+    state.row_positions = with_position;
+  }
   if (int error = FetchRow(state, direction)) return error;
-  if (call.Number(0) != drivers::kReadWithPosition) return 0;
-  return state.plan->AppendRowPosition(call.text);
+  return with_position ? state.plan->AppendRowPosition(call.text) : 0;
 }
 
 int Skip(ViewState& state, std::int64_t count) {

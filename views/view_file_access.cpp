@@ -46,8 +46,10 @@ FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation opera
   return outcome;
 }
 
-int ReadWithPosition(drivers::FileDeclaration& file, drivers::Operation operation, drivers::DriverCall& call) {
-  call.numbers.assign(1, drivers::kReadWithPosition);
+int ReadRecord(drivers::FileDeclaration& file, drivers::Operation operation, drivers::DriverCall& call,
+               bool with_position) {
+  call.numbers.clear();
+  if (with_position) call.numbers.push_back(drivers::kReadWithPosition);
   return drivers::RunCall(file, operation, call);
 }
 

@@ -30,10 +30,11 @@ FileCallResult CallFile(drivers::FileDeclaration& file, drivers::Operation opera
 int CallFileError(drivers::FileDeclaration& file, drivers::Operation operation,
                   const drivers::KeyDeclaration* key = nullptr, std::string_view text = {},
                   const drivers::RowCondition* kept_rows = nullptr);
-// NEXT or PREVIOUS asking the driver for the position of the record read
-// (drivers::kReadWithPosition) through a call the caller keeps; the error,
-// and the position in the call's text (empty when the driver gives none).
-int ReadWithPosition(drivers::FileDeclaration& file, drivers::Operation operation, drivers::DriverCall& call);
+// NEXT or PREVIOUS through a call the caller keeps; the error. With
+// `with_position` the driver is asked for the position of the record read
+// (drivers::kReadWithPosition): the call's text, empty when it gives none.
+int ReadRecord(drivers::FileDeclaration& file, drivers::Operation operation, drivers::DriverCall& call,
+               bool with_position);
 
 // Field `index` (from 0) of the record buffer as a variable.
 ValueRef FieldVariable(const drivers::FileDeclaration& file, std::size_t index);

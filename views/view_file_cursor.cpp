@@ -48,7 +48,7 @@ int FileCursor::ReadOne() {
     if (int error = CallFileError(file_, Operation::kNOMEMO)) return error;
   }
   const bool backward = key_ ? KeyBackward() : direction_ == Direction::kBackward;
-  const int error = ReadWithPosition(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT, read_);
+  const int error = ReadRecord(file_, backward ? Operation::kPREVIOUS : Operation::kNEXT, read_, keep_positions_);
   read_position_ = error == 0 && !read_.text.empty();
   return error;
 }

@@ -40,6 +40,7 @@ class FileCursor : public Cursor {
   int Fetch() override;
   int AppendPosition(std::string& record) override;
   int AppendRowPosition(std::string& record) override;
+  void KeepRowPositions(bool keep) override { keep_positions_ = keep; }
   int ResetTo(PositionReader& position, bool exact) override;
   int Reread(PositionReader& position) override;
   void ClearBuffers() override;
@@ -90,6 +91,7 @@ class FileCursor : public Cursor {
   // driver gave none or the file moved since.
   drivers::DriverCall read_;
   bool read_position_ = false;
+  bool keep_positions_ = false;
   bool repositioned_ = false;  // the scan was set to its range start again
 };
 

@@ -19,6 +19,7 @@ class FilterCursor : public Cursor {
   int Fetch() override;
   int AppendPosition(std::string& record) override { return child_->AppendPosition(record); }
   int AppendRowPosition(std::string& record) override { return child_->AppendRowPosition(record); }
+  void KeepRowPositions(bool keep) override { child_->KeepRowPositions(keep); }
   int ResetTo(PositionReader& position, bool exact) override {
     return child_->ResetTo(position, exact);
   }

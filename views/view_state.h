@@ -39,6 +39,7 @@ struct ViewState {
   bool plan_holds_built_values = true;  // view_plan.h
   bool watch_pending = false;
   int read_scopes = 0;  // INVIEWs on the view not yet ended
+  bool row_positions = false;  // the plan's reads ask for their positions (Cursor::KeepRowPositions)
   Direction last_direction = Direction::kForward;
 
   // Replaces the order (the plan, which refers to the old terms, goes first);
