@@ -3,7 +3,10 @@
 // server, once through the driver's file statements and once as the same
 // statements sent through libpq directly. Prints one line per workload,
 // `WORKLOAD  ours=<ops>/s  libpq=<ops>/s  ratio=<ours/libpq>`, and checks
-// that both sides read the same rows.
+// that both sides read the same rows. The view-filter workload reads a view
+// filtered by a prefix of the upper-cased last name (as a filter locator or
+// a query's "begins with" writes it), which the view hands
+// to the server; libpq sends the same narrowed pages written by hand.
 
 #include <libpq-fe.h>
 
@@ -20,10 +23,14 @@
 #include "drivers/error_codes.h"
 #include "drivers/file_statement.h"
 #include "drivers/people_record.h"
+#include "drivers/error_state.h"
+#include "expr/binding.h"
 #include "platform/file.h"
 #include "server/server_driver.h"
 #include "tests/server/private_server.h"
 #include "tools/people/people_file.h"
+#include "views/view_declaration.h"
+#include "views/view_driver.h"
 
 namespace norvane::bench {
 namespace {
@@ -33,6 +40,7 @@ using drivers::Operation;
 
 constexpr int kPageRows = 20;
 constexpr int kPages = 2000;
+constexpr int kFilteredViews = 300;
 
 // The statements the driver sends, written out for libpq.
 const char* const kColumns = R"(rec, version, "id", "firstname", "lastname", "gender")";
@@ -94,6 +102,58 @@ Tally ScanPlain(PGconn* conn, bool backward, std::size_t rows_wanted, const char
     limit = std::min(limit * 2, 256);
     first = false;
   }
+  return tally;
+}
+
+// The rows whose upper-cased last name begins with `prefix`, in last-name
+// order, in keyset pages as the driver reads them.
+Tally PrefixPlain(PGconn* conn, const std::string& prefix, const std::string& successor) {
+  Tally tally;
+  int limit = 8;
+  std::string name, rec;
+  const std::string prefixed = "(" + kNameKey + " >= $1::text AND " + kNameKey + " < $2::text)";
+  for (bool first = true;; first = false) {
+    const std::string after = first ? "" : " AND (ROW(" + kNameKey + ", rec) > ROW(upper($3::text) COLLATE \"C\", $4::bigint))";
+    const std::string sql = std::string("SELECT ") + kColumns + R"( FROM "PEOPLE" WHERE )" + prefixed + after +
+                            " ORDER BY " + kNameKey + ", rec LIMIT " + std::to_string(limit);
+    const char* values[] = {prefix.c_str(), successor.c_str(), name.c_str(), rec.c_str()};
+    PGresult* result = PQexecParams(conn, sql.c_str(), first ? 2 : 4, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) std::fprintf(stderr, "%s", PQresultErrorMessage(result));
+    const int n = PQntuples(result);
+    for (int r = 0; r < n; ++r) {
+      tally.Add(std::uint64_t(std::atoll(PQgetvalue(result, r, 2))));
+      ++tally.rows;
+      name = PQgetvalue(result, r, 4);
+      rec = PQgetvalue(result, r, 0);
+    }
+    PQclear(result);
+    if (n < limit) return tally;
+    limit = std::min(limit * 2, 256);
+  }
+}
+
+// The same rows through a view filtered by the prefix test.
+Tally PrefixView(views::ViewFile& view, char* record, const std::string& prefix) {
+  auto call = [&view](Operation operation, std::vector<std::string> texts = {}) {
+    drivers::DriverCall call;
+    if (!texts.empty()) call.numbers = {0};
+    call.texts = std::move(texts);
+    view.driver(operation, view, call);
+    return drivers::CurrentError().code;
+  };
+  call(Operation::kOPEN);
+  call(Operation::kSET_PROPERTY, {std::to_string(drivers::prop::kOrder), "PEO:LastName"});
+  call(Operation::kSET_PROPERTY,
+       {std::to_string(drivers::prop::kFilter), "SUB(UPPER(PEO:LastName),1,2) = '" + prefix + "'"});
+  call(Operation::kSETview);
+  Tally tally;
+  while (call(Operation::kNEXT) == 0) {
+    std::int32_t id = 0;
+    std::memcpy(&id, record, sizeof id);
+    tally.Add(std::uint64_t(id));
+    ++tally.rows;
+  }
+  call(Operation::kCLOSE);
   return tally;
 }
 
@@ -207,6 +267,35 @@ int main(int argc, char** argv) {
     const bool same = mine == theirs;
     all_same &= same;
     Report("browse-page", double(kPages), our_time, plain_time, same);
+  }
+  {  // view-filter: a prefix test on two letters of the last name
+    std::mt19937 pick(11);
+    std::vector<std::string> prefixes;
+    for (int v = 0; v < kFilteredViews; ++v) {
+      std::string prefix = data.people[pick() % data.people.size()].last_name.substr(0, 2);
+      for (char& c : prefix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      prefixes.push_back(prefix);
+    }
+    char* record = reinterpret_cast<char*>(&ours.record);
+    views::BIND("PEO:LastName", views::ValueRef(views::VarType::kString, record + drivers::kPeopleLastNameOffset,
+                                                drivers::kPeopleNameSize));
+    views::ViewDeclaration declaration;
+    declaration.primary.file = &ours.file;
+    views::ViewFile view(std::move(declaration), "PeopleView");
+    Tally mine, theirs;
+    Stopwatch our_watch;
+    for (const std::string& prefix : prefixes) Fold(mine, PrefixView(view, record, prefix));
+    const double our_time = our_watch.Seconds();
+    Stopwatch plain_watch;
+    for (const std::string& prefix : prefixes) {
+      std::string successor = prefix;
+      ++successor.back();
+      Fold(theirs, PrefixPlain(plain, prefix, successor));
+    }
+    const double plain_time = plain_watch.Seconds();
+    const bool same = mine == theirs && mine.rows > 0;
+    all_same &= same;
+    Report("view-filter", double(kFilteredViews), our_time, plain_time, same);
   }
   PQfinish(plain);
   ours.Run(Operation::kCLOSE);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "server/server_kept_rows.h"
-
 #include "drivers/error_codes.h"
+#include "server/server_kept_rows.h"
 
 namespace norvane::server {
 namespace {
@@ -105,6 +104,7 @@ int ServerCursor::Locate(Connection& connection, const ServerTable& table, bool 
     row = next_++;
     return 0;
   }
+  if (ahead_backward_ == backward && ahead_complete_) return drivers::error::kRecordNotAvailable;
   std::vector<Parameter> parameters;
   std::string condition = Condition(table, backward, parameters);
   const std::string kept = KeptCondition(connection, table, parameters);
@@ -121,6 +121,7 @@ int ServerCursor::Locate(Connection& connection, const ServerTable& table, bool 
   if (int error = connection.Run(sql, parameters, &page)) return error;
   ahead_ = page;
   ahead_backward_ = backward;
+  ahead_complete_ = page.count() < page_;
   next_ = 0;
   if (page.count() == 0) return drivers::error::kRecordNotAvailable;
   rows = ahead_;

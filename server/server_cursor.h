@@ -30,7 +30,10 @@ class ServerCursor {
   void KeepRows(const drivers::RowCondition* kept);
   void Clear() { *this = ServerCursor(); }
   // Drops the rows read ahead (after a change of this connection's own).
-  void Forget() { ahead_ = Rows(); }
+  void Forget() {
+    ahead_ = Rows();
+    ahead_complete_ = false;
+  }
 
   int key() const { return key_; }
 
@@ -61,6 +64,10 @@ class ServerCursor {
   Rows ahead_;
   int next_ = 0;
   bool ahead_backward_ = false;
+  // The page held every row left in its direction when it was read: past
+  // its end the sequence ends without asking again (rows read ahead are a
+  // snapshot in any case).
+  bool ahead_complete_ = false;
   int page_ = 0;
 };
 

@@ -113,31 +113,36 @@ std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
 
 }  // namespace
 
-Page& Tree::Child(Page& parent, std::size_t index) {
-  Page& child = pages_.FetchChild(parent, index);
+Page& Tree::Child(Page& parent, std::size_t index, bool to_find) {
+  Page& child = to_find ? pages_.FetchChildToFind(parent, index) : pages_.FetchChild(parent, index);
   if (child.level + 1 != parent.level) Fail(internal_error::kChildNotFound);
   return child;
 }
 
 bool Tree::Descend(std::string_view key, Bound bound, std::vector<Step>& path,
-                   std::uint8_t stop_level) {
+                   std::uint8_t stop_level, bool to_find) {
   path.clear();
   std::int32_t root = 0;
   if (!pages_.Root(root)) return false;
   Page* page = &pages_.FetchRoot(root);
   for (;;) {
+    if (!page->decoded) {
+      path.push_back({page, kNone});
+      break;
+    }
     const std::size_t index = LastAtOrBelow(*page, key, bound == Bound::kBelow);
     path.push_back({page, index});
     if (page->level <= stop_level) break;
     if (index == kNone) Fail(internal_error::kChildNotFound);
-    page = &Child(*page, index);
+    page = &Child(*page, index, to_find);
   }
   return page->level == stop_level;
 }
 
 std::optional<ItemView> Tree::Find(std::string_view key, Position* where) {
-  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_)) return std::nullopt;
+  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_, 0, where == nullptr)) return std::nullopt;
   const Step& leaf = path_.back();
+  if (!leaf.page->decoded) return leaf.page->stored->Find(leaf.page->image, key, found_);
   if (leaf.index == kNone) return std::nullopt;
   const ItemView item = leaf.page->items[leaf.index];
   if (item.key() != key) return std::nullopt;

@@ -91,21 +91,63 @@ int PageStore::WriteRuns(std::vector<Placed>& writes) {
   return 0;
 }
 
+void PageStore::SortBySource(std::vector<Copy>& copies) {
+  std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) { return a.from < b.from; });
+}
+
+// Where the run of copies from `i` ends: the sources lie one after another,
+// kWriteChunk bytes at most unless one image is larger.
+std::size_t PageStore::RunEnd(const std::vector<Copy>& copies, std::size_t i) {
+  const std::uint64_t start = copies[i].from;
+  std::uint64_t end = start;
+  std::size_t j = i;
+  while (j < copies.size() && copies[j].from == end && (j == i || end + copies[j].size - start <= kWriteChunk)) {
+    end += copies[j++].size;
+  }
+  return j;
+}
+
+// The copies that take spilled images out of the spill area. An image goes
+// home at once when that lies at or beyond the old data end and overwrites
+// no image still to be read (every later run of sources starts past the end
+// of its own); the others go to the log from `log_at` on.
+std::vector<PageStore::Copy> PageStore::SpilledCopies(std::uint32_t old_end, std::uint64_t& log_at) {
+  std::vector<Copy> copies;
+  for (const Page* page : cache_.DirtyPages()) {
+    if (!page->spilled) continue;
+    const auto home = static_cast<std::uint32_t>(PageOffset(page->number));
+    copies.push_back({page->spill_offset, 0, home, page->spill_size});
+  }
+  SortBySource(copies);
+  for (std::size_t i = 0; i < copies.size();) {
+    const std::size_t j = RunEnd(copies, i);
+    const std::uint64_t run_end = copies[j - 1].from + copies[j - 1].size;
+    for (; i < j; ++i) {
+      Copy& copy = copies[i];
+      if (copy.home >= old_end && copy.home + copy.size <= run_end) {
+        copy.to = copy.home;
+        continue;
+      }
+      copy.to = log_at;
+      pending_spilled_home_.push_back({log_at, copy.home, copy.home, copy.size});
+      log_at += copy.size;
+    }
+  }
+  return copies;
+}
+
 // Copies images within the file, a run of neighbouring ones (up to
 // kWriteChunk bytes) at a time, each read before any of its run is written.
 // Taken in the order of their sources, so a copy overwrites no source still
 // to be read as long as its target lies below every later source.
 int PageStore::CopyImages(std::vector<Copy>& copies) {
-  std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) { return a.from < b.from; });
+  SortBySource(copies);
   std::string buffer;
   std::vector<Placed> writes;
   for (std::size_t i = 0; i < copies.size();) {
+    const std::size_t j = RunEnd(copies, i);
     const std::uint64_t start = copies[i].from;
-    std::uint64_t end = start;
-    std::size_t j = i;
-    while (j < copies.size() && copies[j].from == end && (j == i || end + copies[j].size - start <= kWriteChunk)) {
-      end += copies[j++].size;
-    }
+    const std::uint64_t end = copies[j - 1].from + copies[j - 1].size;
     buffer.resize(end - start);
     std::size_t got = 0;
     if (const int rc = file_->Read(start, buffer.data(), buffer.size(), got); rc != 0) return rc;
@@ -168,17 +210,10 @@ int PageStore::CommitPhase1() {
     std::uint64_t log_at = header_.log_start;
     pending_home_.clear();
     pending_spilled_home_.clear();
-    std::vector<Copy> spilled;
+    std::vector<Copy> spilled = SpilledCopies(old_end, log_at);
     for (Page* page : cache_.DirtyPages()) {
-      const std::uint32_t home = static_cast<std::uint32_t>(PageOffset(page->number));
-      if (page->spilled) {
-        const bool logged_image = home < old_end || page->spill_offset < new_end;
-        spilled.push_back({page->spill_offset, logged_image ? log_at : home, home, page->spill_size});
-        if (!logged_image) continue;
-        pending_spilled_home_.push_back({log_at, home, home, page->spill_size});
-        log_at += page->spill_size;
-        continue;
-      }
+      if (page->spilled) continue;
+      const std::uint64_t home = PageOffset(page->number);
       ImageOf(*page);
       SetImageNumber(page->image, page->number);
       if (home < old_end) {

@@ -95,4 +95,26 @@ bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items) {
   return pos == packed.size();
 }
 
+bool ReadPackedItems(std::string_view packed, std::size_t count, std::vector<PackedItem>& items) {
+  items.clear();
+  std::size_t pos = 0;
+  PackedItem item;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (pos >= packed.size()) return false;
+    const auto flags = static_cast<std::uint8_t>(packed[pos++]);
+    const std::size_t previous_length = item.length;
+    item.shared = flags & kMaxShared;
+    if (i == 0 && (flags & (kTotalFollows | kKeyFollows)) != (kTotalFollows | kKeyFollows)) return false;
+    if ((flags & kTotalFollows) && !GetLength(packed, pos, item.length)) return false;
+    if ((flags & kKeyFollows) && !GetLength(packed, pos, item.key_length)) return false;
+    if (item.length > kMaxPackedLength || item.key_length > item.length || item.shared > item.length) return false;
+    if (i == 0 ? item.shared != 0 : item.shared > previous_length) return false;
+    item.at = pos;
+    if (packed.size() - pos < item.length - item.shared) return false;
+    pos += item.length - item.shared;
+    items.push_back(item);
+  }
+  return pos == packed.size();
+}
+
 }  // namespace norvane::store

@@ -7,10 +7,19 @@ namespace {
 
 constexpr std::size_t kKeepAtLeast = 20;
 
+// The last of `pool`, taken out of it; a new one when it is empty.
+template <typename T>
+std::unique_ptr<T> TakeLast(std::vector<std::unique_ptr<T>>& pool) {
+  if (pool.empty()) return std::make_unique<T>();
+  std::unique_ptr<T> last = std::move(pool.back());
+  pool.pop_back();
+  return last;
+}
+
 }  // namespace
 
 void PageCache::List::PushBack(Page* page) {
-  page->listed_bytes = page->full_size;
+  page->listed_bytes = page->HeapBytes();
   bytes += page->listed_bytes;
   page->list_prev = tail;
   page->list_next = nullptr;
@@ -30,6 +39,11 @@ void PageCache::List::Unlink(Page* page) {
 PageCache::~PageCache() { Clear(); }
 
 Page* PageCache::Find(std::int32_t number) {
+  Page* page = FindStored(number);
+  return page && page->decoded ? page : nullptr;
+}
+
+Page* PageCache::FindStored(std::int32_t number) {
   Page* page = table_.Find(number);
   if (page) page->used = true;
   return page;
@@ -42,6 +56,7 @@ Page* PageCache::Add(std::unique_ptr<Page> owned) {
     AddDirty(page);
   } else {
     clean_.PushBack(page);
+    if (!page->decoded) ++stored_count_;
   }
   return page;
 }
@@ -53,6 +68,7 @@ std::unique_ptr<Page> PageCache::Unlink(Page* page) {
     RemoveDirty(page);
   } else {
     clean_.Unlink(page);
+    if (!page->decoded) --stored_count_;
   }
   return std::unique_ptr<Page>(page);
 }
@@ -76,13 +92,76 @@ void PageCache::Remove(Page* page) {
 }
 
 std::unique_ptr<Page> PageCache::TakeSpare() {
-  if (spares_.empty()) return std::make_unique<Page>();
-  std::unique_ptr<Page> page = std::move(spares_.back());
-  spares_.pop_back();
-  PageItems items = std::move(page->items);
-  *page = Page{};
-  page->items = std::move(items);
+  const bool recycled = !spares_.empty();
+  std::unique_ptr<Page> page = TakeLast(spares_);
+  if (recycled) {
+    spare_bytes_ -= page->HeapBytes();
+    std::string image = std::move(page->image);
+    *page = Page();
+    page->image = std::move(image);  // its room serves the next block read
+  }
+  LendItems(*page);
   return page;
+}
+
+void PageCache::LendItems(Page& page) {
+  if (spare_items_.empty()) return;
+  page.items = std::move(spare_items_.back());
+  spare_items_.pop_back();
+}
+
+std::unique_ptr<StoredItems> PageCache::IndexOf(std::string_view image) {
+  std::unique_ptr<StoredItems> index = TakeLast(spare_indexes_);
+  if (!index->Read(image)) KeepSpareIndex(index);
+  return index;
+}
+
+void PageCache::KeepSpareIndex(std::unique_ptr<StoredItems>& index) {
+  if (index && spare_indexes_.size() < kSpareIndexes) spare_indexes_.push_back(std::move(index));
+  index.reset();
+}
+
+void PageCache::KeepSpare(std::unique_ptr<Page> page) {
+  if (page->decoded) KeepSpareItems(page->items);
+  KeepSpareIndex(page->stored);
+  const std::size_t bytes = page->HeapBytes();
+  if (spares_.size() >= kSpares && spare_bytes_ + bytes > clean_budget_ / 16) return;
+  spare_bytes_ += bytes;
+  spares_.push_back(std::move(page));
+}
+
+void PageCache::KeepSpareItems(PageItems& items) {
+  if (spare_items_.size() < kSpareItems) spare_items_.push_back(std::move(items));
+  items = PageItems();
+}
+
+void PageCache::Decoded(Page* page) {
+  --stored_count_;
+  clean_.bytes -= page->listed_bytes;
+  page->listed_bytes = page->HeapBytes();
+  clean_.bytes += page->listed_bytes;
+}
+
+// The page keeps its image and its place in the table; what decoding gave it
+// goes, its items to serve the next page decoded. Pointers to it that were
+// noted for its items (child pointers, the root's) must not be followed any
+// more: it counts as a departure.
+void PageCache::KeepImageOnly(Page* page) {
+  ++departures_;
+  ++stored_count_;
+  if (!page->stored && page->is_leaf()) page->stored = IndexOf(page->image);
+  LeaveImageOnly(*page);
+}
+
+void PageCache::LeaveImageOnly(Page& page) {
+  KeepSpareItems(page.items);
+  std::vector<std::uint64_t>().swap(page.key_prefixes);
+  std::string().swap(page.key_shared);
+  std::vector<Page*>().swap(page.child_pages);
+  std::vector<std::int32_t>().swap(page.children);
+  page.prefix_exact_tail = kPrefixesInexact;
+  page.searches_by_keys = 0;
+  page.decoded = false;
 }
 
 void PageCache::Renumber(Page* page, std::int32_t number) {
@@ -95,6 +174,7 @@ void PageCache::Renumber(Page* page, std::int32_t number) {
 void PageCache::MarkDirty(Page* page) {
   ++generation_;
   if (page->dirty) return;
+  KeepSpareIndex(page->stored);  // it is about to change
   clean_.Unlink(page);
   page->dirty = true;
   AddDirty(page);
@@ -117,22 +197,30 @@ void PageCache::Clear() {
   }
   for (Page* page : dirty_) delete page;
   dirty_.clear();
+  stored_count_ = 0;
 }
 
-// While the clean pages together are larger than the budget, the oldest
-// goes, unless it was used since it was last looked at: then it moves to the
+// While the clean pages together take more than `bytes`, the oldest is
+// looked at: when it was used since it was last looked at, it moves to the
 // recent end with its use forgotten (a page used again and again stays,
-// without the cost of reordering the list at every use). A few always stay.
-void PageCache::Evict() {
-  while (clean_.count > kKeepAtLeast && clean_.bytes > clean_budget_) {
+// without the cost of reordering the list at every use); otherwise a decoded
+// page that holds its image keeps only that, at the recent end, and any
+// other page goes. A few always stay.
+void PageCache::EvictDownTo(std::size_t bytes) {
+  while (clean_.count > kKeepAtLeast && clean_.bytes > bytes) {
     Page* oldest = clean_.head;
     if (std::exchange(oldest->used, false)) {
       clean_.Unlink(oldest);
       clean_.PushBack(oldest);
       continue;
     }
-    std::unique_ptr<Page> evicted = Unlink(oldest);
-    if (spares_.size() < kSpares) spares_.push_back(std::move(evicted));
+    if (oldest->decoded && oldest->image_current) {
+      clean_.Unlink(oldest);
+      KeepImageOnly(oldest);
+      clean_.PushBack(oldest);
+      continue;
+    }
+    KeepSpare(Unlink(oldest));
   }
 }
 

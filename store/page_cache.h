@@ -1,9 +1,10 @@
 #pragma once
 // The pages of one open file held in memory, found by page number.
-// Clean pages are on a list in the order they came in and are evicted, the
-// oldest unused first, when together they exceed a budget of plain page
-// bytes; dirty pages are on a list of their own and stay until a commit
-// writes them.
+// Clean pages are on a list in the order they came in and, while together
+// they take more of the heap than a budget, the oldest unused first give up
+// their decoded items and are held by their stored image alone, then leave.
+// Dirty pages are on a list of their own and stay until a commit writes
+// them.
 
 #include <cstdint>
 #include <memory>
@@ -14,12 +15,9 @@
 
 namespace norvane::store {
 
-// The plain bytes of clean pages a cache keeps by default: enough for the
-// working set of a file of a few hundred thousand records.
+// The heap bytes of clean pages a cache keeps by default. Held as stored
+// images, the pages of a file of a million records nearly all fit.
 inline constexpr std::size_t kDefaultCleanBudget = 32u << 20;
-// For a larger file the budget grows with the file, up to this: the records
-// and keys a scan of the whole file meets then stay in memory.
-inline constexpr std::size_t kLargestCleanBudget = 256u << 20;
 
 class PageCache {
  public:
@@ -28,13 +26,28 @@ class PageCache {
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
 
-  // The cached page `number`, marked as used; nullptr when not cached.
+  // The cached page `number` with its items decoded, marked as used;
+  // nullptr when not cached so.
   Page* Find(std::int32_t number);
+  // The same, also when the page is held by its image alone.
+  Page* FindStored(std::int32_t number);
   // Takes a page in (clean or dirty as its mark says) and stamps it.
   Page* Add(std::unique_ptr<Page> page);
-  // An empty page to fill: one that eviction gave up, whose items keep
-  // their room (decoding into them allocates nothing), else a new one.
+  // An empty page to fill: one that eviction gave up, else a new one, with
+  // items that a page gave up and that keep their room (decoding into them
+  // allocates nothing).
   std::unique_ptr<Page> TakeSpare();
+  // Items for `page`, held by its image alone, to decode into: ones another
+  // page gave up, when there are any.
+  void LendItems(Page& page);
+  // The index of a leaf by its image (StoredItems::Of), made in the room of
+  // one that a page gave up when there is one.
+  std::unique_ptr<StoredItems> IndexOf(std::string_view image);
+  // Counts a page held by its image alone again once it has been decoded.
+  void Decoded(Page* page);
+  // Leaves a page not yet in the cache with its image alone (its items go
+  // to the spares), to be added so.
+  void LeaveImageOnly(Page& page);
   void Remove(Page* page);
   // Notes that a changed page has let its items go (it keeps its place
   // among the changed pages): pointers noted to pages lapse, as when a page
@@ -46,7 +59,17 @@ class PageCache {
   // Drops every page, dirty ones included.
   void Clear();
   // Applies the eviction rule to the clean pages.
-  void Evict();
+  void Evict() { EvictDownTo(clean_budget_); }
+  // Once the clean pages take more than the budget, evicts them down to
+  // 15/16 of it: a page leaving makes every noted pointer to a page lapse,
+  // and evicting in batches lets those hold for many operations between.
+  void Trim() {
+    if (clean_.bytes > clean_budget_) EvictDownTo(clean_budget_ - clean_budget_ / 16);
+  }
+  // Whether the clean pages fill most of the budget (7/8 of it): pages are
+  // then best held by their images alone, and decoded only to be walked or
+  // changed.
+  bool Crowded() const { return clean_.bytes >= clean_budget_ - clean_budget_ / 8; }
   void set_clean_budget(std::size_t bytes) { clean_budget_ = bytes; }
   std::size_t clean_budget() const { return clean_budget_; }
 
@@ -60,20 +83,31 @@ class PageCache {
   std::uint64_t departures() const { return departures_; }
   std::size_t clean_count() const { return clean_.count; }
   std::size_t clean_bytes() const { return clean_.bytes; }
+  // How many clean pages are held by their image alone.
+  std::size_t stored_count() const { return stored_count_; }
 
  private:
   struct List {
     Page* head = nullptr;  // least recently used first
     Page* tail = nullptr;
     std::size_t count = 0;
-    std::size_t bytes = 0;  // full sizes of the pages when listed
+    std::size_t bytes = 0;  // heap bytes of the pages when listed
     void PushBack(Page* page);
     void Unlink(Page* page);
   };
 
+  // Evicted pages kept to be filled again: at least a few, else as many
+  // as the room Trim leaves below the budget holds.
   static constexpr std::size_t kSpares = 4;
+  static constexpr std::size_t kSpareItems = 16;
+  static constexpr std::size_t kSpareIndexes = 256;
 
+  void EvictDownTo(std::size_t bytes);
   std::unique_ptr<Page> Unlink(Page* page);
+  void KeepImageOnly(Page* page);
+  void KeepSpareItems(PageItems& items);
+  void KeepSpareIndex(std::unique_ptr<StoredItems>& index);
+  void KeepSpare(std::unique_ptr<Page> page);
   void AddDirty(Page* page);
   void RemoveDirty(Page* page);
 
@@ -87,6 +121,10 @@ class PageCache {
   std::uint64_t generation_ = 0;
   std::uint64_t departures_ = 0;
   std::vector<std::unique_ptr<Page>> spares_;
+  std::size_t spare_bytes_ = 0;
+  std::vector<PageItems> spare_items_;
+  std::vector<std::unique_ptr<StoredItems>> spare_indexes_;
+  std::size_t stored_count_ = 0;
 };
 
 }  // namespace norvane::store

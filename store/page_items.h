@@ -76,6 +76,8 @@ class PageItems {
   void shrink_to_fit();
   std::size_t capacity() const { return slots_.capacity(); }
   std::size_t live_bytes() const { return used_ - holes_; }
+  // What the items take of the heap: both buffers, room included.
+  std::size_t heap_bytes() const { return slots_.capacity() * sizeof(Slot) + capacity_; }
 
   // Appends an item of `length` bytes, the first `key_length` of them key,
   // and returns where its bytes go: the caller writes every one of them

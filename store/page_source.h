@@ -17,7 +17,10 @@ class PageSource {
   virtual Page& FetchRoot(std::int32_t number) { return Fetch(number); }
   // The child `index` of the branch page `parent`.
   virtual Page& FetchChild(Page& parent, std::size_t index) { return Fetch(parent.children[index]); }
-  // That child when it is cached and its parent holds a pointer to it that
+  // The same for a search that wants one item: a leaf may come held by its
+  // image alone (not decoded) when it can be searched so (Page::stored).
+  virtual Page& FetchChildToFind(Page& parent, std::size_t index) { return FetchChild(parent, index); }
+  // That child when it is cached and decoded, and its parent holds a pointer to it that
   // still holds; null otherwise. Never reads the file.
   virtual Page* NotedChild(Page& /*parent*/, std::size_t /*index*/) { return nullptr; }
   // A new empty page of `level` with a temporary number, marked changed.

@@ -1,6 +1,9 @@
 #include "store/page_store.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/os_error.h"
@@ -14,6 +17,18 @@ namespace {
 using internal_error::Fail;
 
 }  // namespace
+
+std::size_t ConfiguredCacheBudget() {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  constexpr std::size_t kMostMiB = std::size_t{1} << 20;  // a terabyte: far beyond any file
+  const char* setting = std::getenv("NORVANE_STORE_CACHE");
+  if (setting == nullptr || *setting == '\0') return kDefaultCleanBudget;
+  std::size_t mib = 0;
+  const char* end = setting + std::strlen(setting);
+  const auto [stop, error] = std::from_chars(setting, end, mib);
+  if (error != std::errc() || stop != end || mib > kMostMiB) return kDefaultCleanBudget;
+  return mib * kMiB;
+}
 
 int PageStore::Open(const std::string& name, const OpenOptions& options,
                     std::unique_ptr<PageStore>& out) {
@@ -31,8 +46,6 @@ int PageStore::Open(const std::string& name, const OpenOptions& options,
   store->locks_ = std::make_unique<AccessLocks>(*file);
   store->file_ = std::make_unique<StoreFile>(std::move(file), options.owner);
   store->transaction_check_ = options.transaction_check;
-  store->cache_budget_ = options.cache_budget;
-  store->cache_budget_largest_ = std::max(options.cache_budget, options.cache_budget_largest);
   store->cache_.set_clean_budget(options.cache_budget);
   store->dirty_budget_ = options.dirty_budget;
   const unsigned sharing = mode & platform::kShareMask;
@@ -68,14 +81,7 @@ Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
 
 void PageStore::AfterOperation() {
   SpillIfOverBudget();
-  // The budget follows the file's size, so it needs working out again only
-  // when the clean pages outgrow it. Pages take more room unpacked than
-  // stored, up to about four times as much (full pages of items that share
-  // long prefixes): four times the file holds all of it.
-  if (cache_.clean_bytes() <= cache_.clean_budget()) return;
-  const std::size_t whole_file = 4 * std::size_t{header_.DataEnd()};
-  cache_.set_clean_budget(std::clamp(whole_file, cache_budget_, cache_budget_largest_));
-  cache_.Evict();
+  cache_.Trim();
 }
 
 Page& PageStore::FetchRoot(std::int32_t number) {
@@ -105,8 +111,23 @@ Page& PageStore::FetchChild(Page& parent, std::size_t index) {
   return child;
 }
 
+// While the cache has room, leaves are decoded as for any fetch. Leaves held
+// by their images alone are not noted: a search for one item finds them in
+// the table.
+Page& PageStore::FetchChildToFind(Page& parent, std::size_t index) {
+  if (cache_.Crowded() && NotedChild(parent, index) == nullptr) {
+    const std::int32_t number = parent.children[index];
+    Page* child = cache_.FindStored(number);
+    if (child && !child->decoded && child->stored) return *child;
+    if (!child && parent.level == 1) return ReadLeafToFind(number);
+  }
+  return FetchChild(parent, index);
+}
+
 Page* PageStore::NotedChild(Page& parent, std::size_t index) {
-  return ChildPagesCurrent(parent) && index < parent.child_pages.size() ? parent.child_pages[index] : nullptr;
+  if (!ChildPagesCurrent(parent) || index >= parent.child_pages.size()) return nullptr;
+  Page* child = parent.child_pages[index];
+  return child && child->decoded ? child : nullptr;
 }
 
 // Whether the parent's noted child pointers still hold.
@@ -115,34 +136,71 @@ bool PageStore::ChildPagesCurrent(const Page& parent) const {
          parent.child_pages.size() == parent.children.size();
 }
 
-// `keep_image`: the page keeps the image its block holds, to be written
-// again as it stands (a page that only moves). A cached page unchanged since
-// the last commit is what its block holds, so it takes that image too
-// rather than being encoded again.
+// A page read from its block keeps the image the block holds: the cache
+// can then hold it by that image alone, and a page that only moves is
+// written again as it stands. `keep_image` asks the same of a cached page
+// that a commit wrote, which holds no image (a page unchanged since the last
+// commit is what its block holds, so it takes that image rather than being
+// encoded again).
 Page& PageStore::Fetch(std::int32_t number, bool keep_image) {
-  if (Page* cached = cache_.Find(number)) {
+  if (Page* cached = cache_.FindStored(number)) {
     if (cached->spilled) {
       Refill(*cached, keep_image);
       return *cached;
     }
-    if (keep_image && !cached->dirty && !cached->image_current && !memory_only_) {
+    if (!cached->decoded) {
+      cache_.LendItems(*cached);
+      DecodeOwnImage(*cached);
+      cache_.Decoded(cached);
+    } else if (keep_image && !cached->dirty && !cached->image_current && !memory_only_) {
       const std::size_t length = static_cast<std::size_t>(cached->block_class) * kUnit;
       if (ReadBlock(PageOffset(number), length, cached->image) != 0) Fail(internal_error::kReadFailed);
       cached->image_current = true;
     }
     return *cached;
   }
+  std::unique_ptr<Page> page = ReadImage(number);
+  DecodeOwnImage(*page);
+  return *cache_.Add(std::move(page));
+}
+
+// A page to be, holding the image its block holds.
+std::unique_ptr<Page> PageStore::ReadImage(std::int32_t number) {
   if (number < 0 || memory_only_) Fail(internal_error::kChildNotFound);
   const int k = header_.ClassOfPage(number);
-  if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, read_buffer_) != 0) {
+  std::unique_ptr<Page> page = cache_.TakeSpare();
+  if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, page->image) != 0) {
     Fail(internal_error::kReadFailed);
   }
-  std::unique_ptr<Page> page = cache_.TakeSpare();
-  DecodePage(read_buffer_, number, *page);
-  page->version = next_version_++;
-  if (keep_image) {
-    page->image.swap(read_buffer_);
-    page->image_current = true;
+  page->number = number;
+  page->image_current = true;
+  return page;
+}
+
+// Decoding checks the image whole.
+void PageStore::DecodeOwnImage(Page& page) {
+  DecodePage(page.image, page.number, page);
+  page.decoded = true;
+  page.version = next_version_++;
+}
+
+// A leaf first read for a search of one item goes into the cache held by its
+// image alone when it can be searched so: most such leaves of a large file
+// are searched once or twice before they leave again. Its index is read
+// from the image, which the page's first decoding checks whole.
+Page& PageStore::ReadLeafToFind(std::int32_t number) {
+  std::unique_ptr<Page> page = ReadImage(number);
+  const std::string_view image = page->image;
+  if (ImageOffset(image) == PageOffset(number) && ImageBlockSize(image) == image.size()) {
+    page->stored = cache_.IndexOf(image);
+  }
+  if (page->stored) {
+    cache_.LeaveImageOnly(*page);
+    page->level = 0;
+    page->block_class = static_cast<int>(image.size() / kUnit);
+    page->version = next_version_++;
+  } else {
+    DecodeOwnImage(*page);
   }
   return *cache_.Add(std::move(page));
 }

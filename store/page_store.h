@@ -37,22 +37,25 @@ class PageStore;
 
 // The changed pages a transaction keeps in memory by default (pages split at
 // about 4 KB once they hold many items).
-inline constexpr std::size_t kDefaultDirtyBudget = 4096;
+inline constexpr std::size_t kDefaultDirtyBudget = 2048;
 
 // Consulted when a complete pending log is found: the store then shows the
 // logged state. Returns true when the commit that wrote the log is undecided
 // (its log must be dropped). Only Find may be used on the store.
 using TransactionCheck = std::function<bool(PageStore& pending)>;
 
+// The page cache budget the environment sets (NORVANE_STORE_CACHE, a
+// whole number of MiB), else kDefaultCleanBudget.
+std::size_t ConfiguredCacheBudget();
+
 struct OpenOptions {
   unsigned mode = platform::kReadWriteDenyNone;  // access and sharing bits as for OPEN
   bool create_if_missing = false;  // create the file when it does not exist
   std::string owner;               // owner text: enciphers the file when not empty
   TransactionCheck transaction_check;
-  // Plain bytes of clean pages kept: enough for the whole file, but at least
-  // the first and at most the second.
-  std::size_t cache_budget = kDefaultCleanBudget;
-  std::size_t cache_budget_largest = kLargestCleanBudget;
+  // Heap bytes of clean pages kept: by default what the environment's
+  // NORVANE_STORE_CACHE gives in MiB, else kDefaultCleanBudget.
+  std::size_t cache_budget = ConfiguredCacheBudget();
   // Changed pages kept in memory; past this many, the oldest changed leaves
   // are written past the data end until the next commit (page spill).
   std::size_t dirty_budget = kDefaultDirtyBudget;
@@ -163,9 +166,13 @@ class PageStore final : private PageSource, private BlockMover {
   Page& Fetch(std::int32_t number) override;
   Page& FetchRoot(std::int32_t number) override;
   Page& FetchChild(Page& parent, std::size_t index) override;
+  Page& FetchChildToFind(Page& parent, std::size_t index) override;
   Page* NotedChild(Page& parent, std::size_t index) override;
   bool ChildPagesCurrent(const Page& parent) const;
   Page& Fetch(std::int32_t number, bool keep_image);
+  std::unique_ptr<Page> ReadImage(std::int32_t number);
+  void DecodeOwnImage(Page& page);
+  Page& ReadLeafToFind(std::int32_t number);
   Page& NewPage(std::uint8_t level) override;
   void Changed(Page& page) override;
   void ChildChanged(Page& page, std::size_t index) override;
@@ -222,6 +229,9 @@ class PageStore final : private PageSource, private BlockMover {
     std::uint32_t size;
   };
   int CopyImages(std::vector<Copy>& copies);
+  static void SortBySource(std::vector<Copy>& copies);
+  static std::size_t RunEnd(const std::vector<Copy>& copies, std::size_t i);
+  std::vector<Copy> SpilledCopies(std::uint32_t old_end, std::uint64_t& log_at);
   int FailPhase1(int os_error, bool header_written);
   int WriteBlankHeader();
   int LockForCommit();
@@ -296,12 +306,10 @@ class PageStore final : private PageSource, private BlockMover {
   std::uint64_t spill_start_ = 0;
   std::uint64_t spill_end_ = 0;  // where the spill area ends (0 while nothing is spilled)
   std::size_t spilled_count_ = 0;  // changed pages spilled and not fetched again
-  std::size_t cache_budget_ = kDefaultCleanBudget;
-  std::size_t cache_budget_largest_ = kLargestCleanBudget;
+  std::string read_buffer_;  // a spilled page's image being read back
   // The root page as last fetched, good under the same departure count.
   Page* root_page_ = nullptr;
   std::uint64_t root_page_departures_ = 0;
-  std::string read_buffer_;  // the block being fetched
   Tree tree_;
   std::int32_t next_temporary_ = -1;
   std::uint64_t next_version_ = 1;

@@ -1,5 +1,6 @@
 #include "store/run_length.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -119,6 +120,48 @@ bool DecompressRuns(std::string_view stream, std::size_t plain_size, std::string
     }
   }
   return true;
+}
+
+void RunGroups(std::string_view stream, std::size_t plain_size, std::vector<RunGroup>& groups) {
+  groups.clear();
+  std::size_t at = 0;
+  std::size_t pos = 0;
+  while (at < plain_size) {
+    const RunGroup group{pos, at};
+    std::size_t literals = 0;
+    std::size_t repeats = 0;
+    if (!GetCount(stream, pos, literals)) break;
+    if (literals != 0) groups.push_back(group);
+    pos += literals;
+    at += literals;
+    if (at >= plain_size || !GetCount(stream, pos, repeats)) break;
+    at += repeats;
+  }
+}
+
+void DecompressPart(std::string_view stream, RunGroup group, std::size_t from, std::size_t length,
+                    std::string& out) {
+  std::size_t pos = group.stream;
+  std::size_t at = group.plain;  // the plain position `pos` stands for
+  const std::size_t end = from + length;
+  char last = 0;
+  while (at < end) {
+    std::size_t literals = 0;
+    std::size_t repeats = 0;
+    if (!GetCount(stream, pos, literals) || literals > stream.size() - pos) return;
+    if (literals != 0) last = stream[pos + literals - 1];
+    // The part of these literals that lies within [from, end).
+    const std::size_t first = std::max(at, from);
+    const std::size_t stop = std::min(at + literals, end);
+    if (first < stop) out.append(stream.data() + pos + (first - at), stop - first);
+    pos += literals;
+    at += literals;
+    if (at >= end || !GetCount(stream, pos, repeats)) return;
+    const std::size_t run_first = std::max(at, from);
+    const std::size_t run_stop = std::min(at + repeats, end);
+    if (run_first < run_stop) out.append(run_stop - run_first, last);
+    at += repeats;
+  }
 }
 
 }  // namespace norvane::store

@@ -32,14 +32,16 @@ int FileCursor::Start() {
   repositioned_ = false;
   read_position_ = false;
   if (sorted_) return sorted_->Start(direction_ == Direction::kBackward);
-  kept_rows_ = kept_.Evaluate();
+  KeepRows();
   if (!key_) return CallFileError(file_, Operation::kSETfile, nullptr, {}, kept_rows_);
   range_->Evaluate();
   // A scan that starts at its range's start needs no second start.
-  repositioned_ = range_->SetStart(KeyBackward());
+  repositioned_ = !RangeByDriver() && range_->SetStart(KeyBackward());
   if (repositioned_) return SetKeyAt();
   return CallFileError(file_, Operation::kSETkey, key_, {}, kept_rows_);
 }
+
+void FileCursor::KeepRows() { kept_rows_ = kept_.Evaluate(); }
 
 int FileCursor::ReadOne() {
   if (no_memos_) {
@@ -62,7 +64,7 @@ int FileCursor::Fetch() {
     } else if (int error = ReadOne()) {
       return error;
     }
-    if (!range_ || range_->empty()) return 0;
+    if (!range_ || range_->empty() || RangeByDriver()) return 0;
     switch (range_->Locate(KeyBackward())) {
       case KeyRange::Place::kInside:
         return 0;
@@ -107,7 +109,7 @@ int FileCursor::ResetTo(PositionReader& position, bool exact) {
   repositioned_ = true;
   row_pending_ = false;
   read_position_ = false;
-  kept_rows_ = kept_.Evaluate();
+  KeepRows();
   const int reset = key_ ? CallFileError(file_, Operation::kRESETkey, key_, saved, kept_rows_)
                          : CallFileError(file_, Operation::kRESETfile, nullptr, saved, kept_rows_);
   if (reset) return reset;
@@ -149,7 +151,7 @@ int FileCursor::PositionByValues(const std::vector<Value>& values) {
   restart_pending_ = false;
   repositioned_ = false;
   read_position_ = false;
-  kept_rows_ = kept_.Evaluate();
+  KeepRows();
   range_->Evaluate();
   range_->SetValues(values, KeyBackward());
   return SetKeyAt();

@@ -12,7 +12,9 @@
 // range is read once and kept sorted on the range's field instead
 // (view_sorted_file.h); its rows' positions are then row indexes. Every
 // start of a sequence tells the driver the rows the filter above keeps
-// (view_kept_rows.h).
+// (view_kept_rows.h); when all of it went over, the driver keeps the range
+// in its own order of the key, which may differ from ours for odd texts,
+// and the cursor neither SETs the range's start nor stops at its end.
 
 #include <memory>
 #include <optional>
@@ -60,6 +62,9 @@ class FileCursor : public Cursor {
  private:
   bool KeyBackward() const { return (direction_ == Direction::kBackward) != reversed_; }
   int Start();
+  // Evaluates the kept rows for a new sequence.
+  void KeepRows();
+  bool RangeByDriver() const { return kept_rows_ && kept_.complete(); }
   bool SortForRange(const RangeCandidate& candidate);
   // SETs the key at the values in its components, with the rows kept.
   int SetKeyAt();

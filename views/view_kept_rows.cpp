@@ -68,9 +68,12 @@ const RowCondition* KeptRows::Evaluate() {
   if (noted_.empty() || !file_.state || !file_.state->tests_kept_rows) return nullptr;
   texts_as_bytes_ = TextsCompareAsBytes();
   evaluated_ = RowCondition{};
+  complete_ = true;
   for (const ExprNode* condition : noted_) {
     if (std::optional<RowCondition> kept = Translate(*condition, false))
       evaluated_.operands.push_back(std::move(*kept));
+    else
+      complete_ = false;
   }
   return evaluated_.operands.empty() ? nullptr : &evaluated_;
 }
@@ -78,7 +81,7 @@ const RowCondition* KeptRows::Evaluate() {
 // NOT is carried down to the comparisons (De Morgan), so the tree handed
 // over has none. Under AND a part that does not translate is left out (the
 // rest still holds for every kept row); under OR the whole OR is.
-std::optional<RowCondition> KeptRows::Translate(const ExprNode& node, bool negated) const {
+std::optional<RowCondition> KeptRows::Translate(const ExprNode& node, bool negated) {
   if (node.shape == NodeShape::kUnary && node.op == Operator::kNot)
     return Translate(*node.operands[0], !negated);
   if (node.shape == NodeShape::kBinary && (node.op == Operator::kAnd || node.op == Operator::kOr)) {
@@ -89,6 +92,7 @@ std::optional<RowCondition> KeptRows::Translate(const ExprNode& node, bool negat
       std::optional<RowCondition> part = Translate(*operand, negated);
       if (part) joined.operands.push_back(std::move(*part));
       else if (!all) return std::nullopt;
+      else complete_ = false;
     }
     if (joined.operands.empty()) return std::nullopt;
     return joined;

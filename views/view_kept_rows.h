@@ -26,9 +26,12 @@ class KeptRows {
   // The noted conditions with their values as they are now; null when the
   // file's driver does not test them or none can be handed over.
   const drivers::RowCondition* Evaluate();
+  // After Evaluate: every noted condition went over whole, so the driver
+  // keeps the file's key range itself, in its own order of the key.
+  bool complete() const { return complete_; }
 
  private:
-  std::optional<drivers::RowCondition> Translate(const ExprNode& node, bool negated) const;
+  std::optional<drivers::RowCondition> Translate(const ExprNode& node, bool negated);
   std::optional<drivers::RowCondition> Comparison(const ExprNode& node, bool negated) const;
   std::optional<drivers::RowCondition> Begins(const ExprNode& node) const;
   // The field of the file that a side names, possibly under UPPER; the
@@ -41,6 +44,7 @@ class KeptRows {
   drivers::FileDeclaration& file_;
   std::vector<const ExprNode*> noted_;
   bool texts_as_bytes_ = false;  // the locale's order is the byte order
+  bool complete_ = false;
   drivers::RowCondition evaluated_;
 };
 

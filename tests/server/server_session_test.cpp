@@ -192,10 +192,9 @@ expect rows 1 0
   EXPECT_EQ(program.Wait(), 0) << program.output();
 
   const std::string log = framework::testing::ReadFile(server_.log_path());
-  // The locator's text up to its first blank goes as a bound (upper-cased,
-  // its quote doubled in the log); the rest is for our evaluator alone.
-  EXPECT_GT(ExpectOnlyAsParameter(log, "'X'''"), 0);
-  ExpectOnlyAsParameter(log, "LIKE");
+  // The locator's text positions the view in the last-name key: it goes,
+  // upper-cased, as the start value (its quotes doubled in the log).
+  EXPECT_GT(ExpectOnlyAsParameter(log, "'X'' OR ''Q'' LIKE ''Q'"), 0);
   EXPECT_GT(ExpectOnlyAsParameter(log, "\"PEOPLE\";--"), 0);
   ASSERT_EQ(RunKeel(dir_.path(), "server-copy '" + Store().string() + "' '" + server_.conninfo() + "' --back"), 0)
       << framework::testing::ReadFile(dir_.path() / "keel.txt");
@@ -317,19 +316,24 @@ namespace {
 // A driver name in [Data] that the program does not have is an error the
 // user sees when the people file is first opened, never a silent fall back
 // on the store file.
-TEST(UnknownDataDriver, OpeningThePeopleFileFailsInsteadOfFallingBackOnTheStore) {
+TEST(UnknownDataDriver, OpeningThePeopleFileSaysWhichDriverIsUnknown) {
   TempDir dir;
   fs::create_directories(dir.path() / "config" / "norvane");
   std::ofstream(dir.path() / "config" / "norvane" / "norvane.INI") << "[Data]\nDriver=SERVR\n";
-  // The message is fatal: the program ends with it (the script cannot look
-  // at the box first); what counts is that no store file was made instead.
-  std::ofstream(dir.path() / "session.txt") << "wait window \"Application\"\n"
-                                               "menu \"&Browse\" \"Browse the people file\"\n"
-                                               "wait closed \"Application\"\n";
+  // The message is fatal: the program ends with it, and with it the script,
+  // so the script leaves a file behind once it has seen the message.
+  std::ofstream(dir.path() / "session.txt")
+      << "wait window \"Application\"\n"
+         "menu \"&Browse\" \"Browse the people file\"\n"
+         "expect message \"File people could not be opened.  Error: The [Data] section of norvane.INI names "
+         "the driver SERVR, which is not one of KEELBASE, SERVER (0).  Press OK to end this application\"\n"
+         "signal \"message-seen\"\n"
+         "answer \"OK\"\n";
   RunningProgram program(dir.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir.path() / "session.txt").string()},
                                       {"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
   ASSERT_TRUE(program.started());
   program.Wait();
+  EXPECT_TRUE(fs::exists(dir.path() / "message-seen")) << program.output();
   EXPECT_FALSE(fs::exists(dir.path() / "PEOPLE.KBF"));
 }
 

@@ -22,8 +22,10 @@ using views::testing::error;
 using views::testing::Person;
 
 // Names a filter's values are made of: quotes, semicolons, statements, and
-// first names that go on after a prefix with blanks and characters below
-// the blank (where the view's padded comparison and the server's differ).
+// names that go on after a prefix with blanks and characters below the
+// blank, where the view's padded comparison and the server's differ (and
+// with them the orders of the last-name key, which the prefix "Qz" alone
+// has such names in).
 std::vector<Person> AwkwardPeople(std::int32_t first_id) {
   const std::vector<std::pair<std::string, std::string>> names = {
       {"Sean", "O'Brien"},
@@ -33,6 +35,9 @@ std::vector<Person> AwkwardPeople(std::int32_t first_id) {
       {std::string("Mi\x01z", 4), "Ctrl"},
       {std::string("Mi \x02", 4), "Blank"},
       {"Mi", "Short"},
+      {"Lc", std::string("Qz\x01a", 4)},
+      {"Lb", std::string("Qz \x02", 4)},
+      {"Lq", "Qz"},
       {"Dirk", "van der Berg"},
       {"Dora", "vanDerBerg"},
       {"Low", "mitchell"},
@@ -207,6 +212,8 @@ TEST_F(ServerViewFilters, GiveTheStoreRowsAndNarrowWhatTheServerSends) {
       {"PEO:FirstName > 'Mi' AND PEO:FirstName <= 'Mi '", "PEO:Id", Sent::kFewer},
       {"SUB(PEO:FirstName,1,3) = 'Mi ' OR PEO:FirstName = 'Mi'", "", Sent::kKept},
       {"PEO:LastName >= 'van der' AND PEO:LastName <= 'vanz'", "", Sent::kKept},
+      {"PEO:LastName >= 'Qy' AND PEO:LastName < 'Qz'", "", Sent::kKept},
+      {"PEO:LastName > 'Qz' AND PEO:LastName < 'Qz!'", "PEO:Id", Sent::kFewer},
       {"NOT (PEO:LastName <> 'mitchell')", "", Sent::kKept},
       {"PEO:Id < 60 AND INSTRING('a', PEO:FirstName, 1, 1) <> 0", "PEO:Id", Sent::kFewer},
       // Nothing or too little for the server: our evaluator decides alone.

@@ -24,8 +24,8 @@ TEST(PageCache, FindsPagesInEveryBucketAndAfterRenumbering) {
   EXPECT_EQ(cache.Find(1007), page);
 }
 
-// Test pages are empty: each counts its 13 header bytes.
-constexpr std::size_t kPageBytes = kPageHeaderBytes;
+// Test pages are empty: each counts the heap bytes of an empty page.
+const std::size_t kPageBytes = Page{}.HeapBytes();
 
 TEST(PageCache, CleanPagesStayWithinTheBudgetHoweverSeldomUsed) {
   PageCache cache(150 * kPageBytes);
@@ -44,6 +44,18 @@ TEST(PageCache, BeyondTheBudgetTheOldestUnusedPagesGoFirst) {
   for (std::int32_t n = 0; n < 10; ++n) EXPECT_NE(cache.Find(n), nullptr) << n;
   for (std::int32_t n = 10; n < 30; ++n) EXPECT_EQ(cache.Find(n), nullptr) << n;
   for (std::int32_t n = 30; n < 120; ++n) EXPECT_NE(cache.Find(n), nullptr) << n;
+}
+
+// Trim leaves the pages alone within the budget and, past it, takes them
+// down to 15/16 of it at once.
+TEST(PageCache, TrimEvictsInBatches) {
+  PageCache cache(160 * kPageBytes);
+  for (std::int32_t n = 0; n < 160; ++n) AddClean(cache, n);
+  cache.Trim();
+  EXPECT_EQ(cache.clean_count(), 160u);
+  AddClean(cache, 160);
+  cache.Trim();
+  EXPECT_EQ(cache.clean_count(), 150u);
 }
 
 TEST(PageCache, TwentyCleanPagesAlwaysStay) {
@@ -79,12 +91,58 @@ TEST(PageCache, CleanBytesFollowPagesThroughChanges) {
   Page* page = AddClean(cache, 1);
   AddClean(cache, 2);
   cache.MarkDirty(page);
-  page->full_size = 4000;
+  page->image.assign(4000, 'x');
   EXPECT_EQ(cache.clean_bytes(), kPageBytes);
   cache.MarkClean(page);
-  EXPECT_EQ(cache.clean_bytes(), kPageBytes + 4000);
+  EXPECT_EQ(cache.clean_bytes(), page->HeapBytes() + kPageBytes);
   cache.Remove(page);
   EXPECT_EQ(cache.clean_bytes(), kPageBytes);
+}
+
+// A clean page read from its block: a thousand bytes of items, its image.
+Page* AddRead(PageCache& cache, std::int32_t number) {
+  auto page = std::make_unique<Page>();
+  page->number = number;
+  page->items.insert(0, Item::Make(std::string(1000, 'k')));
+  page->image.assign(kUnit, 'i');
+  page->image_current = true;
+  return cache.Add(std::move(page));
+}
+
+// Beyond the budget a page that holds its image first keeps only that,
+// which takes a fraction of the room, and leaves only when that is still
+// too much; its items serve the next page decoded.
+TEST(PageCache, PagesGiveUpTheirItemsBeforeTheyLeave) {
+  PageCache cache;
+  for (std::int32_t n = 0; n < 30; ++n) AddRead(cache, n);
+  const std::size_t decoded = cache.Find(0)->HeapBytes();
+  const std::size_t stored = sizeof(Page) + cache.Find(0)->image.capacity();
+  for (std::int32_t n = 0; n < 30; ++n) cache.Find(n)->used = false;
+  cache.set_clean_budget(20 * decoded + 10 * stored);
+  const std::uint64_t departures = cache.departures();
+  cache.Evict();
+  EXPECT_GT(cache.departures(), departures) << "pointers noted for their items must not be followed";
+  EXPECT_EQ(cache.clean_count(), 30u);
+  EXPECT_EQ(cache.stored_count(), 10u);
+  EXPECT_EQ(cache.clean_bytes(), 20 * decoded + 10 * stored);
+  for (std::int32_t n = 0; n < 10; ++n) {
+    Page* page = cache.FindStored(n);
+    ASSERT_NE(page, nullptr) << n;
+    EXPECT_EQ(cache.Find(n), nullptr) << "a fetch must decode it first";
+    EXPECT_TRUE(page->items.empty() && !page->decoded);
+    page->used = false;
+  }
+  Page* still_decoded = cache.Find(10);
+  ASSERT_NE(still_decoded, nullptr);
+  still_decoded->used = false;
+
+  cache.set_clean_budget(0);
+  cache.Evict();
+  EXPECT_EQ(cache.clean_count(), 20u);
+  EXPECT_EQ(cache.stored_count(), 20u);
+  for (std::int32_t n = 0; n < 10; ++n) EXPECT_EQ(cache.FindStored(n), nullptr) << "held by image alone the longest";
+  std::unique_ptr<Page> spare = cache.TakeSpare();
+  EXPECT_GE(spare->items.heap_bytes(), 1000u);
 }
 
 TEST(PageCache, DirtyPagesAreNeverEvicted) {

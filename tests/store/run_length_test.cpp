@@ -134,5 +134,36 @@ TEST(RunLength, RejectsBrokenStreams) {
   }
 }
 
+// Every part of the plain bytes decodes from the last group at or before it,
+// including parts that begin inside a run, across groups without literals
+// (which repeat the byte before), and to the very end.
+TEST(RunLength, PartsDecodeFromTheGroupTheyBeginIn) {
+  const std::string plain = "ab" + std::string(9, 'c') + "def" + std::string(200, ' ') + "g" + std::string(5, 'h');
+  std::string stream;
+  ASSERT_TRUE(CompressRuns(plain, stream));
+  // Literals "x", then a group of no literals repeating the 'x' 4 more times.
+  const std::string handmade = Bytes({1, 'x', 2, 0, 2, 2, 'y', 'z'});
+  struct Case {
+    std::string_view stream;
+    std::string expected;
+  };
+  for (const Case& c : {Case{stream, plain}, Case{handmade, "xxxxxyz"}}) {
+    std::vector<RunGroup> groups;
+    RunGroups(c.stream, c.expected.size(), groups);
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(groups.front().plain, 0u);
+    for (std::size_t from = 0; from < c.expected.size(); ++from) {
+      std::size_t g = 0;
+      while (g + 1 < groups.size() && groups[g + 1].plain <= from) ++g;
+      for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{7}, c.expected.size() - from}) {
+        length = std::min(length, c.expected.size() - from);
+        std::string part = "<";
+        DecompressPart(c.stream, groups[g], from, length, part);
+        ASSERT_EQ(part, "<" + c.expected.substr(from, length)) << "from " << from << " length " << length;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace norvane::store

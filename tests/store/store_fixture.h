@@ -74,7 +74,7 @@ class StoreTest : public ::testing::Test {
     options.mode = mode;
     options.create_if_missing = create;
     options.owner = owner;
-    options.cache_budget = options.cache_budget_largest = cache_budget_;
+    options.cache_budget = cache_budget_;
     options.dirty_budget = dirty_budget_;
     std::unique_ptr<PageStore> store;
     const int rc = PageStore::Open(path_, options, store);
