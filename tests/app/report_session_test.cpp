@@ -1,6 +1,8 @@
 // The people reports as a person runs them: the built program on the
 // headless window system, driven by scripts, on a file of 30 generated
-// people. What was printed is read from the headless printer's log.
+// people. Each run is printed to a PDF file (File > Print Setup, "Print to
+// file") that poppler's pdftotext and pdfinfo read back; where nothing is
+// to be printed, the headless printer's log shows that nothing was.
 
 #include <gtest/gtest.h>
 
@@ -8,23 +10,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/app/running_program.h"
 #include "tests/framework/test_support.h"
+#include "tests/report/outside_programs.h"
 
 namespace norvane::app {
 namespace {
 
 namespace fs = std::filesystem;
 using framework::testing::TempDir;
+using testing::Quoted;
 using testing::RunningProgram;
 
 void WritePeople(const fs::path& dir) { ASSERT_TRUE(testing::GeneratePeople(dir / "PEOPLE.KBF", 30)); }
 
-// The last names printed, page by page, in order.
+// The pages the headless printer's log holds, each its texts in order.
 std::vector<std::vector<std::string>> PrintedPages(const fs::path& log) {
   std::vector<std::vector<std::string>> pages(1);
   std::ifstream in(log);
@@ -37,6 +42,64 @@ std::vector<std::vector<std::string>> PrintedPages(const fs::path& log) {
   }
   pages.pop_back();
   return pages;
+}
+
+// The script lines that choose printing to the file: File > Print Setup,
+// "Print to file" in the dialog, the file's name in the save dialog.
+std::string PrintToFile(const fs::path& pdf) {
+  return "menu \"&File\" \"&Print Setup ...\"\nanswer \"Print to file\"\nanswer " + Quoted(pdf.string()) + "\n";
+}
+
+std::string Poppler(const std::string& command, const fs::path& pdf) {
+  std::optional<std::string> output = report::testing::Output(command + " '" + pdf.string() + "' -");
+  EXPECT_TRUE(output) << command << " cannot read " << pdf;
+  return output.value_or("");
+}
+
+int PageCount(const fs::path& pdf) {
+  std::smatch pages;
+  const std::string info = report::testing::Output("pdfinfo '" + pdf.string() + "'").value_or("");
+  return std::regex_search(info, pages, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(pages[1]) : -1;
+}
+
+// The PDF's pages as pdftotext lays them out: each page's lines that are
+// not empty, the blanks between words made one.
+std::vector<std::vector<std::string>> PdfPages(const fs::path& pdf) {
+  std::vector<std::vector<std::string>> pages;
+  std::stringstream text(Poppler("pdftotext -layout", pdf));
+  for (std::string page; std::getline(text, page, '\f');) {
+    std::vector<std::string> lines;
+    std::stringstream page_lines(page);
+    for (std::string line; std::getline(page_lines, line);) {
+      std::stringstream words(line);
+      std::string joined;
+      for (std::string word; words >> word;) joined += (joined.empty() ? "" : " ") + word;
+      if (!joined.empty()) lines.push_back(joined);
+    }
+    pages.push_back(lines);
+  }
+  return pages;
+}
+
+// The lines of a page of the people reports that show people: the title,
+// the column headings and the page number left out.
+std::vector<std::string> PeopleLines(const std::vector<std::string>& page) {
+  std::vector<std::string> people;
+  for (const std::string& line : page)
+    if (line.rfind("Print the people File", 0) != 0 && line != "Id First Name Last Name Gender" &&
+        line.rfind("Page ", 0) != 0)
+      people.push_back(line);
+  return people;
+}
+
+// The people lines of every page of the PDF, in order.
+std::vector<std::string> PeopleIn(const fs::path& pdf) {
+  std::vector<std::string> people;
+  for (const std::vector<std::string>& page : PdfPages(pdf)) {
+    const std::vector<std::string> lines = PeopleLines(page);
+    people.insert(people.end(), lines.begin(), lines.end());
+  }
+  return people;
 }
 
 // The report's page files ("ZEL....WMF") left in the session's temporary directory.
@@ -57,15 +120,62 @@ std::string RunSession(const fs::path& dir, const std::string& script) {
   return program.output();
 }
 
-// Everything printed as one list of lines.
-std::vector<std::string> AllLines(const fs::path& log) {
+struct Person {
+  std::string id, first, last, gender;
+};
+
+// The people of the file as keel dumps them, in record order.
+std::vector<Person> PeopleOf(const fs::path& file) {
+  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
+  const fs::path dump = file.parent_path() / "dump.txt";
+  EXPECT_EQ(std::system((keel + " dump " + file.string() + " > " + dump.string()).c_str()), 0);
+  std::vector<Person> people;
+  std::ifstream in(dump);
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cells;
+    std::stringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');)
+      cells.push_back(cell.size() >= 2 && cell.front() == '"' ? cell.substr(1, cell.size() - 2) : cell);
+    people.push_back({cells[0], cells[1], cells[2], cells[3]});
+  }
+  return people;
+}
+
+// The people lines a run prints for `people` in a layout: "2 Pass" numbers
+// them "n Of total", "2-up" puts two people side by side.
+std::vector<std::string> Printed(const std::vector<Person>& people, const std::string& layout) {
   std::vector<std::string> lines;
-  for (const auto& page : PrintedPages(log)) lines.insert(lines.end(), page.begin(), page.end());
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    const Person& person = people[i];
+    if (layout == "Normal") lines.push_back(person.id + " " + person.first + " " + person.last + " " + person.gender);
+    if (layout == "2 Pass")
+      lines.push_back(person.first + " " + person.last + " " + person.gender + " " + std::to_string(i + 1) + " Of " +
+                      std::to_string(people.size()));
+    if (layout == "2-up") {
+      const std::string name = person.first + " " + person.last;
+      if (i % 2 == 0) lines.push_back(name);
+      else lines.back() += " " + name;
+    }
+  }
   return lines;
 }
 
-const char* const kFromMenu = R"(wait window "Application"
-menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
+std::vector<Person> Chosen(std::vector<Person> people, const std::string& who, const std::string& order) {
+  std::erase_if(people, [&](const Person& p) { return (who == "Male" && p.gender != "M") || (who == "Female" && p.gender != "F"); });
+  auto key = [&](const Person& p) {
+    return order == "By Last Name" ? p.last : order == "By First Name" ? p.first : order == "By Gender" ? p.gender : "";
+  };
+  std::stable_sort(people.begin(), people.end(), [&](const Person& a, const Person& b) {
+    if (order == "By ID") return std::stol(a.id) < std::stol(b.id);
+    return key(a) < key(b);
+  });
+  return people;
+}
+
+// The report by last name from the menu, printed to `pdf`.
+std::string FromMenu(const fs::path& pdf) {
+  return "wait window \"Application\"\n" + PrintToFile(pdf) + R"(menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
 wait window "Print Preview"
 expect text 13 "Page 1 of 1"
 expect text 14 "Zoom: 100%"
@@ -77,20 +187,20 @@ wait window "Application"
 menu "&File" "E&xit"
 wait closed "Application"
 )";
+}
 
 TEST(ReportSession, TheReportByLastNameFromTheMenuPrintsEveryoneInLastNameOrder) {
   TempDir dir;
   WritePeople(dir.path());
-  RunSession(dir.path(), kFromMenu);
-  const std::vector<std::string> lines = AllLines(dir.path() / "print.log");
-  ASSERT_GE(lines.size(), 5u + 30 * 4);
-  EXPECT_EQ(lines[0], "Print the people File by PEO:KeyLastName");
-  std::vector<std::string> last_names;
-  for (std::size_t i = 5; i + 3 < lines.size() && last_names.size() < 30; i += 4) last_names.push_back(lines[i + 2]);
-  ASSERT_EQ(last_names.size(), 30u);
-  EXPECT_TRUE(std::is_sorted(last_names.begin(), last_names.end()));
-  EXPECT_EQ(last_names.front(), "Austin");
-  EXPECT_NE(lines.back().find("Page"), std::string::npos);
+  const fs::path pdf = dir.path() / "by-last-name.pdf";
+  RunSession(dir.path(), FromMenu(pdf));
+  EXPECT_EQ(PageCount(pdf), 1);
+  const std::vector<std::vector<std::string>> pages = PdfPages(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].front(), "Print the people File by PEO:KeyLastName");
+  EXPECT_EQ(pages[0][1], "Id First Name Last Name Gender");
+  EXPECT_EQ(pages[0].back(), "Page 1");
+  EXPECT_EQ(PeopleIn(pdf), Printed(Chosen(PeopleOf(dir.path() / "PEOPLE.KBF"), "All", "By Last Name"), "Normal"));
   // The report's page files are gone once it has printed.
   EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
@@ -98,11 +208,13 @@ TEST(ReportSession, TheReportByLastNameFromTheMenuPrintsEveryoneInLastNameOrder)
 // The browse's Print button: the report runs on the browse's thread, the
 // browse waits (a key pressed in it meanwhile does nothing) and works on
 // afterwards.
-const char* const kFromBrowse = R"(wait window "Application"
+std::string FromBrowse(const fs::path& pdf) {
+  return R"(wait window "Application"
 menu "&Browse" "Browse the people file"
 wait window "Browse the people File"
 expect row 1 1 3 "Nelson"
-press "&Print"
+)" + PrintToFile(pdf) +
+         R"(press "&Print"
 wait window "Print Preview"
 activate "Browse the people File"
 key Down 1
@@ -119,16 +231,15 @@ wait closed "Browse the people File"
 menu "&File" "E&xit"
 wait closed "Application"
 )";
+}
 
 TEST(ReportSession, ThePrintButtonOfTheBrowsePrintsOnlyTheSelectedLastName) {
   TempDir dir;
   WritePeople(dir.path());
-  RunSession(dir.path(), kFromBrowse);
-  const std::vector<std::string> lines = AllLines(dir.path() / "print.log");
-  const std::vector<std::string> people(lines.begin() + std::min<std::size_t>(5, lines.size()),
-                                        lines.end() - std::min<std::size_t>(1, lines.size()));
-  EXPECT_EQ(people, (std::vector<std::string>{"1", "Jessica", "Nelson", "F", "3", "George", "Nelson", "M", "23",
-                                              "James", "Nelson", "M"}));
+  const fs::path pdf = dir.path() / "nelson.pdf";
+  RunSession(dir.path(), FromBrowse(pdf));
+  EXPECT_EQ(PageCount(pdf), 1);
+  EXPECT_EQ(PeopleIn(pdf), (std::vector<std::string>{"1 Jessica Nelson F", "3 George Nelson M", "23 James Nelson M"}));
 }
 
 // A report started from the menu runs on a thread of its own: while its
@@ -159,66 +270,6 @@ wait closed "Application"
 
 // ---- New Style Report -------------------------------------------------------------------------
 
-struct Person {
-  std::string id, first, last, gender;
-};
-
-// The people of the file as keel dumps them, in record order.
-std::vector<Person> PeopleOf(const fs::path& file) {
-  const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
-  const fs::path dump = file.parent_path() / "dump.txt";
-  EXPECT_EQ(std::system((keel + " dump " + file.string() + " > " + dump.string()).c_str()), 0);
-  std::vector<Person> people;
-  std::ifstream in(dump);
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cells;
-    std::stringstream row(line);
-    for (std::string cell; std::getline(row, cell, ',');)
-      cells.push_back(cell.size() >= 2 && cell.front() == '"' ? cell.substr(1, cell.size() - 2) : cell);
-    people.push_back({cells[0], cells[1], cells[2], cells[3]});
-  }
-  return people;
-}
-
-// The lines a run prints for `people` in a layout, without page headers and footers.
-std::vector<std::string> Printed(const std::vector<Person>& people, const std::string& layout) {
-  std::vector<std::string> lines;
-  long number = 0;
-  for (const Person& person : people) {
-    ++number;
-    if (layout == "Normal") lines.insert(lines.end(), {person.id, person.first, person.last, person.gender});
-    if (layout == "2 Pass")
-      lines.insert(lines.end(), {person.first, person.last, person.gender, std::to_string(number), "Of",
-                                 std::to_string(people.size())});
-    if (layout == "2-up") lines.insert(lines.end(), {person.first, person.last});
-  }
-  return lines;
-}
-
-// The detail lines of everything printed: titles, headings and page numbers left out.
-std::vector<std::string> DetailLines(const fs::path& log) {
-  std::vector<std::string> lines;
-  for (const std::string& line : AllLines(log)) {
-    if (line.rfind("Print the people File", 0) == 0 || line.rfind("Page", 0) == 0) continue;
-    if (line == "Id" || line == "First Name" || line == "Last Name" || line == "Gender") continue;
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::vector<Person> Chosen(std::vector<Person> people, const std::string& who, const std::string& order) {
-  std::erase_if(people, [&](const Person& p) { return (who == "Male" && p.gender != "M") || (who == "Female" && p.gender != "F"); });
-  auto key = [&](const Person& p) {
-    return order == "By Last Name" ? p.last : order == "By First Name" ? p.first : order == "By Gender" ? p.gender : "";
-  };
-  std::stable_sort(people.begin(), people.end(), [&](const Person& a, const Person& b) {
-    if (order == "By ID") return std::stol(a.id) < std::stol(b.id);
-    return key(a) < key(b);
-  });
-  return people;
-}
-
 const char* const kOpenNewStyle = R"(wait window "Application"
 menu "&Reports" "Report the people file" "New Style Report"
 wait window "Progress..."
@@ -246,10 +297,12 @@ const char* const kWho[] = {"", "All", "Male", "Female"};
 const char* const kOrder[] = {"", "By ID", "By Last Name", "By First Name", "By Gender"};
 const char* const kLayout[] = {"", "Normal", "2 Pass", "2-up"};
 
-// One run: the choices, "Go", the preview printed, the window ready again.
-std::string RunScript(const Choices& run) {
+// One run: the choices, printing to `pdf`, "Go", the preview printed, the
+// window ready again.
+std::string RunScript(const Choices& run, const fs::path& pdf) {
   std::string script = "row 4 " + std::to_string(run.who) + "\nrow 5 " + std::to_string(run.order) + "\nrow 6 " +
-                       std::to_string(run.layout) + "\npress \"Go\"\nwait window \"Print Preview\"\n" +
+                       std::to_string(run.layout) + "\n" + PrintToFile(pdf) +
+                       "press \"Go\"\nwait window \"Print Preview\"\n" +
                        "press \"&Print\"\nwait closed \"Print Preview\"\nwait text 8 \"Go\"\n";
   return script + "expect text 3 \"0% Completed\"\n";
 }
@@ -261,15 +314,15 @@ TEST(ReportSession, NewStyleReportPrintsEveryChoiceAndStaysForTheNextRun) {
   // Every choice of every list at least once; "2 Pass" twice in a row.
   const std::vector<Choices> runs = {{1, 2, 1}, {2, 1, 2}, {2, 1, 2}, {3, 3, 3}, {1, 4, 1}, {3, 1, 2}};
   std::string script = kOpenNewStyle;
-  std::vector<std::string> expected;
-  for (const Choices& run : runs) {
-    script += RunScript(run);
-    const std::vector<std::string> lines =
-        Printed(Chosen(people, kWho[run.who], kOrder[run.order]), kLayout[run.layout]);
-    expected.insert(expected.end(), lines.begin(), lines.end());
-  }
+  for (std::size_t i = 0; i < runs.size(); ++i) script += RunScript(runs[i], dir.path() / ("run" + std::to_string(i + 1) + ".pdf"));
   RunSession(dir.path(), script + kCloseNewStyle);
-  EXPECT_EQ(DetailLines(dir.path() / "print.log"), expected);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const Choices& run = runs[i];
+    SCOPED_TRACE(std::string("run ") + std::to_string(i + 1) + ": " + kWho[run.who] + ", " + kOrder[run.order] +
+                 ", " + kLayout[run.layout]);
+    EXPECT_EQ(PeopleIn(dir.path() / ("run" + std::to_string(i + 1) + ".pdf")),
+              Printed(Chosen(people, kWho[run.who], kOrder[run.order]), kLayout[run.layout]));
+  }
 }
 
 TEST(ReportSession, NewStyleReportOfNobodyTellsSoAndStaysUsable) {
@@ -277,19 +330,24 @@ TEST(ReportSession, NewStyleReportOfNobodyTellsSoAndStaysUsable) {
   // One person, a woman.
   ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 1));
   std::string script = kOpenNewStyle;
+  script += PrintToFile(dir.path() / "nobody.pdf");
   script += "row 4 2\nanswer \"OK\"\npress \"Go\"\nwait text 8 \"Go\"\n";
   script += "expect message \"There are no records available to process.\"\n";
-  script += RunScript({3, 1, 1});
+  script += RunScript({3, 1, 1}, dir.path() / "women.pdf");
   RunSession(dir.path(), script + kCloseNewStyle);
-  EXPECT_EQ(DetailLines(dir.path() / "print.log"), (std::vector<std::string>{"1", "Jessica", "Nelson", "F"}));
+  EXPECT_FALSE(fs::exists(dir.path() / "nobody.pdf"));
+  EXPECT_EQ(PeopleIn(dir.path() / "women.pdf"), (std::vector<std::string>{"1 Jessica Nelson F"}));
 }
 
-// Five pages of the people list; "1,3-4" prints pages 1, 3 and 4. Pause
-// and "Restart" between runs, and "Cancel" while paused, print nothing more.
+// Five pages of the people list, printed whole and then as "1,3-4": the
+// second file has three pages, pages 1, 3 and 4 of the first. Pause and
+// "Restart" between runs, and "Cancel" while paused, print nothing more.
 TEST(ReportSession, PagesChosenInThePreviewAreThePagesPrinted) {
   TempDir dir;
   ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", 200));
+  const fs::path all = dir.path() / "all.pdf", chosen = dir.path() / "chosen.pdf";
   std::string script = kOpenNewStyle;
+  script += RunScript({1, 1, 1}, all) + PrintToFile(chosen);
   script += R"(press "Go"
 wait window "Print Preview"
 expect text 13 "Page 1 of 5"
@@ -322,11 +380,14 @@ menu "&File" "E&xit"
 wait closed "Application"
 )";
   RunSession(dir.path(), script);
-  const auto pages = PrintedPages(dir.path() / "print.log");
+  EXPECT_EQ(PageCount(all), 5);
+  EXPECT_EQ(PageCount(chosen), 3);
+  const std::vector<std::vector<std::string>> whole = PdfPages(all), pages = PdfPages(chosen);
+  ASSERT_EQ(whole.size(), 5u);
   ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(pages[0].back(), "Page    1");
-  EXPECT_EQ(pages[1].back(), "Page    3");
-  EXPECT_EQ(pages[2].back(), "Page    4");
+  EXPECT_EQ(pages, (std::vector<std::vector<std::string>>{whole[0], whole[2], whole[3]}));
+  EXPECT_EQ(PeopleLines(whole[0]).front(), "1 Jessica Nelson F");
+  EXPECT_EQ(pages[2].back(), "Page 4");
   EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
 

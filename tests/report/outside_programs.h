@@ -25,6 +25,13 @@ inline std::optional<std::string> Output(const std::string& command) {
 
 inline bool HasProgram(const std::string& name) { return Output("command -v " + name + " >/dev/null").has_value(); }
 
+// Whether poppler's tools that read PDF files back are there.
+inline bool HasPoppler() {
+  for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
+    if (!HasProgram(tool)) return false;
+  return true;
+}
+
 inline std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

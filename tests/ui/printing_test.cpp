@@ -35,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using report::testing::HasProgram;
+using report::testing::HasPoppler;
 using report::testing::Output;
 
 // A window whose menu has the standard printer set-up action.
@@ -108,12 +109,6 @@ void StartQtApplication() {
   static QApplication application(argc, argv);
 }
 
-bool HasPoppler() {
-  for (const char* tool : {"pdfinfo", "pdftotext", "pdftoppm"})
-    if (!HasProgram(tool)) return false;
-  return true;
-}
-
 // Prints the people list (70 people, three pages) through the runtime's
 // printing host; call on a program thread. True unless the report failed.
 bool PrintPeople() {
@@ -148,6 +143,40 @@ void ExpectPeopleListPdf(const std::string& pdf) {
   ASSERT_TRUE(text);
   for (const char* expected : {"People by identifier", "Page", "Anna", "Smith", "Listed:", "700"})
     EXPECT_NE(text->find(expected), std::string::npos) << expected << " in\n" << *text;
+}
+
+// The headless printer writes a PDF when the settings print to a file, and
+// when a report without a printer is printed to the PDF file offered.
+TEST(HeadlessPrinting, PrintingToAFileWritesThePagesAsPdf) {
+  if (!HasPoppler()) GTEST_SKIP() << "poppler-utils is not installed";
+  struct Case {
+    const char* name;
+    bool printer;
+    std::vector<std::string> answers;
+  };
+  for (const Case& c : {Case{"print to file", true, {}}, Case{"no printer", false, {"Yes", ""}}}) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    const std::string pdf = (dir.path() / "people.pdf").string();
+    HeadlessBackend backend;
+    for (const std::string& answer : c.answers) backend.QueueAnswer(answer.empty() ? pdf : answer);
+    if (!c.printer) setenv("NORVANE_PRINTER", "none", 1);
+    SetPrinterSystem(std::make_unique<HeadlessPrinterSystem>());
+    bool printed = false;
+    RunProgram(backend, [&] {
+      Printer().print_to_file = c.printer;
+      Printer().output_file = c.printer ? pdf : "";
+      printed = PrintPeople();
+      Printer() = PrinterSettings{};
+      return 0;
+    });
+    SetPrinterSystem(nullptr);
+    unsetenv("NORVANE_PRINTER");
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(backend.dialogs().size(), c.answers.size());
+    ExpectPeopleListPdf(pdf);
+    EXPECT_NE(Output("pdfinfo '" + pdf + "'").value_or("").find("(A4)"), std::string::npos);
+  }
 }
 
 // Without any printer the report tells the user and offers a PDF file;

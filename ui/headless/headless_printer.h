@@ -1,9 +1,11 @@
 #pragma once
 // Printing on the headless window system: the printer is a surface of a
-// fixed resolution (A4 at 100 dots per inch, its printable area a quarter
-// inch in) that keeps the texts of the pages printed on it. With
-// NORVANE_PRINTER=none in the environment there is no printer. PDF files
-// need the screen's fonts and are not written headless.
+// fixed resolution (the paper at 100 dots per inch, its printable area a
+// quarter inch in) that keeps the texts of the pages printed on it. When
+// the printer settings print to a file, or a report without a printer is
+// printed to a PDF file, the same pages are also written to that file as a
+// PDF (ui/pdf_document.h). With NORVANE_PRINTER=none in the environment
+// there is no printer.
 
 #include <mutex>
 #include <string>
