@@ -8,6 +8,7 @@
 
 #include "ui/headless/headless_backend.h"
 #include "ui/headless/headless_printer.h"
+#include "ui/headless/script.h"
 #include "ui/printing.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/qt/qt_printer.h"
@@ -17,7 +18,6 @@
 namespace norvane::ui {
 namespace {
 
-constexpr int kScriptFailed = 1;
 constexpr int kScriptUnreadable = 2;
 
 std::string Environment(const char* name) {

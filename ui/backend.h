@@ -36,6 +36,9 @@ class Backend {
   virtual void StandardAction(Window& window, StdAction action) = 0;
   virtual void Beep() = 0;
   virtual void SetBusyCursor(bool busy) = 0;
+  // The program is about to end at once with `code` (Halt): the backend
+  // finishes what must not be lost and answers the exit code to end with.
+  virtual int Halting(int code) { return code; }
 };
 
 }  // namespace norvane::ui

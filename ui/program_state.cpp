@@ -87,7 +87,7 @@ bool ProgramState::Quiescent() const {
 }
 
 bool ProgramState::ProgramRunning() const {
-  return std::any_of(threads.begin(), threads.end(), [](const auto& entry) { return !entry.second->ended; });
+  return !halting && std::any_of(threads.begin(), threads.end(), [](const auto& entry) { return !entry.second->ended; });
 }
 
 void ProgramState::HoldTimers(bool held) {
@@ -104,6 +104,7 @@ void ProgramState::Reset() {
   active_window = 0;
   started_running = 0;
   timers_held = false;
+  halting = false;
   printer = PrinterSettings{};
 }
 

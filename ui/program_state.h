@@ -77,6 +77,9 @@ class ProgramState {
   // No window receives EVENT:Timer while held (HoldTimers): a script or a
   // test looks at a timer-driven run between two of its ticks.
   bool timers_held = false;
+  // Set when a program thread halts the program: it ends at once, so nothing
+  // waits for it any more.
+  bool halting = false;
   std::vector<std::pair<std::function<void()>, std::function<void()>>> thread_hooks;
 
   Window* FindWindow(int id) const;
@@ -95,7 +98,7 @@ class ProgramState {
   // True when no program thread runs or has an event it could take: what a
   // script waits for before its next step.
   bool Quiescent() const;
-  bool ProgramRunning() const;  // some program thread has not ended
+  bool ProgramRunning() const;  // some program thread has not ended and the program is not halting
   // Holds or releases every window's timer; releasing wakes the threads.
   void HoldTimers(bool held);
   void Reset();

@@ -431,6 +431,7 @@ int MessageBox(std::string_view text, std::string_view caption, BoxIcon icon, in
 
 void Halt(int code, std::string_view text) {
   MessageBox(text, "Halt", BoxIcon::kExclamation, button::kOk, button::kOk);
+  code = TheBackend().Halting(code);
   std::fflush(nullptr);
   std::_Exit(code);
 }

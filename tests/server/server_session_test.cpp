@@ -320,20 +320,20 @@ TEST(UnknownDataDriver, OpeningThePeopleFileSaysWhichDriverIsUnknown) {
   TempDir dir;
   fs::create_directories(dir.path() / "config" / "norvane");
   std::ofstream(dir.path() / "config" / "norvane" / "norvane.INI") << "[Data]\nDriver=SERVR\n";
-  // The message is fatal: the program ends with it, and with it the script,
-  // so the script leaves a file behind once it has seen the message.
+  // The message is fatal: the program halts after it.
   std::ofstream(dir.path() / "session.txt")
       << "wait window \"Application\"\n"
          "menu \"&Browse\" \"Browse the people file\"\n"
          "expect message \"File people could not be opened.  Error: The [Data] section of norvane.INI names "
          "the driver SERVR, which is not one of KEELBASE, SERVER (0).  Press OK to end this application\"\n"
-         "signal \"message-seen\"\n"
+         "answer \"OK\"\n"
+         "expect dialog \"Halt\"\n"
          "answer \"OK\"\n";
   RunningProgram program(dir.path(), {{"NORVANE_HEADLESS_SCRIPT", (dir.path() / "session.txt").string()},
                                       {"XDG_CONFIG_HOME", (dir.path() / "config").string()}});
   ASSERT_TRUE(program.started());
-  program.Wait();
-  EXPECT_TRUE(fs::exists(dir.path() / "message-seen")) << program.output();
+  EXPECT_EQ(program.Wait(), 0) << program.output();
+  EXPECT_EQ(program.output().find("session.txt:"), std::string::npos) << program.output();
   EXPECT_FALSE(fs::exists(dir.path() / "PEOPLE.KBF"));
 }
 

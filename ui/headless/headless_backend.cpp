@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "ui/events.h"
@@ -69,6 +70,7 @@ void HeadlessBackend::Drive() {
     script_running_ = false;
     ProgramState::Get().HoldTimers(false);
     for (const Waiting& waiting : waiting_) Wake(*waiting.thread);
+    if (halting_thread_) Wake(*halting_thread_);
   }
   auto lock = RunLock();
   ProgramState& state = ProgramState::Get();
@@ -87,6 +89,18 @@ void HeadlessBackend::CloseEverything() {
   ProgramState& state = ProgramState::Get();
   for (const auto& window : state.windows)
     if (!window->closed) state.PostTo(window->thread(), Event{event::kCloseDown, 0, -1, 0, window->id()});
+}
+
+int HeadlessBackend::Halting(int code) {
+  ProgramState& state = ProgramState::Get();
+  state.halting = true;
+  state.idle_changed.notify_all();
+  if (script_running_) {
+    halting_thread_ = &CurrentThread();
+    WaitUntil(CurrentLock(), *halting_thread_, [this] { return !script_running_; });
+  }
+  for (const std::string& failure : failures_) std::fprintf(stderr, "%s\n", failure.c_str());
+  return failures_.empty() ? code : kScriptFailed;
 }
 
 void HeadlessBackend::ProgramEnded() { ProgramState::Get().idle_changed.notify_all(); }

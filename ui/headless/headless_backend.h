@@ -60,6 +60,10 @@ class HeadlessBackend : public Backend {
   void StandardAction(Window& window, StdAction action) override;
   void Beep() override { ++beeps_; }
   void SetBusyCursor(bool busy) override { busy_ = busy; }
+  // A running script first runs to its end (it may still be checking the
+  // halt's message); its failures are written to standard error then, and
+  // make the exit code that of a failed script.
+  int Halting(int code) override;
 
  private:
   struct Waiting {
@@ -74,6 +78,7 @@ class HeadlessBackend : public Backend {
 
   std::string script_text_, script_name_;
   bool script_running_ = false;
+  ProgramThread* halting_thread_ = nullptr;  // waits in Halting for the script's end
   std::deque<std::string> answers_;
   std::deque<Waiting> waiting_;
   std::vector<DialogRecord> dialogs_;

@@ -57,12 +57,17 @@
 //                                 a file dialog's title, "Print" or "Print Setup")
 //   expect no window "caption"    no window has the caption
 // A failing command records a failure naming the script line and stops the script.
+// When the program halts (a fatal message), the script still runs to its end before
+// the process ends, so it can check the last boxes; its waits then end at once.
 
 #include <string>
 
 namespace norvane::ui {
 
 class HeadlessBackend;
+
+// The exit code of a program whose script failed.
+inline constexpr int kScriptFailed = 1;
 
 // Runs the script on the calling (non-program) thread; failures go to the
 // backend's failures().
