@@ -16,8 +16,11 @@
 namespace norvane::store {
 
 // The heap bytes of clean pages a cache keeps by default. A page held by
-// its image alone takes about a third of the room it takes decoded.
-inline constexpr std::size_t kDefaultCleanBudget = 32u << 20;
+// its image alone takes about a third of the room it takes decoded. Scans
+// and filtered views of a file of a million records keep their speed only
+// while the pages they meet stay decoded, which takes about this much; a
+// smaller budget (NORVANE_STORE_CACHE) trades that speed for memory.
+inline constexpr std::size_t kDefaultCleanBudget = 256u << 20;
 
 class PageCache {
  public:
