@@ -81,14 +81,18 @@ void ListQueue::remove() {
 }
 
 void ListQueue::free() {
-  for (Entry& entry : entries_) give_up(std::move(entry));
+  // The page read last took the spares: the entries become the spares whole.
+  if (spares_.empty()) {
+    spares_.swap(entries_);
+    if (spares_.size() > kMostSpares) spares_.resize(kMostSpares);
+  } else {
+    for (Entry& entry : entries_) give_up(std::move(entry));
+  }
   entries_.clear();
   current_ = 0;
 }
 
-// A page's worth of spares is enough; a whole loaded list is not kept.
 void ListQueue::give_up(Entry&& entry) {
-  constexpr std::size_t kMostSpares = 256;
   if (spares_.size() < kMostSpares) spares_.push_back(std::move(entry));
 }
 

@@ -93,7 +93,9 @@ class ListQueue final : public ui::ListSource {
   std::vector<Field> fields_;
   std::vector<Entry> entries_;
   // Entries given up, whose texts keep their room: a page read again into
-  // the list allocates nothing.
+  // the list allocates nothing. A page's worth is enough; a whole loaded
+  // list is not kept.
+  static constexpr std::size_t kMostSpares = 256;
   std::vector<Entry> spares_;
   int current_ = 0;
   PictureCache pictures_;

@@ -15,8 +15,8 @@
 
 namespace norvane::store {
 
-// The heap bytes of clean pages a cache keeps by default. Held as stored
-// images, the pages of a file of a million records nearly all fit.
+// The heap bytes of clean pages a cache keeps by default. A page held by
+// its image alone takes about a third of the room it takes decoded.
 inline constexpr std::size_t kDefaultCleanBudget = 32u << 20;
 
 class PageCache {

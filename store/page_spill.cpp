@@ -26,7 +26,7 @@ void PageStore::SpillIfOverBudget() {
       leaves.push_back(page);
     }
   }
-  const std::size_t keep = dirty_budget_ / 2;
+  const std::size_t keep = dirty_budget_ - dirty_budget_ / 8;
   const std::size_t count = std::min(leaves.size(), cache_.dirty_count() - spilled_count_ - keep);
   if (count == 0) return;
   std::nth_element(leaves.begin(), leaves.begin() + static_cast<std::ptrdiff_t>(count - 1), leaves.end(),

@@ -172,6 +172,8 @@ std::unique_ptr<Page> PageStore::ReadImage(std::int32_t number) {
   if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, page->image) != 0) {
     Fail(internal_error::kReadFailed);
   }
+  // The room of a far larger page read before would count against the budget.
+  if (page->image.capacity() > 2 * page->image.size()) page->image.shrink_to_fit();
   page->number = number;
   page->image_current = true;
   return page;

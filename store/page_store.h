@@ -37,7 +37,7 @@ class PageStore;
 
 // The changed pages a transaction keeps in memory by default (pages split at
 // about 4 KB once they hold many items).
-inline constexpr std::size_t kDefaultDirtyBudget = 2048;
+inline constexpr std::size_t kDefaultDirtyBudget = 3072;
 
 // Consulted when a complete pending log is found: the store then shows the
 // logged state. Returns true when the commit that wrote the log is undecided

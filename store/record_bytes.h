@@ -39,7 +39,9 @@ inline void PutBig16(Bytes& out, std::uint16_t value) {
 }
 
 inline void PutBig32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) PutByte(out, (value >> shift) & 0xFF);
+  const char bytes[] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                        static_cast<char>(value >> 8), static_cast<char>(value)};
+  out.append(bytes, sizeof bytes);
 }
 
 inline std::uint32_t Big32(BytesView bytes, std::size_t at) {

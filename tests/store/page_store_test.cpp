@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include <functional>
@@ -455,6 +458,33 @@ TEST_F(PageStoreTest, InMemoryStoreKeepsEverythingAcrossCommits) {
   EXPECT_EQ(store->Commit(), 0);
   EXPECT_EQ(store->LeaveWriteAccess(), 0);
   for (int i = 0; i < 500; ++i) ASSERT_TRUE(store->Find(Key(i)).has_value());
+}
+
+// The cache budget stores open with comes from the environment in MiB; text
+// that is not a whole number of MiB leaves the default.
+TEST(CacheBudgetSetting, ComesFromTheEnvironmentInMiB) {
+  const char* before = std::getenv("NORVANE_STORE_CACHE");
+  const std::string kept = before ? before : "";
+  struct Case {
+    const char* setting;  // null: not set
+    std::size_t budget;
+  };
+  for (const Case& c : {Case{nullptr, kDefaultCleanBudget}, Case{"", kDefaultCleanBudget}, Case{"64", 64u << 20},
+                        Case{"0", 0}, Case{"12x", kDefaultCleanBudget}, Case{"-5", kDefaultCleanBudget},
+                        Case{"99999999999999999999", kDefaultCleanBudget}}) {
+    if (c.setting) {
+      setenv("NORVANE_STORE_CACHE", c.setting, 1);
+    } else {
+      unsetenv("NORVANE_STORE_CACHE");
+    }
+    EXPECT_EQ(ConfiguredCacheBudget(), c.budget) << (c.setting ? c.setting : "(not set)");
+    EXPECT_EQ(OpenOptions().cache_budget, c.budget);
+  }
+  if (before) {
+    setenv("NORVANE_STORE_CACHE", kept.c_str(), 1);
+  } else {
+    unsetenv("NORVANE_STORE_CACHE");
+  }
 }
 
 }  // namespace
