@@ -62,12 +62,13 @@ std::uint32_t NumberOf(const std::array<std::uint8_t, 4>& counter) {
   return Big32(BytesView(reinterpret_cast<const char*>(counter.data()), counter.size()), 0);
 }
 
-void CheckCounter(PageStore& store, std::vector<std::string>& faults) {
+void CheckCounter(PageStore& store, StoreFileCheck& result) {
   const std::uint32_t last = LastNumberIssued(store);
   const NumberInUse highest = HighestNumberInUse(store);
-  if (last < highest.number)
-    faults.push_back("the last number issued, " + std::to_string(last) + ", is below " + highest.user +
-                     ": the next numbers issued are in use");
+  result.counter_behind = last < highest.number;
+  if (result.counter_behind)
+    result.faults.push_back("the last number issued, " + std::to_string(last) + ", is below " +
+                            highest.user + ": the next numbers issued are in use");
 }
 
 // One table by its stored structure; a structure that does not hold together
@@ -286,7 +287,7 @@ StoreFileCheck CheckStoreFile(PageStore& store) {
       }
     }
     CheckForeignItems(store, numbers, result.faults);
-    CheckCounter(store, result.faults);
+    CheckCounter(store, result);
   } catch (const drivers::ConsistencyFailure& failure) {
     result.faults.push_back(CorruptionFault(failure));
   }

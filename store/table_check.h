@@ -69,6 +69,7 @@ class TableCheck {
 struct StoreFileCheck {
   std::vector<std::string> faults;  // empty when the file is sound
   std::vector<std::string> keys_to_build;  // as TableCheck gives them
+  bool counter_behind = false;  // the counter lies below a number in use (RepairCounter)
   std::size_t tables = 0;
   std::size_t records = 0;
 };

@@ -356,6 +356,7 @@ TEST_F(KeelDamageTest, StoreAndPlatformFaultsLoseNothingAndStopNoProgram) {
          const KeelRun check = Keel({"check", "PEOPLE"});
          EXPECT_EQ(check.status, 1) << check.out;
          EXPECT_TRUE(Has(check.out, "the last number issued, 489, is below record number 1001")) << check.out;
+         EXPECT_TRUE(Has(check.out, "repair: keel repair PEOPLE raises the counter")) << check.out;
          const KeelRun import = Keel({"import", "PEOPLE", "NEW.csv"});
          EXPECT_NE(import.status, 0) << import.out;
          EXPECT_TRUE(Has(import.err, "internal error 706")) << import.err;
