@@ -19,7 +19,7 @@ class Measuring final : public PrintDevice {
   }
   Surface& StartPage() override { return nowhere_; }
   void EndPage() override {}
-  void EndJob() override {}
+  bool EndJob(std::string&) override { return true; }
 
  private:
   struct Nowhere : Surface {

@@ -47,7 +47,10 @@ class PrintDevice {
   // top left; valid until EndPage.
   virtual Surface& StartPage() = 0;
   virtual void EndPage() = 0;
-  virtual void EndJob() = 0;
+  // Ends the print job; false when it did not complete (the reason in
+  // `error`): the system refused the finished job or its file could not
+  // be written.
+  virtual bool EndJob(std::string& error) = 0;
 };
 
 // The paper and orientation a report asks for. A custom size is in tenths
@@ -70,6 +73,8 @@ class PrintHost {
   // Tells the user why nothing can be printed (`reason`) and offers to
   // print to a PDF file instead: the file's name, or nothing when declined.
   virtual std::optional<std::string> OfferPdf(std::string_view reason) = 0;
+  // Tells the user why the job was not printed, when nothing can be offered.
+  virtual void TellFailure(std::string_view reason) = 0;
   // A device that writes the pages to a PDF file; nullptr when it cannot.
   virtual std::unique_ptr<PrintDevice> OpenPdf(const std::string& file, const PaperRequest& paper) = 0;
 };

@@ -49,6 +49,11 @@ bool ValidBreak(const ReportDef& def, int level) {
   return level >= -1 && level < static_cast<int>(def.breaks.size());
 }
 
+std::vector<std::uint8_t> ReadPageFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 ReportControl& BandDef::Add(ReportControlKind kind, int x, int y, int width, int height, std::string text) {
@@ -499,27 +504,60 @@ bool Report::WritePageFile(const std::vector<std::uint8_t>& bytes) {
 // file instead; otherwise the report is marked failed and prints nothing more.
 bool Report::StartJob() {
   job_started_ = true;
+  std::string error;
+  if (!device_->CanPrint()) return SwitchToPdf("No printer is available.");
+  if (!device_->StartJob(DocumentName(), error)) return SwitchToPdf(RefusalReason(error));
+  return true;
+}
+
+std::string Report::DocumentName() const {
   std::string document = def_.document_name.empty() ? def_.name : def_.document_name;
-  if (document.empty()) document = "Report";
-  std::string error, reason;
-  if (!device_->CanPrint()) {
-    reason = "No printer is available.";
-  } else if (!device_->StartJob(document, error)) {
-    reason = "The printer refused the print job." + (error.empty() ? std::string() : " (" + error + ")");
-  } else {
-    return true;
-  }
-  // Until the user declines, a file that cannot be written is told and asked again.
+  return document.empty() ? "Report" : document;
+}
+
+// What the user is told when the device refused the job at its start or end.
+std::string Report::RefusalReason(const std::string& error) const {
+  if (!pdf_file_.empty()) return PdfFailure(pdf_file_);
+  return "The printer refused the print job." + (error.empty() ? std::string() : " (" + error + ")");
+}
+
+std::string Report::PdfFailure(const std::string& file) { return "The PDF file " + file + " cannot be written."; }
+
+// Tells `reason` and offers a PDF file; until the user declines, a file
+// that cannot be written is told and asked again. False when declined: the
+// report is marked failed.
+bool Report::SwitchToPdf(std::string reason) {
+  std::string error;
   while (std::optional<std::string> file = host_.OfferPdf(reason)) {
     std::unique_ptr<PrintDevice> pdf = host_.OpenPdf(*file, PaperOf(def_));
-    if (pdf && pdf->StartJob(document, error)) {
+    if (pdf && pdf->StartJob(DocumentName(), error)) {
       device_ = std::move(pdf);
+      pdf_file_ = *file;
       return true;
     }
-    reason = "The PDF file " + *file + " cannot be written.";
+    reason = PdfFailure(*file);
   }
   failed_ = true;
   return false;
+}
+
+// Ends the job. A job that fails at its end is told; when its pages are
+// still at hand as page files (`pages`) the user may print them to a PDF
+// file instead, else the reason is told plainly. False when nothing was
+// printed.
+bool Report::EndJob(const std::vector<std::string>* pages) {
+  std::string error;
+  while (!device_->EndJob(error)) {
+    std::string reason = RefusalReason(error);
+    if (!pages) {
+      host_.TellFailure(reason);
+      failed_ = true;
+      return false;
+    }
+    if (!SwitchToPdf(reason)) return false;
+    for (const std::string& file : *pages) PlayOnDevice(ReadPageFile(file), {});
+  }
+  return true;
 }
 
 // The page was laid out for the measuring device; played, it is scaled to
@@ -537,11 +575,7 @@ bool Report::PrintPageFiles(const std::vector<std::string>& files, const PlayOpt
   if (!job_started_ && !StartJob()) return false;
   if (failed_) return false;
   bool all = true;
-  for (const std::string& file : files) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    all = PlayOnDevice(bytes, options) && all;
-  }
+  for (const std::string& file : files) all = PlayOnDevice(ReadPageFile(file), options) && all;
   return all;
 }
 
@@ -559,7 +593,11 @@ void Report::Close() {
   if (!open_) return;
   CloseAllBreaks();
   PlaceAll();
-  if (flush_preview_) PrintPageFiles(preview_queue_ ? *preview_queue_ : own_queue_);
+  const std::vector<std::string>& recorded = preview_queue_ ? *preview_queue_ : own_queue_;
+  // The recorded pages printed here can be printed again while their files exist.
+  const bool flushed = flush_preview_ && !recorded.empty();
+  if (flushed) PrintPageFiles(recorded);
+  if (job_started_ && !failed_) EndJob(flushed ? &recorded : nullptr);
   for (const std::string& file : own_files_) {
     platform::DeleteFile(file);
     // The queue lets go of the pages that are gone.
@@ -567,8 +605,8 @@ void Report::Close() {
   }
   own_files_.clear();
   own_queue_.clear();
-  if (job_started_ && !failed_) device_->EndJob();
   device_.reset();
+  pdf_file_.clear();
   pending_.clear();
   active_.clear();
   page_footer_.reset();

@@ -122,6 +122,11 @@ class Report {
   void EndPageIfOpen();
   void NextPageNumber(const std::optional<int>& number);
   bool StartJob();
+  std::string DocumentName() const;
+  std::string RefusalReason(const std::string& error) const;
+  static std::string PdfFailure(const std::string& file);
+  bool SwitchToPdf(std::string reason);
+  bool EndJob(const std::vector<std::string>* pages);
   bool WritePageFile(const std::vector<std::uint8_t>& bytes);
   bool PlayOnDevice(std::span<const std::uint8_t> page, const PlayOptions& options);
   std::vector<std::uint8_t> PageBytes();
@@ -134,6 +139,7 @@ class Report {
   bool open_ = false;
   bool text_printer_ = false;
   bool job_started_ = false, failed_ = false;
+  std::string pdf_file_;  // the PDF file the job went to instead of the printer
   int page_ = 1;
   std::deque<PrintedBand> pending_;
   std::vector<ActiveBreak> active_;  // innermost first

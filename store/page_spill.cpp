@@ -42,6 +42,7 @@ void PageStore::SpillIfOverBudget() {
     writes.emplace_back(at, image);
     at += image.size();
   }
+  // The writes stand in offset order, which WriteRuns keeps: the i-th is the i-th leaf's.
   if (at >= kLockBase || WriteRuns(writes) != 0) return;
   for (std::size_t i = 0; i < count; ++i) {
     Page& page = *leaves[i];

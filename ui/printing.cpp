@@ -32,6 +32,9 @@ class UiPrintHost final : public report::PrintHost {
       return std::nullopt;
     return SaveFileDialog(kPdfDialogTitle, kPdfFilter, "report.pdf");
   }
+  void TellFailure(std::string_view reason) override {
+    MessageBox(std::string(reason), "Print", BoxIcon::kExclamation, button::kOk, button::kOk);
+  }
   std::unique_ptr<report::PrintDevice> OpenPdf(const std::string& file, const report::PaperRequest& paper) override {
     PrinterSystem* system = Current();
     return system ? system->OpenPdf(file, paper) : nullptr;

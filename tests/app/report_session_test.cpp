@@ -205,6 +205,30 @@ TEST(ReportSession, TheReportByLastNameFromTheMenuPrintsEveryoneInLastNameOrder)
   EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
 }
 
+// The report goes to a file that takes the job but not its pages
+// (/dev/full): after the preview's Print the user is told and offered a PDF
+// file instead, which gets the pages recorded for the preview.
+TEST(ReportSession, AReportWhoseFileCannotBeFinishedMayGoToAnotherPdf) {
+  TempDir dir;
+  WritePeople(dir.path());
+  const fs::path pdf = dir.path() / "instead.pdf";
+  RunSession(dir.path(), "wait window \"Application\"\n" + PrintToFile("/dev/full") +
+                             R"(menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
+wait window "Print Preview"
+press "&Print"
+expect message "The printer refused the print job. (the file /dev/full cannot be written)|Print to a PDF file instead?"
+answer "Yes"
+answer )" + Quoted(pdf.string()) + R"(
+wait closed "Print Preview"
+wait closed "Progress..."
+wait window "Application"
+menu "&File" "E&xit"
+wait closed "Application"
+)");
+  EXPECT_EQ(PeopleIn(pdf), Printed(Chosen(PeopleOf(dir.path() / "PEOPLE.KBF"), "All", "By Last Name"), "Normal"));
+  EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
+}
+
 // The browse's Print button: the report runs on the browse's thread, the
 // browse waits (a key pressed in it meanwhile does nothing) and works on
 // afterwards.

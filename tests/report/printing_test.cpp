@@ -116,6 +116,52 @@ TEST(ReportPrinting, WithoutAPrinterTheUserIsToldAndMayPrintToPdf) {
   }
 }
 
+// A job that fails only at its end is told once and counts as not printed.
+// Printed from the preview's page files, which still exist then, it may go
+// to a PDF file instead; printed page by page, the reason is told plainly.
+TEST(ReportPrinting, AJobFailingAtItsEndIsTold) {
+  struct Case {
+    const char* name;
+    TestHost::Printer printer;
+    bool from_preview;
+    std::vector<std::string> answers;  // the PDF files chosen
+    std::vector<std::string> offers, failures;
+    int pdf_jobs_ended;
+  };
+  const std::string kNoPrinter = "No printer is available.";
+  const std::string kRejected = "The printer refused the print job. (job rejected)";
+  const std::string kUnfinished = "The PDF file /unfinished/people.pdf cannot be written.";
+  const Case kCases[] = {
+      {"printed page by page", TestHost::Printer::kFailingAtEnd, false, {}, {}, {kRejected}, 0},
+      {"PDF file instead of no printer", TestHost::Printer::kNone, false, {"/unfinished/people.pdf"}, {kNoPrinter},
+       {kUnfinished}, 0},
+      {"preview declined", TestHost::Printer::kFailingAtEnd, true, {}, {kRejected}, {}, 0},
+      {"preview to a PDF file", TestHost::Printer::kFailingAtEnd, true, {"people.pdf"}, {kRejected}, {}, 1},
+      {"preview to a PDF file failing too", TestHost::Printer::kFailingAtEnd, true,
+       {"/unfinished/people.pdf", "people.pdf"}, {kRejected, kUnfinished}, {}, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PeopleList list;
+    TestHost host;
+    host.printer = c.printer;
+    host.pdf_answers = c.answers;
+    std::vector<std::string> preview;
+    Report report(list.def(), host);
+    if (c.from_preview) report.SetPreviewQueue(&preview), report.SetFlushPreview(true);
+    ASSERT_TRUE(report.Open());
+    list.PrintAll(report, testing::SomePeople(40));
+    report.Close();
+    EXPECT_EQ(host.offers, c.offers);
+    EXPECT_EQ(host.failures, c.failures);
+    EXPECT_EQ(host.printed.jobs_ended, 0);
+    EXPECT_EQ(host.pdf.jobs_ended, c.pdf_jobs_ended);
+    EXPECT_EQ(report.failed(), c.pdf_jobs_ended == 0) << "printed only when the PDF file was written";
+    if (c.pdf_jobs_ended > 0) EXPECT_EQ(host.pdf.Texts().substr(0, 20), "People by identifier");
+    EXPECT_TRUE(preview.empty()) << "the page files are deleted at the end";
+  }
+}
+
 TEST(ReportPrinting, PagesMeasuredOnTheScreenAreScaledToThePdf) {
   PeopleList list;
   TestHost host;

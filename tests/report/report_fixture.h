@@ -54,8 +54,8 @@ inline SheetGeometry TestSheet() {
 
 class TestDevice : public PrintDevice {
  public:
-  TestDevice(DeviceLog& log, SheetGeometry sheet, bool can_print = true, bool refuses = false)
-      : log_(log), sheet_(sheet), can_print_(can_print), refuses_(refuses) {}
+  TestDevice(DeviceLog& log, SheetGeometry sheet, bool can_print = true, bool refuses = false, bool fails_end = false)
+      : log_(log), sheet_(sheet), can_print_(can_print), refuses_(refuses), fails_end_(fails_end) {}
   SheetGeometry Geometry() const override { return sheet_; }
   FontMetrics& Metrics() override { return metrics_; }
   bool CanPrint() const override { return can_print_; }
@@ -70,24 +70,33 @@ class TestDevice : public PrintDevice {
   }
   Surface& StartPage() override { return log_.pages.emplace_back(); }
   void EndPage() override {}
-  void EndJob() override { ++log_.jobs_ended; }
+  bool EndJob(std::string& error) override {
+    if (fails_end_) {
+      error = "job rejected";
+      return false;
+    }
+    ++log_.jobs_ended;
+    return true;
+  }
 
  private:
   DeviceLog& log_;
   SheetGeometry sheet_;
   FixedMetrics metrics_;
-  bool can_print_, refuses_;
+  bool can_print_, refuses_, fails_end_;
 };
 
 class TestHost : public PrintHost {
  public:
-  enum class Printer { kPresent, kNone, kBroken, kRefusing };
+  enum class Printer { kPresent, kNone, kBroken, kRefusing, kFailingAtEnd };
   Printer printer = Printer::kPresent;
   SheetGeometry sheet = TestSheet();
   // The files the user chooses, one per offer; then the user declines. A
-  // file under /unwritable cannot be written.
+  // file under /unwritable cannot be written, one under /unfinished fails
+  // at the job's end.
   std::vector<std::string> pdf_answers;
-  std::vector<std::string> offers;        // the reasons the user was told
+  std::vector<std::string> offers;        // the reasons the user was told with an offer
+  std::vector<std::string> failures;      // the reasons told without one
   std::vector<PaperRequest> papers;
   DeviceLog printed, pdf;
 
@@ -98,7 +107,8 @@ class TestHost : public PrintHost {
       error = "the printer driver is missing";
       return nullptr;
     }
-    return std::make_unique<TestDevice>(printed, sheet, true, printer == Printer::kRefusing);
+    return std::make_unique<TestDevice>(printed, sheet, true, printer == Printer::kRefusing,
+                                        printer == Printer::kFailingAtEnd);
   }
   std::unique_ptr<PrintDevice> OpenMemoryDevice(const PaperRequest&) override {
     SheetGeometry screen = sheet;
@@ -110,6 +120,7 @@ class TestHost : public PrintHost {
     if (offers.size() > pdf_answers.size()) return std::nullopt;
     return pdf_answers[offers.size() - 1];
   }
+  void TellFailure(std::string_view reason) override { failures.emplace_back(reason); }
   std::unique_ptr<PrintDevice> OpenPdf(const std::string& file, const PaperRequest&) override {
     if (file.starts_with("/unwritable/")) return nullptr;
     SheetGeometry paper = sheet;
@@ -117,7 +128,7 @@ class TestHost : public PrintHost {
     paper.page_width = (sheet.page_width + 2 * sheet.offset_x) * 3;
     paper.page_height = (sheet.page_height + 2 * sheet.offset_y) * 3;
     paper.offset_x = paper.offset_y = 0;
-    return std::make_unique<TestDevice>(pdf, paper);
+    return std::make_unique<TestDevice>(pdf, paper, true, false, file.starts_with("/unfinished/"));
   }
 };
 

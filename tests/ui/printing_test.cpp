@@ -201,6 +201,50 @@ TEST(QtPrinting, WithoutAPrinterTheReportGoesToAPdfFile) {
   EXPECT_GT(fs::file_size(picture.string() + ".png"), 2000u);
 }
 
+// A PDF file that can be opened but not written (/dev/full takes every
+// open and fails every write) fails the job at its end: on both printer
+// systems the user is told once, plainly (the pages were printed one by one
+// and are gone), and the report is not printed.
+TEST(Printing, APdfFileThatCannotBeFinishedIsTold) {
+  StartQtApplication();
+  struct Case {
+    const char* name;
+    bool qt;
+    bool to_file;  // the settings print to the file; else no printer and the file is offered
+    std::string told;
+  };
+  const std::string kFull = "/dev/full";
+  const Case kCases[] = {
+      {"headless, print to file", false, true,
+       "The printer refused the print job. (the file /dev/full cannot be written)"},
+      {"headless, offered", false, false, "The PDF file /dev/full cannot be written."},
+      {"Qt, print to file", true, true, "The printer refused the print job. (cannot write /dev/full)"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    HeadlessBackend backend;
+    if (!c.to_file) backend.QueueAnswer("Yes"), backend.QueueAnswer(kFull), setenv("NORVANE_PRINTER", "none", 1);
+    if (c.qt) SetPrinterSystem(std::make_unique<qt::QtPrinterSystem>());
+    else SetPrinterSystem(std::make_unique<HeadlessPrinterSystem>());
+    bool printed = true;
+    RunProgram(backend, [&] {
+      Printer().print_to_file = c.to_file;
+      Printer().output_file = c.to_file ? kFull : "";
+      printed = PrintPeople();
+      Printer() = PrinterSettings{};
+      return 0;
+    });
+    SetPrinterSystem(nullptr);
+    unsetenv("NORVANE_PRINTER");
+    EXPECT_FALSE(printed);
+    ASSERT_FALSE(backend.dialogs().empty());
+    const DialogRecord& told = backend.dialogs().back();
+    EXPECT_EQ(told.text, c.told);
+    EXPECT_EQ(told.buttons, button::kOk) << "nothing is offered";
+    EXPECT_EQ(backend.dialogs().size(), c.to_file ? 1u : 3u) << "told once, after the offer and the file's name";
+  }
+}
+
 // Printing on a private print server with PDF printers. Where the server
 // cannot run the test is skipped, except in CI, where it must run.
 class ServerPrinting : public ::testing::Test {

@@ -76,6 +76,8 @@ class PdfPlacer {
   double width_, height_;
 };
 
+std::string CannotWrite(const std::string& file) { return "the file " + file + " cannot be written"; }
+
 // The headless printer; with a file name it also writes the job's pages
 // to that file as a PDF.
 class FixedPrinter final : public report::PrintDevice {
@@ -92,7 +94,7 @@ class FixedPrinter final : public report::PrintDevice {
   bool CanPrint() const override { return true; }
   bool StartJob(const std::string& document, std::string& error) override {
     if (!pdf_file_.empty() && !pdf_.Open(pdf_file_)) {
-      error = "the file " + pdf_file_ + " cannot be written";
+      error = CannotWrite(pdf_file_);
       return false;
     }
     std::lock_guard lock(jobs_mutex);
@@ -111,17 +113,22 @@ class FixedPrinter final : public report::PrintDevice {
   }
   // With NORVANE_PRINT_LOG naming a file, every page's texts are appended
   // to it, one per line, each page ended by a form feed: scripted sessions
-  // read what was printed from there.
-  void EndJob() override {
-    if (!pdf_file_.empty()) pdf_.Close();
+  // read what was printed from there. A PDF file that cannot be finished
+  // fails the job, and nothing is logged.
+  bool EndJob(std::string& error) override {
+    if (!pdf_file_.empty() && !pdf_.Close()) {
+      error = CannotWrite(pdf_file_);
+      return false;
+    }
     const char* log = std::getenv("NORVANE_PRINT_LOG");
-    if (!log || !*log) return;
+    if (!log || !*log) return true;
     std::lock_guard lock(jobs_mutex);
     std::ofstream out(log, std::ios::app);
     for (const std::vector<std::string>& page : jobs[job_].pages) {
       for (const std::string& text : page) out << text << '\n';
       out << '\f' << '\n';
     }
+    return true;
   }
 
  private:

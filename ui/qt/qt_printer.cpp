@@ -143,6 +143,18 @@ std::string QueueRefusal(const std::string& queue) {
   return {};
 }
 
+// Whether a file ends with the end marker of a PDF file. Qt's PDF writer
+// does not tell when its writes fail (a full disk): the file it finished
+// must end with the marker.
+bool EndsAsPdf(const std::string& file) {
+  constexpr std::string_view kEnd = "%%EOF\n";
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(-static_cast<std::streamoff>(kEnd.size()), std::ios::end);
+  std::string tail(kEnd.size(), '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  return in && tail == kEnd;
+}
+
 class QtPrintDevice final : public report::PrintDevice {
  public:
   explicit QtPrintDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)), metrics_(printer_.get()) {}
@@ -168,8 +180,7 @@ class QtPrintDevice final : public report::PrintDevice {
       if (!error.empty()) return false;
     }
     if (painter_.begin(printer_.get())) return true;
-    error = printer_->outputFileName().isEmpty() ? "the print system did not accept the job"
-                                                 : "cannot write " + FromQt(printer_->outputFileName());
+    error = JobFailure();
     return false;
   }
   report::Surface& StartPage() override {
@@ -177,11 +188,23 @@ class QtPrintDevice final : public report::PrintDevice {
     return surface_;
   }
   void EndPage() override {}
-  void EndJob() override {
-    if (painter_.isActive()) painter_.end();
+  // The job is submitted (or its file finished) when the painter ends.
+  bool EndJob(std::string& error) override {
+    const bool ended = !painter_.isActive() || painter_.end();
+    const QPrinter::PrinterState state = printer_->printerState();
+    const bool failed = !ended || state == QPrinter::Error || state == QPrinter::Aborted;
+    const bool pdf = printer_->outputFormat() == QPrinter::PdfFormat;
+    if (!failed && (!pdf || EndsAsPdf(FromQt(printer_->outputFileName())))) return true;
+    error = JobFailure();
+    return false;
   }
 
  private:
+  // Why the job failed: the print system's refusal or the unwritable file.
+  std::string JobFailure() const {
+    const QString file = printer_->outputFileName();
+    return file.isEmpty() ? "the print system did not accept the job" : "cannot write " + FromQt(file);
+  }
   std::unique_ptr<QPrinter> printer_;
   QtMetrics metrics_;
   QPainter painter_;
@@ -209,7 +232,7 @@ class ImageDevice final : public report::PrintDevice {
   }
   report::Surface& StartPage() override { return nowhere_; }
   void EndPage() override {}
-  void EndJob() override {}
+  bool EndJob(std::string&) override { return true; }
 
  private:
   struct Nowhere : report::Surface {
