@@ -79,7 +79,8 @@ int RunRepair(const CommandLine& line, std::ostream& out) {
   }
   const std::uint32_t after = store::LastNumberIssued(store);
   if (after == before)
-    out << file.name() << ": the last number issued, " << after << ", is not below any number in use; nothing changed\n";
+    out << file.name() << ": the last number issued, " << after
+        << ", is not below any number in use; nothing changed\n";
   else
     out << file.name() << ": the last number issued raised from " << before << " to " << after << "\n";
   return kExitSuccess;

@@ -19,7 +19,8 @@ ExaminedFile::ExaminedFile(const std::string& file_name, unsigned mode, std::chr
     return store::CommitUndecided(pending, full_name);
   };
   std::chrono::milliseconds waited{};
-  const int error = OpenWaiting(wait, [&] { return store::AcquireStoreFile(name_, options, store_); }, waited);
+  const auto open = [&] { return store::AcquireStoreFile(name_, options, store_); };
+  const int error = OpenWaiting(wait, open, waited);
   if (error == drivers::error::kAccessDenied && mode != platform::kReadDenyNone)
     FailAccessDenied(name_, mode, waited);
   if (error != 0) FailWithStoreError(name_, error);
