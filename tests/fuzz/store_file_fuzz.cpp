@@ -17,12 +17,17 @@ const std::string& ScratchPath() {
   return path;
 }
 
+// Every item found walking is also looked for by its key, and a key just
+// after it: with no cache budget, those finds search leaves held by their
+// images alone.
 void Walk(norvane::store::PageStore& store) {
   std::string key;
   for (int step = 0; step < 100000; ++step) {
     auto item = store.FindNextAbove(key);
     if (!item) break;
     key = std::string(item->key());
+    store.Find(key);
+    store.Find(key + '\0');
   }
   store.CheckConsistency();
 }
@@ -30,6 +35,7 @@ void Walk(norvane::store::PageStore& store) {
 void Exercise(bool write) {
   norvane::store::OpenOptions options;
   options.mode = write ? 0x42 : 0x40;
+  options.cache_budget = 0;
   std::unique_ptr<norvane::store::PageStore> store;
   if (norvane::store::PageStore::Open(ScratchPath(), options, store) != 0) return;
   try {
