@@ -5,9 +5,10 @@
 #include <thread>
 #include <utility>
 
+#include "drivers/consistency.h"
+#include "drivers/error_codes.h"
 #include "platform/clock.h"
 #include "store/store_build_events.h"
-#include "drivers/error_codes.h"
 #include "store/store_operations.h"
 #include "store/store_transaction.h"
 
@@ -175,7 +176,7 @@ class KeelbaseDriver final : public drivers::Driver {
   int Perform(Operation operation, FileDeclaration& file, DriverFileState& common,
               DriverCall& call) override {
     auto& state = static_cast<KeelbaseFileState&>(common);
-    int error = Dispatch(operation, file, state, call);
+    int error = FailingTheFile(state, [&] { return Dispatch(operation, file, state, call); });
     error = CommitPolicy(state, error);
     if (ClearsBlobMarks(operation)) state.buffers.ClearBlobTouched();
     return error;
@@ -304,6 +305,19 @@ class KeelbaseDriver final : public drivers::Driver {
       case Operation::kRESTORESTATE: return RestorePosition(file, state, call);
       case Operation::kFREESTATE: return FreePosition(state, call);
       default: return drivers::error::kUnsupportedFunction;
+    }
+  }
+
+  // Runs `work`; a consistency failure it meets fails the open table's
+  // file, wherever in the store it was found: nothing left pending is
+  // committed, and every later use of the file repeats the failure.
+  template <typename Work>
+  static int FailingTheFile(KeelbaseFileState& state, Work&& work) {
+    try {
+      return work();
+    } catch (const drivers::ConsistencyFailure& failure) {
+      if (state.is_open() && !state.file().failed()) state.file().MarkFailed(failure.number());
+      throw;
     }
   }
 

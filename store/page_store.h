@@ -146,6 +146,9 @@ class PageStore final : private PageSource, private BlockMover {
   bool dirty() const { return dirty_; }
   std::size_t changed_pages() const { return cache_.dirty_count(); }
   bool failed() const { return failed_number_ != 0; }
+  // Marks the store failed for a consistency failure its user met in the
+  // items it read (the store's own operations mark it themselves).
+  void MarkFailed(int number) { failed_number_ = number; }
   int failed_number() const { return failed_number_; }
   // The header as the store currently sees it.
   const FileHeader& header() const { return header_; }

@@ -45,6 +45,9 @@ int PositionKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& cal
 int Duplicate(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
 int DuplicateKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call);
 void ReleaseHeld(KeelbaseFileState& state);
+// The record a pointer argument names: none for 0, a negative number or one
+// beyond the 32 bits of a record number.
+std::optional<RecordNumber> PointedRecord(std::int64_t pointer);
 
 // store_sequences.cpp: SET..., RESET..., NEXT, PREVIOUS, SKIP, EOF, BOF.
 int StartSequence(drivers::Operation operation, FileDeclaration& file, KeelbaseFileState& state,

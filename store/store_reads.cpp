@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "store/key_entry.h"
 #include "drivers/error_codes.h"
 #include "store/store_operations.h"
@@ -7,12 +9,6 @@ namespace {
 
 using drivers::kHoldPending;
 using drivers::kWatchPending;
-
-std::optional<RecordNumber> PointerArgument(const DriverCall& call) {
-  std::int64_t pointer = call.Number(0);
-  if (pointer <= 0 || pointer > 0xFFFFFFFF) return std::nullopt;
-  return static_cast<RecordNumber>(pointer);
-}
 
 Bytes PositionOf(RecordNumber record) {
   Bytes position;
@@ -46,6 +42,11 @@ int TakeFound(FileDeclaration& file, KeelbaseFileState& state, RecordNumber reco
 
 void ReleaseHeld(KeelbaseFileState& state) { state.record.Release(state.file()); }
 
+std::optional<RecordNumber> PointedRecord(std::int64_t pointer) {
+  if (pointer <= 0 || pointer > std::numeric_limits<RecordNumber>::max()) return std::nullopt;
+  return static_cast<RecordNumber>(pointer);
+}
+
 int TakeRecord(FileDeclaration& file, KeelbaseFileState& state, RecordNumber record, int missing) {
   ReleaseHeld(state);
   state.record.Unset();
@@ -74,7 +75,7 @@ int GetByKey(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) 
 }
 
 int GetByPointer(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  std::optional<RecordNumber> record = PointerArgument(call);
+  std::optional<RecordNumber> record = PointedRecord(call.Number(0));
   return TakeRecord(file, state, record.value_or(0), drivers::error::kRecordNotFound);
 }
 

@@ -12,11 +12,6 @@ using drivers::Operation;
 constexpr std::uint32_t kPositionBits =
     drivers::kHasRecord | drivers::kPositioned | drivers::kFilePositioned;
 
-std::optional<RecordNumber> PositivePointer(std::int64_t pointer) {
-  if (pointer <= 0 || pointer > 0xFFFFFFFF) return std::nullopt;
-  return static_cast<RecordNumber>(pointer);
-}
-
 // The sequence starts that follow a key.
 int StartOnKey(Operation operation, FileDeclaration& file, KeelbaseFileState& state,
                DriverCall& call) {
@@ -24,7 +19,7 @@ int StartOnKey(Operation operation, FileDeclaration& file, KeelbaseFileState& st
   if (!key) return drivers::error::kInvalidKeyFile;
   Sequence& sequence = state.sequence;
   auto buffer_value = [&] { return state.keys().encoder().Encode(*key.key, state.buffers.Image(file)); };
-  std::optional<RecordNumber> pointer = PositivePointer(call.Number(0));
+  std::optional<RecordNumber> pointer = PointedRecord(call.Number(0));
   switch (operation) {
     case Operation::kSETfilekey: sequence.StartAtKeyValue(key, buffer_value(), true); return 0;
     case Operation::kSETkeykey: sequence.StartAtKeyValue(key, buffer_value(), false); return 0;
@@ -53,7 +48,7 @@ int StartSequence(Operation operation, FileDeclaration& file, KeelbaseFileState&
   switch (operation) {
     case Operation::kSETfile: state.sequence.StartByNumber(); return 0;
     case Operation::kSETfileptr:
-      if (auto pointer = PositivePointer(call.Number(0))) state.sequence.StartAtRecord(*pointer);
+      if (auto pointer = PointedRecord(call.Number(0))) state.sequence.StartAtRecord(*pointer);
       else state.sequence.StartByNumber();
       return 0;
     case Operation::kRESETfile: {

@@ -73,9 +73,9 @@ int PutRecord(FileDeclaration& file, KeelbaseFileState& state) {
 }
 
 int PutRecordAt(FileDeclaration& file, KeelbaseFileState& state, DriverCall& call) {
-  std::int64_t pointer = call.Number(0);
-  if (pointer <= 0 || pointer > 0xFFFFFFFF) return drivers::error::kRecordNotAvailable;
-  state.record.PointAt(static_cast<RecordNumber>(pointer));
+  std::optional<RecordNumber> record = PointedRecord(call.Number(0));
+  if (!record) return drivers::error::kRecordNotAvailable;
+  state.record.PointAt(*record);
   return PutRecord(file, state);
 }
 

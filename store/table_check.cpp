@@ -1,5 +1,6 @@
 #include "store/table_check.h"
 
+#include <array>
 #include <set>
 
 #include "drivers/consistency.h"
@@ -57,31 +58,23 @@ std::vector<std::string> TableNames(PageStore& store) {
   return names;
 }
 
-// The highest table or record number in use, and what uses it.
-struct HighestNumber {
-  std::uint32_t number = 0;
-  std::string user;
+std::uint32_t NumberOf(const std::array<std::uint8_t, 4>& counter) {
+  return Big32(BytesView(reinterpret_cast<const char*>(counter.data()), counter.size()), 0);
+}
 
-  void Raise(std::uint32_t candidate, const std::string& what) {
-    if (candidate <= number) return;
-    number = candidate;
-    user = what;
-  }
-};
-
-void CheckCounter(const PageStore& store, const HighestNumber& highest,
-                  std::vector<std::string>& faults) {
-  const auto& counter = store.header().last_number;
-  const std::uint32_t last = Big32(BytesView(reinterpret_cast<const char*>(counter.data()), counter.size()), 0);
-  if (last < highest.number)
-    faults.push_back("the last number issued, " + std::to_string(last) + ", is below " + highest.user +
-                     ": the next numbers issued are in use");
+void CheckCounter(PageStore& store, StoreFileCheck& result) {
+  const std::uint32_t last = LastNumberIssued(store);
+  const NumberInUse highest = HighestNumberInUse(store);
+  result.counter_behind = last < highest.number;
+  if (result.counter_behind)
+    result.faults.push_back("the last number issued, " + std::to_string(last) + ", is below " +
+                            highest.user + ": the next numbers issued are in use");
 }
 
 // One table by its stored structure; a structure that does not hold together
 // as a declaration must is a fault, and nothing is read through it.
 void CheckTable(PageStore& store, const std::string& name, std::set<TableNumber>& numbers,
-                HighestNumber& highest, StoreFileCheck& result) {
+                StoreFileCheck& result) {
   const std::string what = "table " + name;
   std::unique_ptr<StoreTable> table;
   if (int error = StoreTable::Open(store, name, nullptr, false, table)) {
@@ -89,7 +82,6 @@ void CheckTable(PageStore& store, const std::string& name, std::set<TableNumber>
     return;
   }
   numbers.insert(table->number());
-  highest.Raise(table->number(), "table number " + std::to_string(table->number()) + " of " + what);
   TableLayout checked = table->layout();
   if (int error = CheckLayout(checked)) {
     result.faults.push_back(what + ": the stored structure does not hold together (error " +
@@ -99,7 +91,6 @@ void CheckTable(PageStore& store, const std::string& name, std::set<TableNumber>
   TableCheck check(*table, what);
   for (std::string& fault : check.Run()) result.faults.push_back(std::move(fault));
   result.records += check.records();
-  highest.Raise(check.highest_record(), "record number " + std::to_string(check.highest_record()) + " of " + what);
   for (const std::string& key : check.keys_to_build()) result.keys_to_build.push_back(what + ": " + key);
 }
 
@@ -287,21 +278,51 @@ StoreFileCheck CheckStoreFile(PageStore& store) {
   try {
     result.faults = store.CheckConsistency();
     std::set<TableNumber> numbers;
-    HighestNumber highest;
     for (const std::string& name : TableNames(store)) {
       ++result.tables;
       try {
-        CheckTable(store, name, numbers, highest, result);
+        CheckTable(store, name, numbers, result);
       } catch (const drivers::ConsistencyFailure& failure) {
         result.faults.push_back("table " + name + ": " + CorruptionFault(failure));
       }
     }
     CheckForeignItems(store, numbers, result.faults);
-    CheckCounter(store, highest, result.faults);
+    CheckCounter(store, result);
   } catch (const drivers::ConsistencyFailure& failure) {
     result.faults.push_back(CorruptionFault(failure));
   }
   return result;
+}
+
+std::uint32_t LastNumberIssued(const PageStore& store) { return NumberOf(store.header().last_number); }
+
+// A table's records are keyed by their numbers, most significant byte
+// first: its highest record is the last item below the next kind.
+NumberInUse HighestNumberInUse(PageStore& store) {
+  NumberInUse highest;
+  auto raise = [&](std::uint32_t number, const std::string& user) {
+    if (number > highest.number) highest = {number, user};
+  };
+  for (const std::string& name : TableNames(store)) {
+    const std::optional<TableNumber> table = StoreTable::Find(store, name);
+    if (!table) continue;
+    raise(*table, "table number " + std::to_string(*table) + " of table " + name);
+    Bytes above = TablePrefix(*table);
+    PutByte(above, static_cast<std::uint8_t>(kItemRecord + 1));
+    const std::optional<Item> last = store.FindLastBelow(above);
+    if (last && IsRecordKey(last->key(), *table)) {
+      const RecordNumber record = RecordNumberOfKey(last->key());
+      raise(record, "record number " + Number(record) + " of table " + name);
+    }
+  }
+  return highest;
+}
+
+std::uint32_t RepairCounter(PageStore& store) {
+  const std::uint32_t before = LastNumberIssued(store);
+  const std::uint32_t highest = HighestNumberInUse(store).number;
+  for (std::uint32_t last = before; last < highest;) last = NumberOf(store.IssueNumber());
+  return before;
 }
 
 }  // namespace norvane::store

@@ -10,7 +10,8 @@
 // in every key (up to the key's rebuild mark: an INDEX's entries from the
 // mark on may be stale and are left alone), and every memo piece belongs to
 // a record and a memo of the table. The file's counter must not lie below
-// a number in use: the next record added would take that number.
+// a number in use: the next record added would take that number, until
+// RepairCounter raises it.
 
 #include <cstddef>
 #include <optional>
@@ -33,7 +34,6 @@ class TableCheck {
   // fault of its own.
   std::vector<std::string> Run();
   std::size_t records() const { return records_.size(); }
-  RecordNumber highest_record() const { return records_.empty() ? 0 : records_.back(); }
   // Keys whose rebuild mark says that records from there on may be missing:
   // no fault (a build on its way leaves them so), but reading in their
   // order misses records until a build completes them.
@@ -69,6 +69,7 @@ class TableCheck {
 struct StoreFileCheck {
   std::vector<std::string> faults;  // empty when the file is sound
   std::vector<std::string> keys_to_build;  // as TableCheck gives them
+  bool counter_behind = false;  // the counter lies below a number in use (RepairCounter)
   std::size_t tables = 0;
   std::size_t records = 0;
 };
@@ -76,5 +77,22 @@ struct StoreFileCheck {
 // Checks the whole file `store` (every table opened by its stored
 // structure). Reads only; the caller ends the access.
 StoreFileCheck CheckStoreFile(PageStore& store);
+
+// The file's counter: the last table or record number issued.
+std::uint32_t LastNumberIssued(const PageStore& store);
+
+// The highest table or record number in use, and what uses it ("record
+// number 1001 of table UNNAMED"); 0 in a file without tables.
+struct NumberInUse {
+  std::uint32_t number = 0;
+  std::string user;
+};
+NumberInUse HighestNumberInUse(PageStore& store);
+
+// Raises a counter that lies below a number in use to that number, one
+// number at a time through the store's own counter, so that the next number
+// issued is free again; a sound counter is left as it is. Needs write
+// access; the caller commits. Returns the counter as it was.
+std::uint32_t RepairCounter(PageStore& store);
 
 }  // namespace norvane::store

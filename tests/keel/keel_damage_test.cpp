@@ -295,6 +295,14 @@ TEST_F(KeelDamageTest, GeneratedIdsFollowAppendedPeople) {
   KeelOk({"check", "PEOPLE"});
 }
 
+// A repair of a sound file changes nothing in it.
+TEST_F(KeelDamageTest, RepairLeavesASoundCounterAlone) {
+  const KeelRun repair = KeelOk({"repair", "PEOPLE"});
+  EXPECT_TRUE(Has(repair.out, "the last number issued, 1001, is not below any number in use; nothing changed"))
+      << repair.out;
+  EXPECT_TRUE(ReadWholeFile(Path("PEOPLE.KBF")) == original_);
+}
+
 // Faults of the store and the platform where data was lost or a program got
 // stuck, one case each: a fault planted in the generated file (or beside
 // it), then what keel must do with it. Every case starts from the
@@ -348,10 +356,18 @@ TEST_F(KeelDamageTest, StoreAndPlatformFaultsLoseNothingAndStopNoProgram) {
          const KeelRun check = Keel({"check", "PEOPLE"});
          EXPECT_EQ(check.status, 1) << check.out;
          EXPECT_TRUE(Has(check.out, "the last number issued, 489, is below record number 1001")) << check.out;
+         EXPECT_TRUE(Has(check.out, "repair: keel repair PEOPLE raises the counter")) << check.out;
          const KeelRun import = Keel({"import", "PEOPLE", "NEW.csv"});
          EXPECT_NE(import.status, 0) << import.out;
          EXPECT_TRUE(Has(import.err, "internal error 706")) << import.err;
          EXPECT_TRUE(ReadWholeFile(people_file) == lowered) << "a record was stored over another";
+         // The repair raises the counter; then the file is sound and takes records again.
+         const KeelRun repair = KeelOk({"repair", "PEOPLE"});
+         EXPECT_TRUE(Has(repair.out, "the last number issued raised from 489 to 1001")) << repair.out;
+         KeelOk({"check", "PEOPLE"});
+         EXPECT_TRUE(Has(KeelOk({"import", "PEOPLE", "NEW.csv"}).out, "1 records added"));
+         EXPECT_TRUE(Has(KeelOk({"info", "PEOPLE"}).out, "1001 records"));
+         KeelOk({"check", "PEOPLE"});
        }},
       {"a lost statistics item",
        [&] {

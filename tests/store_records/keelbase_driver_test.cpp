@@ -102,6 +102,25 @@ TEST_F(KeelbaseTest, RecordOrderAndPointers) {
   EXPECT_EQ(error(), 33);
 }
 
+// A pointer names a record only as a number from 1 to the largest 32-bit
+// one: a larger one is not cut down to the record its low bits name.
+TEST_F(KeelbaseTest, PointersOutsideRecordNumbersNameNoRecord) {
+  CreateAndOpen();
+  AddPerson(10, "A");
+  const std::int64_t first = Run(Operation::kPOINTERfile);
+  for (const std::int64_t pointer : {std::int64_t{0}, std::int64_t{-1}, (std::int64_t{1} << 32) + first}) {
+    SCOPED_TRACE(pointer);
+    Run(Operation::kGETfileptr, {pointer});
+    EXPECT_EQ(error(), drivers::error::kRecordNotFound);
+    Fill(10, "Overwritten");
+    Run(Operation::kPUTfileptr, {pointer});
+    EXPECT_EQ(error(), drivers::error::kRecordNotAvailable);
+  }
+  Run(Operation::kGETfileptr, {first});
+  ASSERT_EQ(error(), 0);
+  EXPECT_EQ(Last(), "A");
+}
+
 TEST_F(KeelbaseTest, DuplicatesAreRefusedAndLeaveNothingBehind) {
   CreateAndOpen();
   AddPerson(1, "Smith", "Ann");

@@ -1,12 +1,17 @@
-// keel build FILE[\!TABLE] [--key LABEL] [--full] and keel pack FILE[\!TABLE]:
-// the store's key builds (from each key's rebuild mark, or in full), and
-// the pack that builds every key and then gives the file's unused end back.
+// keel build FILE[\!TABLE] [--key LABEL] [--full], keel pack FILE[\!TABLE] and
+// keel repair FILE: the store's key builds (from each key's rebuild mark, or
+// in full), the pack that builds every key and then gives the file's unused
+// end back, and the repair of the file's counter of issued numbers. Each
+// needs the file alone.
 
 #include <filesystem>
 #include <ostream>
 
-#include "tools/keel/commands.h"
+#include "drivers/consistency.h"
 #include "platform/file.h"
+#include "store/table_check.h"
+#include "tools/keel/commands.h"
+#include "tools/keel/examined_file.h"
 #include "tools/keel/keel_error.h"
 #include "tools/keel/stored_table.h"
 
@@ -56,6 +61,28 @@ int RunPack(const CommandLine& line, std::ostream& out) {
   table.Close();
   const std::uintmax_t after = std::filesystem::file_size(table.file_path());
   out << table.name() << ": packed, " << before << " bytes before, " << after << " after\n";
+  return kExitSuccess;
+}
+
+// Every later ADD fails while the counter lies below a number in use: the
+// repair raises it to the highest one, and leaves a sound counter alone.
+int RunRepair(const CommandLine& line, std::ostream& out) {
+  ExaminedFile file(line.operand(0), platform::kReadWriteDenyWrite, WaitOption(line));
+  store::PageStore& store = file.store();
+  std::uint32_t before = 0;
+  try {
+    if (int error = store.EnterWriteAccess()) FailWithStoreError(file.name(), error);
+    before = store::RepairCounter(store);
+    if (int error = store.LeaveWriteAccess()) FailWithStoreError(file.name(), error);
+  } catch (const drivers::ConsistencyFailure& failure) {
+    FailWithCorruption(file.name(), failure.number());
+  }
+  const std::uint32_t after = store::LastNumberIssued(store);
+  if (after == before)
+    out << file.name() << ": the last number issued, " << after
+        << ", is not below any number in use; nothing changed\n";
+  else
+    out << file.name() << ": the last number issued raised from " << before << " to " << after << "\n";
   return kExitSuccess;
 }
 

@@ -1,7 +1,8 @@
 // keel check FILE: the store's full check of the file (the tree and the
 // regions, each table's own items, items of no table). Prints every fault
-// and ends with status 1 when there is one. Keys left to rebuild are no
-// fault, but are named with the way to complete them.
+// and ends with status 1 when there is one, with the command that repairs a
+// counter below the numbers in use. Keys left to rebuild are no fault, but
+// are named with the way to complete them.
 
 #include <ostream>
 
@@ -33,6 +34,8 @@ int RunCheck(const CommandLine& line, std::ostream& out) {
     out << "fault: " << result.faults[i] << "\n";
   if (result.faults.size() > kFaultsShown)
     out << "fault: ... " << result.faults.size() - kFaultsShown << " more faults not shown\n";
+  if (result.counter_behind)
+    out << "repair: keel repair " << line.operand(0) << " raises the counter to the highest number in use\n";
   for (const std::string& key : result.keys_to_build)
     out << "incomplete: " << key << " (records from there on may be missing from it; keel build "
         << line.operand(0) << " completes it)\n";

@@ -15,6 +15,7 @@ int RunImport(const CommandLine& line, std::ostream& out);
 int RunGenPeople(const CommandLine& line, std::ostream& out);
 int RunBuild(const CommandLine& line, std::ostream& out);
 int RunPack(const CommandLine& line, std::ostream& out);
+int RunRepair(const CommandLine& line, std::ostream& out);
 int RunExport(const CommandLine& line, std::ostream& out);
 int RunServerCopy(const CommandLine& line, std::ostream& out);
 

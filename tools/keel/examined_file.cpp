@@ -5,18 +5,25 @@
 #include "store/store_files.h"
 #include "store/store_names.h"
 #include "store/store_transaction.h"
+#include "drivers/error_codes.h"
+#include "tools/keel/file_opening.h"
 #include "tools/keel/file_statement.h"
 #include "tools/keel/keel_error.h"
 
 namespace norvane::keel {
-ExaminedFile::ExaminedFile(const std::string& file_name)
+ExaminedFile::ExaminedFile(const std::string& file_name, unsigned mode, std::chrono::milliseconds wait)
     : name_(store::SplitTableName(file_name).file) {
   store::OpenOptions options;
-  options.mode = platform::kReadDenyNone;
+  options.mode = mode;
   options.transaction_check = [full_name = store::StoreFileFullName(name_)](store::PageStore& pending) {
     return store::CommitUndecided(pending, full_name);
   };
-  if (int error = store::AcquireStoreFile(name_, options, store_)) FailWithStoreError(name_, error);
+  std::chrono::milliseconds waited{};
+  const auto open = [&] { return store::AcquireStoreFile(name_, options, store_); };
+  const int error = OpenWaiting(wait, open, waited);
+  if (error == drivers::error::kAccessDenied && mode != platform::kReadDenyNone)
+    FailAccessDenied(name_, mode, waited);
+  if (error != 0) FailWithStoreError(name_, error);
 }
 
 ExaminedFile::~ExaminedFile() {

@@ -1,14 +1,17 @@
 #pragma once
 // A store file opened for looking inside, below the driver: its header, its
 // tables by name and each table's own items. Opened read-only, sharing with
-// every other user; recovery of an interrupted commit runs as for any open.
-// Reading may throw drivers::ConsistencyFailure when a structure is broken.
+// every other user, unless a repair asks for more; recovery of an
+// interrupted commit runs as for any open. Reading may throw
+// drivers::ConsistencyFailure when a structure is broken.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "store/page_store.h"
 #include "store/store_table.h"
 
@@ -17,8 +20,11 @@ namespace norvane::keel {
 class ExaminedFile {
  public:
   // `file_name` is a program file name without a table part; the store's
-  // default extension is added when it has none. Throws KeelError.
-  explicit ExaminedFile(const std::string& file_name);
+  // default extension is added when it has none. A `mode` that denies
+  // others waits up to `wait` while another program has the file open.
+  // Throws KeelError.
+  explicit ExaminedFile(const std::string& file_name, unsigned mode = platform::kReadDenyNone,
+                        std::chrono::milliseconds wait = {});
   ~ExaminedFile();
   ExaminedFile(const ExaminedFile&) = delete;
   ExaminedFile& operator=(const ExaminedFile&) = delete;

@@ -41,6 +41,9 @@ const std::vector<Command>& Commands() {
        {1, {"--key", "--wait"}, {"--full"}}, RunBuild},
       {"pack", "FILE[\\!TABLE] [--wait SECONDS]", "builds every key and gives unused file space back",
        {1, {"--wait"}, {}}, RunPack},
+      {"repair", "FILE [--wait SECONDS]",
+       "raises the file's counter of issued numbers to the highest number in use",
+       {1, {"--wait"}, {}}, RunRepair},
       {"export", "FILE[\\!TABLE] WORKBOOK.xls [--key LABEL] [--delimited NAME.csv]",
        "exports the records to a worksheet and a semicolon-delimited file",
        {2, {"--key", "--delimited"}, {}}, RunExport},
@@ -58,7 +61,7 @@ void PrintUsage(std::ostream& out) {
         << "\n";
   out << "\nFILE is a store file; the default extension .KBF is added when it has none.\n"
          "A table other than the unnamed one follows the file name after \\!.\n"
-         "build and pack need the file alone: they wait up to --wait seconds (default 10)\n"
+         "build, pack and repair need the file alone: they wait up to --wait seconds (default 10)\n"
          "while another program has it open.\n"
          "Exit status: 0 success, 1 faults found by check, 2 usage or other errors.\n";
 }

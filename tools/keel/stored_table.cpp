@@ -1,9 +1,6 @@
 #include "tools/keel/stored_table.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <thread>
 
 #include "drivers/consistency.h"
 #include "drivers/driver.h"
@@ -13,6 +10,7 @@
 #include "store/keelbase_driver.h"
 #include "drivers/error_codes.h"
 #include "store/store_names.h"
+#include "tools/keel/file_opening.h"
 #include "tools/keel/keel_error.h"
 #include "text/locale.h"
 
@@ -60,16 +58,9 @@ StoredTable::StoredTable(std::string name, unsigned mode, std::chrono::milliseco
 StoredTable::~StoredTable() { Run({Operation::kDESTROY}); }
 
 void StoredTable::Open(unsigned mode, std::chrono::milliseconds wait) {
-  constexpr std::chrono::milliseconds kRetryPause{100};
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    const int error = RunStatement(file_, {Operation::kOPEN, {mode}});
-    if (error == 0) break;
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start);
-    if (error != drivers::error::kAccessDenied || waited >= wait) FailToOpen(mode, waited);
-    std::this_thread::sleep_for(kRetryPause);
-  }
+  std::chrono::milliseconds waited{};
+  if (OpenWaiting(wait, [&] { return RunStatement(file_, {Operation::kOPEN, {mode}}); }, waited) != 0)
+    FailToOpen(mode, waited);
   open_ = true;
   drivers::DriverCall call;
   file_.driver(Operation::kNAME, file_, call);
@@ -79,20 +70,10 @@ void StoredTable::Open(unsigned mode, std::chrono::milliseconds wait) {
 void StoredTable::FailToOpen(unsigned mode, std::chrono::milliseconds waited) const {
   const int error = drivers::CurrentError().code;
   const std::string file = store::SplitTableName(name_).file;
-  const std::string path = file_path();
-  if (error == drivers::error::kFileNotFound && std::filesystem::is_regular_file(path))
+  if (error == drivers::error::kFileNotFound && std::filesystem::is_regular_file(file_path()))
     throw StoreError(file + ": no table " + store::SplitTableName(name_).table, error);
   if (error != drivers::error::kAccessDenied) FailWithPostedError(name_);
-  if (std::filesystem::is_directory(path))
-    throw StoreError(file + ": is a directory, not a store file", error);
-  const bool writes = (mode & platform::kAccessMask) != platform::kAccessRead;
-  if (::access(path.c_str(), writes ? R_OK | W_OK : R_OK) != 0)
-    throw StoreError(file + ": you may not " + (writes ? "write" : "read") + " this file", error);
-  std::string message = file + ": another program has the file open";
-  if (waited.count() > 0)
-    message += "; waited " + std::to_string((waited.count() + 500) / 1000) +
-               " s for it to close the file, which this command needs alone";
-  throw StoreError(message, error);
+  FailAccessDenied(file, mode, waited);
 }
 
 bool StoredTable::Committed() const { return !store::CommitPostponed(file_); }
