@@ -25,10 +25,22 @@ inline constexpr int kShortRead = 2172;
 inline constexpr int kReadSizeNotBlock = 2272;
 inline constexpr int kReadFailed = 2277;
 inline constexpr int kWriteSizeNotBlock = 2286;
+// Definition streams that do not decode: cut short, or longer than their items.
+inline constexpr int kTruncatedDefinition = 3301;
+inline constexpr int kOverlongDefinition = 3302;
+// BLOB pieces that disagree with their length.
+inline constexpr int kBadBlobPieces = 3311;
+// Item values that do not decode: a table name's, a statistics item's.
+inline constexpr int kBadTableNameValue = 3321;
+inline constexpr int kBadStatisticsValue = 3322;
 // A table whose name is there has lost its data statistics item.
 inline constexpr int kDataStatisticsMissing = 3323;
 // An item a walk in key order met that a search by its key does not find.
 inline constexpr int kItemNotFoundByKey = 3324;
+// A collation item of the wrong size.
+inline constexpr int kBadCollation = 3331;
+// A key entry too short for its kind.
+inline constexpr int kBadKeyEntry = 3341;
 
 [[noreturn]] inline void Fail(int number) { throw drivers::ConsistencyFailure(number); }
 

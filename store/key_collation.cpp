@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "drivers/consistency.h"
+#include "store/internal_errors.h"
 #include "platform/charset.h"
 #include "text/locale.h"
 
 namespace norvane::store {
 namespace {
-
-// Internal error number of a collation item of the wrong size.
-constexpr int kBadCollation = 3331;
 
 constexpr std::size_t kDigraphEntrySize = 4;
 
@@ -129,7 +127,7 @@ Bytes EncodeCollation(const CollationTables& tables) {
 }
 
 CollationTables DecodeCollation(BytesView stored) {
-  if (stored.size() != kCollationTablesSize) throw drivers::ConsistencyFailure(kBadCollation);
+  if (stored.size() != kCollationTablesSize) throw drivers::ConsistencyFailure(internal_error::kBadCollation);
   CollationTables tables;
   std::size_t at = ReadTable(stored, 0, tables.ansi_weights);
   at = ReadTable(stored, at, tables.oem_weights);

@@ -1,12 +1,10 @@
 #include "store/key_entry.h"
 
 #include "drivers/consistency.h"
+#include "store/internal_errors.h"
 
 namespace norvane::store {
 namespace {
-
-// Internal error number of a key entry too short for its kind.
-constexpr int kBadKeyEntry = 3341;
 
 constexpr std::size_t kRecordNumberSize = 4;
 
@@ -58,13 +56,13 @@ BytesView EntryKeyAfterPrefix(bool unique, BytesView row) {
 RecordNumber RecordOfEntry(const Item& entry, bool unique) {
   if (unique) {
     if (entry.value().size() != kRecordNumberSize) {
-      throw drivers::ConsistencyFailure(kBadKeyEntry);
+      throw drivers::ConsistencyFailure(internal_error::kBadKeyEntry);
     }
     return Big32(entry.value(), 0);
   }
   BytesView key = entry.key();
   if (key.size() < kKeyEntryPrefixSize + kRecordNumberSize) {
-    throw drivers::ConsistencyFailure(kBadKeyEntry);
+    throw drivers::ConsistencyFailure(internal_error::kBadKeyEntry);
   }
   return Big32(key, key.size() - kRecordNumberSize);
 }
@@ -76,7 +74,7 @@ BytesView EncodedValueOfEntry(const Item& entry, bool unique) {
 BytesView EncodedValueOfEntryKey(BytesView key, bool unique) {
   std::size_t trailer = unique ? 0 : kRecordNumberSize;
   if (key.size() < kKeyEntryPrefixSize + trailer) {
-    throw drivers::ConsistencyFailure(kBadKeyEntry);
+    throw drivers::ConsistencyFailure(internal_error::kBadKeyEntry);
   }
   return key.substr(kKeyEntryPrefixSize, key.size() - kKeyEntryPrefixSize - trailer);
 }

@@ -2,14 +2,9 @@
 #include "platform/text_rules.h"
 
 #include "drivers/consistency.h"
+#include "store/internal_errors.h"
 
 namespace norvane::store {
-namespace {
-
-// Internal error number of BLOB pieces that disagree with their length.
-constexpr int kBadBlobPieces = 3311;
-
-}  // namespace
 
 BytesView StoredMemoText(BytesView buffer) {
   return platform::TrimRight(buffer);
@@ -38,10 +33,10 @@ Bytes JoinMemo(const std::vector<Bytes>& pieces, bool blob) {
   Bytes contents;
   for (const Bytes& piece : pieces) contents += piece;
   if (!blob || pieces.empty()) return contents;
-  if (pieces.front().size() < kBlobLengthSize) throw drivers::ConsistencyFailure(kBadBlobPieces);
+  if (pieces.front().size() < kBlobLengthSize) throw drivers::ConsistencyFailure(internal_error::kBadBlobPieces);
   std::uint32_t length = little_endian::Get32(contents, 0);
   if (contents.size() - kBlobLengthSize != length) {
-    throw drivers::ConsistencyFailure(kBadBlobPieces);
+    throw drivers::ConsistencyFailure(internal_error::kBadBlobPieces);
   }
   return contents.substr(kBlobLengthSize);
 }

@@ -1,13 +1,10 @@
 #include "store/record_items.h"
 
 #include "drivers/consistency.h"
+#include "store/internal_errors.h"
 
 namespace norvane::store {
 namespace {
-
-// Internal error numbers of item values that do not decode.
-constexpr int kBadTableNameValue = 3321;
-constexpr int kBadStatisticsValue = 3322;
 
 Bytes TableKind(TableNumber table, std::uint8_t kind) {
   Bytes key = TablePrefix(table);
@@ -33,7 +30,7 @@ Bytes TableNameKey(BytesView name) {
 Bytes TableNameValue(TableNumber table) { return TablePrefix(table); }
 
 TableNumber TableNumberFromValue(BytesView value) {
-  if (value.size() != kTablePrefixSize) throw drivers::ConsistencyFailure(kBadTableNameValue);
+  if (value.size() != kTablePrefixSize) throw drivers::ConsistencyFailure(internal_error::kBadTableNameValue);
   return Big32(value, 0);
 }
 
@@ -101,7 +98,7 @@ Bytes EncodeStatistics(const Statistics& statistics) {
 }
 
 Statistics DecodeStatistics(BytesView value) {
-  if (value.size() != kStatisticsSize) throw drivers::ConsistencyFailure(kBadStatisticsValue);
+  if (value.size() != kStatisticsSize) throw drivers::ConsistencyFailure(internal_error::kBadStatisticsValue);
   return {little_endian::Get32(value, 0), little_endian::Get32(value, kStatisticsSize / 2)};
 }
 

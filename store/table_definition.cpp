@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "drivers/consistency.h"
+#include "store/internal_errors.h"
 
 namespace norvane::store {
 namespace {
-
-// Internal error numbers of definition streams that do not decode.
-constexpr int kTruncatedDefinition = 3301;
-constexpr int kOverlongDefinition = 3302;
 
 std::uint16_t DefinitionVersion(const TableLayout& layout) {
   return layout.has_blob() ? kDefinitionVersionWithBlob : kDefinitionVersion;
@@ -77,7 +74,7 @@ class StreamReader {
   }
   OptionalText Text() {
     std::size_t end = stream_.find('\0', at_);
-    if (end == BytesView::npos) throw drivers::ConsistencyFailure(kTruncatedDefinition);
+    if (end == BytesView::npos) throw drivers::ConsistencyFailure(internal_error::kTruncatedDefinition);
     std::string text(stream_.substr(at_, end - at_));
     at_ = end + 1;
     if (!text.empty()) return text;
@@ -85,12 +82,12 @@ class StreamReader {
     return text;
   }
   void ExpectEnd() const {
-    if (at_ != stream_.size()) throw drivers::ConsistencyFailure(kOverlongDefinition);
+    if (at_ != stream_.size()) throw drivers::ConsistencyFailure(internal_error::kOverlongDefinition);
   }
 
  private:
   void Need(std::size_t count) const {
-    if (stream_.size() - at_ < count) throw drivers::ConsistencyFailure(kTruncatedDefinition);
+    if (stream_.size() - at_ < count) throw drivers::ConsistencyFailure(internal_error::kTruncatedDefinition);
   }
   BytesView stream_;
   std::size_t at_ = 0;
