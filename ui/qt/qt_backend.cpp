@@ -216,7 +216,10 @@ bool QtBackend::Photograph(const std::string& path) {
   if (!shown) return false;
   // As the screen shows it, with the window system's title bar and border
   // where there are any; the widgets alone where the screen cannot be read.
-  QRect area = shown->frameGeometry();
+  // The offscreen platform draws no border but still leaves room for one,
+  // where the windows behind show through: its picture is the window alone.
+  const bool bordered = QGuiApplication::platformName() != QStringLiteral("offscreen");
+  QRect area = bordered ? shown->frameGeometry() : shown->geometry();
   QPixmap picture = shown->screen() ? shown->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                                     : QPixmap();
   if (picture.isNull()) picture = shown->grab();
