@@ -8,6 +8,7 @@
 
 #include "drivers/field_values.h"
 #include "drivers/record_fields.h"
+#include "platform/text_rules.h"
 #include "tools/keel/import_lines.h"
 #include "text/locale.h"
 
@@ -42,11 +43,7 @@ std::string Shown(std::string_view text) {
   return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+std::string_view Trimmed(std::string_view text) { return platform::Trim(text, " \t"); }
 
 // The range of an integer column as the text form of its stored value:
 // SHORT and LONG signed, the others unsigned over their width.
