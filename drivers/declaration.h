@@ -4,6 +4,7 @@
 // and its memos. Every driver and the store read the same declaration; each
 // builds its own working descriptions from it when the file is bound.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -94,6 +95,13 @@ struct KeyDeclaration {
     return (attributes & kKeyDeclIndex) != 0 && components.empty();
   }
 };
+
+// The field a key component names, counted from 0, and whether it runs
+// descending.
+inline std::size_t ComponentField(std::int32_t component) {
+  return component > 0 ? static_cast<std::size_t>(component - 1) : static_cast<std::size_t>(~component);
+}
+inline bool ComponentDescending(std::int32_t component) { return component < 0; }
 
 enum MemoDeclarationAttribute : std::uint16_t {
   kMemoDeclBinary = 0x02,

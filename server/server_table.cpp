@@ -100,12 +100,10 @@ int ServerTable::Describe(const drivers::FileDeclaration& file, const Connection
     key.no_case = (declared.attributes & drivers::kKeyDeclNoCase) != 0;
     key.optional = (declared.attributes & drivers::kKeyDeclOpt) != 0;
     for (std::int32_t component : declared.components) {
-      const bool descending = component < 0;
-      const std::size_t field = descending ? static_cast<std::size_t>(~component)
-                                           : static_cast<std::size_t>(component - 1);
+      const std::size_t field = drivers::ComponentField(component);
       auto found = field < file.fields.size() ? column_of.find(&file.fields[field]) : column_of.end();
       if (found == column_of.end()) return drivers::error::kInvalidDeclaration;
-      key.components.push_back({found->second, descending});
+      key.components.push_back({found->second, drivers::ComponentDescending(component)});
     }
     keys_.push_back(std::move(key));
   }
