@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norvane::drivers {
@@ -49,6 +50,9 @@ enum class FieldType : std::uint8_t {
 
 bool IsStringType(FieldType type);   // STRING, CSTRING, PSTRING
 bool IsDecimalType(FieldType type);  // DECIMAL, PDECIMAL
+// A label without its prefix ("PEO:Id" gives "Id"; a label without one is
+// given whole).
+std::string_view WithoutPrefix(std::string_view label);
 
 // One field of the record, in declaration order. A GROUP is followed by the
 // `group_fields` entries it contains (nested groups and their members

@@ -14,8 +14,7 @@ using drivers::FieldType;
 
 // The column name of a field: its label without the prefix, in lower case.
 std::string ColumnName(const drivers::FieldDeclaration& field) {
-  std::string name = field.name.empty() ? field.label : field.name;
-  if (auto colon = name.find(':'); colon != std::string::npos) name.erase(0, colon + 1);
+  std::string name(drivers::WithoutPrefix(field.name.empty() ? field.label : field.name));
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;
 }
