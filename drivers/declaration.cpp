@@ -14,6 +14,11 @@ bool IsDecimalType(FieldType type) {
   return type == FieldType::kDecimal || type == FieldType::kPDecimal;
 }
 
+std::string_view WithoutPrefix(std::string_view label) {
+  const auto colon = label.find(':');
+  return colon == std::string_view::npos ? label : label.substr(colon + 1);
+}
+
 std::uint32_t FieldDeclaration::element_count() const {
   std::uint32_t count = 1;
   for (std::uint32_t dimension : dimensions) count *= dimension;

@@ -4,9 +4,11 @@
 // and its memos. Every driver and the store read the same declaration; each
 // builds its own working descriptions from it when the file is bound.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace norvane::drivers {
@@ -48,6 +50,9 @@ enum class FieldType : std::uint8_t {
 
 bool IsStringType(FieldType type);   // STRING, CSTRING, PSTRING
 bool IsDecimalType(FieldType type);  // DECIMAL, PDECIMAL
+// A label without its prefix ("PEO:Id" gives "Id"; a label without one is
+// given whole).
+std::string_view WithoutPrefix(std::string_view label);
 
 // One field of the record, in declaration order. A GROUP is followed by the
 // `group_fields` entries it contains (nested groups and their members
@@ -94,6 +99,13 @@ struct KeyDeclaration {
     return (attributes & kKeyDeclIndex) != 0 && components.empty();
   }
 };
+
+// The field a key component names, counted from 0, and whether it runs
+// descending.
+inline std::size_t ComponentField(std::int32_t component) {
+  return component > 0 ? static_cast<std::size_t>(component - 1) : static_cast<std::size_t>(~component);
+}
+inline bool ComponentDescending(std::int32_t component) { return component < 0; }
 
 enum MemoDeclarationAttribute : std::uint16_t {
   kMemoDeclBinary = 0x02,

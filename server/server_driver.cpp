@@ -11,6 +11,7 @@
 #include "server/connection.h"
 #include "server/server_cursor.h"
 #include "server/server_table.h"
+#include "text/big_endian.h"
 
 namespace norvane::server {
 namespace {
@@ -26,14 +27,19 @@ using Start = ServerCursor::Start;
 constexpr auto kHoldRetryPause = std::chrono::milliseconds(50);
 
 std::vector<Operation> SupportedOperations() {
-  std::vector<Operation> operations;
-  for (int code : {1,  3,  4,  6,  7,  8,  10, 11, 12, 13, 15, 16, 17, 18, 19, 22, 23, 24, 25,
-                   26, 27, 28, 29, 30, 31, 32, 33, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47, 48,
-                   56, 57, 58, 60, 61, 62, 63, 64, 65, 66, 67, 71, 72, 73, 74, 82, 92, 93, 95,
-                   98, 99, 102, 104}) {
-    operations.push_back(static_cast<Operation>(code));
-  }
-  return operations;
+  using Op = Operation;
+  return {Op::kADD, Op::kBUILDfile, Op::kAPPEND, Op::kBUILDkey, Op::kCLOSE, Op::kCOMMIT,
+          Op::kCREATE, Op::kDELETE, Op::kDUPLICATE, Op::kEMPTY, Op::kGETfilekey,
+          Op::kGETfileptr, Op::kGETkeyptr, Op::kHOLDfile, Op::kHOLDfilesec, Op::kLOGOUT,
+          Op::kNAME, Op::kNEXT, Op::kOPEN, Op::kPACK, Op::kPOINTERfile, Op::kPOINTERkey,
+          Op::kFLUSH, Op::kPUT, Op::kPREVIOUS, Op::kRECORDSfile, Op::kRECORDSkey, Op::kRELEASE,
+          Op::kREMOVE, Op::kROLLBACK, Op::kSETfile, Op::kSETfilekey, Op::kSETfileptr,
+          Op::kSETkey, Op::kSETkeykey, Op::kSETkeyptr, Op::kSETkeykeyptr, Op::kSHARE,
+          Op::kSTREAM, Op::kDUPLICATEkey, Op::kWATCH, Op::kSEND, Op::kPOSITIONfile,
+          Op::kPOSITIONkey, Op::kRESETfile, Op::kRESETkey, Op::kNOMEMO, Op::kREGETfile,
+          Op::kREGETkey, Op::kSET_PROPERTY, Op::kGET_PROPERTY, Op::kQUERY_KEY, Op::kQUERY_VIEW,
+          Op::kCLEAR, Op::kINVIEW, Op::kENDVIEW, Op::kCOUNTRECORDS, Op::kGETSTATE,
+          Op::kRESTORESTATE, Op::kFREESTATE, Op::kDESTROY};
 }
 
 const drivers::DriverDescriptor kDescriptor{
@@ -73,21 +79,11 @@ struct ServerFileState final : DriverFileState {
 
 // ---- Positions: the record pointer, then each key value with its length ----
 
-void PutBig32(std::string& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
-}
-
-std::uint32_t Big32(std::string_view in, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(in[at + i]);
-  return value;
-}
-
 std::string EncodePosition(std::int64_t rec, const std::vector<Parameter>& values) {
   std::string position;
-  PutBig32(position, static_cast<std::uint32_t>(rec));
+  views::AppendU32(position, static_cast<std::uint32_t>(rec));
   for (const Parameter& value : values) {
-    PutBig32(position, static_cast<std::uint32_t>(value->size()));
+    views::AppendU32(position, static_cast<std::uint32_t>(value->size()));
     position += *value;
   }
   return position;
@@ -99,7 +95,7 @@ std::optional<std::vector<Parameter>> DecodeValues(std::string_view position, st
   std::size_t at = 4;
   for (std::size_t i = 0; i < count; ++i) {
     if (at + 4 > position.size()) return std::nullopt;
-    const std::size_t length = Big32(position, at);
+    const std::size_t length = views::ReadU32(position.substr(at));
     at += 4;
     if (at + length > position.size()) return std::nullopt;
     values.emplace_back(std::string(position.substr(at, length)));
@@ -449,7 +445,7 @@ int StartSequence(Operation operation, FileDeclaration& file, ServerFileState& s
     case Operation::kRESETfile: {
       std::string_view position = call.Text(0);
       if (position.size() < 4) return error::kRecordNotFound;
-      state.cursor.StartAt(-1, Start::kRecord, {}, Big32(position, 0));
+      state.cursor.StartAt(-1, Start::kRecord, {}, views::ReadU32(position));
       return 0;
     }
     default: break;
@@ -477,7 +473,7 @@ int StartSequence(Operation operation, FileDeclaration& file, ServerFileState& s
       std::string_view position = call.Text(0);
       std::optional<std::vector<Parameter>> values = DecodeValues(position, key->components.size());
       if (!values) return error::kRecordNotFound;
-      state.cursor.StartAt(index, Start::kEntry, std::move(*values), Big32(position, 0));
+      state.cursor.StartAt(index, Start::kEntry, std::move(*values), views::ReadU32(position));
       return 0;
     }
   }
@@ -630,7 +626,7 @@ class ServerDriver final : public drivers::Driver {
       case Operation::kREGETkey: {
         std::string_view position = call.Text(0);
         if (position.size() < 4) return error::kRecordNotFound;
-        return TakeByPointer(file, state, Big32(position, 0));
+        return TakeByPointer(file, state, views::ReadU32(position));
       }
       case Operation::kSETfile:
       case Operation::kSETfileptr:

@@ -14,8 +14,7 @@ using drivers::FieldType;
 
 // The column name of a field: its label without the prefix, in lower case.
 std::string ColumnName(const drivers::FieldDeclaration& field) {
-  std::string name = field.name.empty() ? field.label : field.name;
-  if (auto colon = name.find(':'); colon != std::string::npos) name.erase(0, colon + 1);
+  std::string name(drivers::WithoutPrefix(field.name.empty() ? field.label : field.name));
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;
 }
@@ -100,12 +99,10 @@ int ServerTable::Describe(const drivers::FileDeclaration& file, const Connection
     key.no_case = (declared.attributes & drivers::kKeyDeclNoCase) != 0;
     key.optional = (declared.attributes & drivers::kKeyDeclOpt) != 0;
     for (std::int32_t component : declared.components) {
-      const bool descending = component < 0;
-      const std::size_t field = descending ? static_cast<std::size_t>(~component)
-                                           : static_cast<std::size_t>(component - 1);
+      const std::size_t field = drivers::ComponentField(component);
       auto found = field < file.fields.size() ? column_of.find(&file.fields[field]) : column_of.end();
       if (found == column_of.end()) return drivers::error::kInvalidDeclaration;
-      key.components.push_back({found->second, descending});
+      key.components.push_back({found->second, drivers::ComponentDescending(component)});
     }
     keys_.push_back(std::move(key));
   }

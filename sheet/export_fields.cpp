@@ -30,11 +30,6 @@ bool IsExportable(const drivers::FieldDeclaration& field) {
   }
 }
 
-std::string WithoutPrefix(const std::string& label) {
-  const auto colon = label.find(':');
-  return colon == std::string::npos ? label : label.substr(colon + 1);
-}
-
 }  // namespace
 
 std::vector<ExportField> FieldsOfDeclaration(const drivers::FileDeclaration& file) {
@@ -44,7 +39,8 @@ std::vector<ExportField> FieldsOfDeclaration(const drivers::FileDeclaration& fil
     // The variable types are numbered as the field types of declarations.
     const views::ValueRef value(static_cast<views::VarType>(field.type), file.record + field.offset,
                                 field.size, field.decimal_places);
-    fields.push_back({field.label, WithoutPrefix(field.label), field.picture, true, "", value});
+    fields.push_back({field.label, std::string(drivers::WithoutPrefix(field.label)), field.picture,
+                      true, "", value});
   }
   return fields;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Fixed-width numbers inside the byte strings of the sort store and the
-// view engine (spill runs, sort rows, position records): most significant
-// byte first.
+// Fixed-width numbers inside the byte strings of the sort store, the view
+// engine and the server driver (spill runs, sort rows, position records):
+// most significant byte first.
 
 #include <cstdint>
 #include <string>

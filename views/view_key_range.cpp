@@ -17,12 +17,12 @@ KeyRange::KeyRange(drivers::FileDeclaration& file, std::vector<std::int32_t> com
 }
 
 std::size_t KeyRange::component_field(std::size_t i) const {
-  const std::int32_t component = components_[i];
-  return component > 0 ? static_cast<std::size_t>(component - 1)
-                       : static_cast<std::size_t>(~component);
+  return drivers::ComponentField(components_[i]);
 }
 
-bool KeyRange::component_descending(std::size_t i) const { return components_[i] < 0; }
+bool KeyRange::component_descending(std::size_t i) const {
+  return drivers::ComponentDescending(components_[i]);
+}
 
 bool KeyRange::Folded(std::size_t component) const {
   return no_case_ && IsTextLike(fields_[component].value_class());
