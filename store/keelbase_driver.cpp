@@ -22,15 +22,21 @@ using drivers::Operation;
 constexpr auto kLockPause = std::chrono::seconds(1);
 
 std::vector<Operation> SupportedOperations() {
-  std::vector<Operation> operations;
-  for (int code : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-                   19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37,
-                   38, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52, 54, 56, 57, 58, 60,
-                   61, 62, 63, 64, 65, 66, 67, 71, 72, 73, 74, 75, 76, 77, 78, 79, 82, 84,
-                   85, 86, 91, 92, 93, 95, 98, 99, 102, 104}) {
-    operations.push_back(static_cast<Operation>(code));
-  }
-  return operations;
+  using Op = Operation;
+  return {Op::kADD, Op::kBOF, Op::kBUILDfile, Op::kAPPEND, Op::kBUILDdyn, Op::kBUILDkey, Op::kCLOSE,
+          Op::kCOMMIT, Op::kCOPY, Op::kCREATE, Op::kDELETE, Op::kDUPLICATE, Op::kEMPTY, Op::kEOF,
+          Op::kGETfilekey, Op::kGETfileptr, Op::kGETkeyptr, Op::kHOLDfile, Op::kHOLDfilesec, Op::kLOCKfile,
+          Op::kLOCKfilesec, Op::kLOGOUT, Op::kNAME, Op::kNEXT, Op::kOPEN, Op::kPACK, Op::kPOINTERfile,
+          Op::kPOINTERkey, Op::kFLUSH, Op::kPUT, Op::kPREVIOUS, Op::kRECORDSfile, Op::kRECORDSkey,
+          Op::kBUILDdynfilter, Op::kRELEASE, Op::kREMOVE, Op::kRENAME, Op::kROLLBACK, Op::kSETfile,
+          Op::kSETfilekey, Op::kSETfileptr, Op::kSETkey, Op::kSETkeykey, Op::kSETkeyptr, Op::kSETkeykeyptr,
+          Op::kSHARE, Op::kSKIP, Op::kUNLOCK, Op::kBYTES, Op::kPUTfileptr, Op::kSTREAM, Op::kDUPLICATEkey,
+          Op::kWATCH, Op::kSEND, Op::kPOSITIONfile, Op::kPOSITIONkey, Op::kRESETfile, Op::kRESETkey,
+          Op::kNOMEMO, Op::kREGETfile, Op::kREGETkey, Op::kSET_PROPERTY, Op::kGET_PROPERTY, Op::kQUERY_KEY,
+          Op::kQUERY_VIEW, Op::kBLOB_YIELD, Op::kBLOB_TAKE, Op::kBLOB_SIZE, Op::kSetMemoProperty,
+          Op::kGetMemoProperty, Op::kCLEAR, Op::kBUILDevent, Op::kSETPROPERTYkey, Op::kGETPROPERTYkey,
+          Op::kInternal91, Op::kINVIEW, Op::kENDVIEW, Op::kCOUNTRECORDS, Op::kGETSTATE, Op::kRESTORESTATE,
+          Op::kFREESTATE, Op::kDESTROY};
 }
 
 const drivers::DriverDescriptor kDescriptor{
