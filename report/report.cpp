@@ -11,8 +11,6 @@
 namespace norvane::report {
 namespace {
 
-constexpr int kScreenDpi = 96;
-
 // Thousandths of an inch in a tenth of a millimetre: 254 tenths are 1000.
 int ThousandthsToTenthMillimetres(int thousandths) { return static_cast<int>(thousandths * 254L / 1000); }
 
