@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <fstream>
-#include <iterator>
 #include <vector>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -261,8 +260,7 @@ std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenPrinter(const PrinterS
 QImage RenderPageFile(const std::string& file, int width, int height) {
   QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
   image.fill(Qt::white);
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes = report::ReadPageFile(file);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
