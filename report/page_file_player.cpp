@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -326,6 +328,11 @@ bool PlayPageFile(std::span<const std::uint8_t> file, Surface& surface, const Pl
   Reader metafile(file.subspan(kPlaceableHeaderBytes));
   Player player(surface, target, options, header);
   return player.Play(metafile, error);
+}
+
+std::vector<std::uint8_t> ReadPageFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace norvane::report

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "report/drawing.h"
 #include "report/page_file.h"
@@ -38,5 +39,8 @@ bool ReadPlaceableHeader(std::span<const std::uint8_t> file, PlaceableHeader& he
 // sound page file (what was played before the fault stays drawn).
 bool PlayPageFile(std::span<const std::uint8_t> file, Surface& surface, const PlayTarget& target,
                   const PlayOptions& options, std::string& error);
+
+// The bytes of the page file `file`; empty when it cannot be read.
+std::vector<std::uint8_t> ReadPageFile(const std::string& file);
 
 }  // namespace norvane::report

@@ -68,7 +68,9 @@ class PrintHost {
   // No printer at all: nullptr and an empty `error`; any other failure:
   // nullptr and the system's text.
   virtual std::unique_ptr<PrintDevice> OpenPrinter(const PaperRequest& paper, std::string& error) = 0;
-  // A device compatible with the screen, for measuring without a printer.
+  // A device compatible with the screen, for measuring without a printer;
+  // nullptr when the host has none (the report then measures on a
+  // MeasuringDevice at kScreenDpi).
   virtual std::unique_ptr<PrintDevice> OpenMemoryDevice(const PaperRequest& paper) = 0;
   // Tells the user why nothing can be printed (`reason`) and offers to
   // print to a PDF file instead: the file's name, or nothing when declined.
@@ -79,12 +81,11 @@ class PrintHost {
   virtual std::unique_ptr<PrintDevice> OpenPdf(const std::string& file, const PaperRequest& paper) = 0;
 };
 
-}  // namespace norvane::report
-
-namespace norvane::report {
-
 // The paper's size in thousandths of an inch, turned if landscape.
 void PaperSize(const PaperRequest& paper, int& width, int& height);
+
+// The resolution a report without a printer is laid out at.
+inline constexpr int kScreenDpi = 96;
 
 // A device that only measures: `dpi` dots per inch, the whole paper
 // printable, fixed-pitch font measures.

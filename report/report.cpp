@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "platform/file.h"
 #include "report/report_errors.h"
@@ -10,8 +9,6 @@
 
 namespace norvane::report {
 namespace {
-
-constexpr int kScreenDpi = 96;
 
 // Thousandths of an inch in a tenth of a millimetre: 254 tenths are 1000.
 int ThousandthsToTenthMillimetres(int thousandths) { return static_cast<int>(thousandths * 254L / 1000); }
@@ -47,11 +44,6 @@ int BreakDepth(const ReportDef& def, int level) {
 
 bool ValidBreak(const ReportDef& def, int level) {
   return level >= -1 && level < static_cast<int>(def.breaks.size());
-}
-
-std::vector<std::uint8_t> ReadPageFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 
 #include "ui/headless/headless_backend.h"
 #include "ui/headless/headless_printer.h"
-#include "ui/headless/script.h"
 #include "ui/printing.h"
 #include "ui/qt/qt_backend.h"
 #include "ui/qt/qt_printer.h"
@@ -39,9 +38,7 @@ int RunHeadless(const std::function<int()>& main_routine, const std::string& scr
   }
   HeadlessBackend backend(script, script_file);
   SetPrinterSystem(std::make_unique<HeadlessPrinterSystem>());
-  int result = RunProgram(backend, main_routine);
-  for (const std::string& failure : backend.failures()) std::fprintf(stderr, "%s\n", failure.c_str());
-  return backend.failures().empty() ? result : kScriptFailed;
+  return backend.ReportFailures(RunProgram(backend, main_routine));
 }
 
 }  // namespace

@@ -14,8 +14,6 @@ namespace norvane::ui {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 bool TakeQueued(ProgramThread& thread, const Window& window, Event& event) {
   ProgramState& state = ProgramState::Get();
   for (auto it = thread.queue.begin(); it != thread.queue.end();) {
@@ -51,7 +49,7 @@ bool TakeAcceptAllStep(Window& window, Event& event) {
 }
 
 bool TakeTimerTick(Window& window, Event& event) {
-  if (window.timer <= 0 || ProgramState::Get().timers_held || Clock::now() < window.timer_due) return false;
+  if (!ProgramState::Get().TimerDue(window)) return false;
   event = Event{event::kTimer, 0, -1, 0, window.id()};
   return true;
 }
@@ -142,7 +140,7 @@ bool EventLoop::Next() {
     thread.waiting = true;
     state.idle_changed.notify_all();
     state.backend->ModelChanged();
-    if (window_.timer > 0 && !state.timers_held)
+    if (state.TimerRuns(window_))
       thread.wake.wait_until(lock, window_.timer_due);
     else
       thread.wake.wait(lock);

@@ -7,8 +7,6 @@
 namespace norvane::ui {
 namespace {
 
-constexpr int kScreenDpi = 96;
-
 std::mutex system_mutex;
 std::unique_ptr<PrinterSystem>& System() {
   static std::unique_ptr<PrinterSystem> system;
@@ -23,8 +21,7 @@ class UiPrintHost final : public report::PrintHost {
   }
   std::unique_ptr<report::PrintDevice> OpenMemoryDevice(const report::PaperRequest& paper) override {
     PrinterSystem* system = Current();
-    if (system) return system->OpenMemoryDevice(paper);
-    return report::MeasuringDevice(paper, kScreenDpi);
+    return system ? system->OpenMemoryDevice(paper) : nullptr;
   }
   std::optional<std::string> OfferPdf(std::string_view reason) override {
     std::string text = std::string(reason) + "|" + kPdfQuestion;

@@ -18,7 +18,7 @@ bool Deliverable(const ProgramState& state, const ProgramThread& thread) {
   const Window* window = thread.current_window();
   if (!window) return false;
   if (window->accept_all) return true;
-  if (window->timer > 0 && !state.timers_held && std::chrono::steady_clock::now() >= window->timer_due) return true;
+  if (state.TimerDue(*window)) return true;
   return std::any_of(thread.queue.begin(), thread.queue.end(), [&](const Event& event) {
     return event.window_id == 0 || event.window_id == window->id() || !state.FindWindow(event.window_id);
   });
@@ -43,6 +43,10 @@ Window* ProgramState::WindowCaptioned(const std::string& caption) const {
   for (const auto& window : windows)
     if (!window->closed && window->caption == caption) return window.get();
   return nullptr;
+}
+
+bool ProgramState::TimerDue(const Window& window) const {
+  return TimerRuns(window) && std::chrono::steady_clock::now() >= window.timer_due;
 }
 
 Window* ProgramState::Frame() const {

@@ -85,6 +85,10 @@ class ProgramState {
   Window* FindWindow(int id) const;
   ProgramThread* FindThread(int number) const;
   Window* ActiveWindow() const { return FindWindow(active_window); }
+  // Whether the window's timer runs (an interval set, timers not held), and
+  // whether its next EVENT:Timer is due as well.
+  bool TimerRuns(const Window& window) const { return window.timer > 0 && !timers_held; }
+  bool TimerDue(const Window& window) const;
   Window* WindowCaptioned(const std::string& caption) const;  // an open window with the caption
   Window* Frame() const;  // the open frame window, if any
   // The frame's toolbar serves every window: a control number that `window`

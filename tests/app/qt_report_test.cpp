@@ -28,6 +28,7 @@
 #include "framework/print_preview.h"
 #include "tests/app/running_program.h"
 #include "tests/framework/test_support.h"
+#include "tests/report/outside_programs.h"
 #include "ui/input.h"
 #include "ui/program_state.h"
 #include "ui/printing.h"
@@ -68,15 +69,8 @@ ui::Window* Shown(const std::string& caption) {
   return WindowCaptioned(caption);
 }
 
-std::string Text(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-    pclose(pipe);
-  }
-  return text;
-}
+// What the command writes; nothing when it fails.
+std::string Text(const std::string& command) { return report::testing::Output(command).value_or(""); }
 
 // Where the preview's "Print" button is in its window; (-1, -1) when not shown.
 QPoint PrintButtonAt(QWidget* window) {

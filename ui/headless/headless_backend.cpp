@@ -99,6 +99,10 @@ int HeadlessBackend::Halting(int code) {
     halting_thread_ = &CurrentThread();
     WaitUntil(CurrentLock(), *halting_thread_, [this] { return !script_running_; });
   }
+  return ReportFailures(code);
+}
+
+int HeadlessBackend::ReportFailures(int code) const {
   for (const std::string& failure : failures_) std::fprintf(stderr, "%s\n", failure.c_str());
   return failures_.empty() ? code : kScriptFailed;
 }

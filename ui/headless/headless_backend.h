@@ -40,6 +40,9 @@ class HeadlessBackend : public Backend {
   // Read after Run (or with the run lock held).
   const std::vector<DialogRecord>& dialogs() const { return dialogs_; }
   const std::vector<std::string>& failures() const { return failures_; }
+  // Writes the script's failures to standard error; answers the program's
+  // exit code `code`, or that of a failed script when there were failures.
+  int ReportFailures(int code) const;
   const std::vector<StdAction>& actions() const { return actions_; }
   int beeps() const { return beeps_; }
   bool busy() const { return busy_; }

@@ -157,7 +157,7 @@ std::unique_ptr<report::PrintDevice> HeadlessPrinterSystem::OpenPrinter(const Pr
 }
 
 std::unique_ptr<report::PrintDevice> HeadlessPrinterSystem::OpenMemoryDevice(const report::PaperRequest& paper) {
-  return report::MeasuringDevice(paper, 96);
+  return report::MeasuringDevice(paper, report::kScreenDpi);
 }
 
 std::unique_ptr<report::PrintDevice> HeadlessPrinterSystem::OpenPdf(const std::string& file,

@@ -327,9 +327,12 @@ class Runner {
     }
     Window& window = Active();
     if (what == "noeditor") {
-      for (const auto& control : window.controls())
-        for (int column = 1; control->type() == ControlType::kList && column <= 32; ++column)
+      for (const auto& control : window.controls()) {
+        if (control->type() != ControlType::kList) continue;
+        const int columns = static_cast<int>(control->format().columns.size());
+        for (int column = 1; column <= columns; ++column)
           if (control->GetNumber(prop::kEdit, column) != 0) throw ScriptError("a cell editor is open");
+      }
       return;
     }
     if (what == "caption") return Check(window.caption == Word(2), "caption \"" + Word(2) + "\"", window.caption);

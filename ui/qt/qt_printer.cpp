@@ -5,7 +5,6 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <fstream>
-#include <iterator>
 #include <vector>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -26,7 +25,6 @@ namespace {
 
 // The resolution pages are laid out and drawn at on a PDF file.
 constexpr int kPdfDpi = 300;
-constexpr int kScreenDpi = 96;
 
 QFont FontOf(const report::FontSpec& spec) {
   QFont font(ToQt(spec.face));
@@ -217,11 +215,11 @@ class ImageDevice final : public report::PrintDevice {
   explicit ImageDevice(const report::PaperRequest& paper) : metrics_(&image_) {
     int width = 0, height = 0;
     report::PaperSize(paper, width, height);
-    sheet_.dpi_x = sheet_.dpi_y = kScreenDpi;
-    sheet_.page_width = width * kScreenDpi / 1000, sheet_.page_height = height * kScreenDpi / 1000;
+    sheet_.dpi_x = sheet_.dpi_y = report::kScreenDpi;
+    sheet_.page_width = width * report::kScreenDpi / 1000, sheet_.page_height = height * report::kScreenDpi / 1000;
     constexpr double kInchesPerMetre = 39.37;
-    image_.setDotsPerMeterX(static_cast<int>(kScreenDpi * kInchesPerMetre));
-    image_.setDotsPerMeterY(static_cast<int>(kScreenDpi * kInchesPerMetre));
+    image_.setDotsPerMeterX(static_cast<int>(report::kScreenDpi * kInchesPerMetre));
+    image_.setDotsPerMeterY(static_cast<int>(report::kScreenDpi * kInchesPerMetre));
   }
   report::SheetGeometry Geometry() const override { return sheet_; }
   report::FontMetrics& Metrics() override { return metrics_; }
@@ -262,8 +260,7 @@ std::unique_ptr<report::PrintDevice> QtPrinterSystem::OpenPrinter(const PrinterS
 QImage RenderPageFile(const std::string& file, int width, int height) {
   QImage image(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
   image.fill(Qt::white);
-  std::ifstream in(file, std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes = report::ReadPageFile(file);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
