@@ -122,8 +122,7 @@ int ReportByLastName::init() {
   OPENED = 1;
 
   steps_.init(kStepCharacters, kStepKind);
-  process_.init(view_, *PeopleRelation(), w::kPctText,
-                views::ValueRef(views::VarType::kString, PEO.LastName, sizeof PEO.LastName), steps_, &percent_);
+  process_.init(view_, *PeopleRelation(), w::kPctText, StringRef(PEO.LastName), steps_, &percent_);
   process_.PBAR = w::kThermometer;
   process_.add_sort_order(PeopleKeyLastName());
   process_.current_order().FREEELEMENT = process_.VALUEFIELD;
