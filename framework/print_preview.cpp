@@ -7,6 +7,7 @@
 
 #include "framework/error_manager.h"
 #include "framework/settings_file.h"
+#include "platform/text_rules.h"
 #include "report/page_file_player.h"
 #include "ui/runtime.h"
 #include "ui/variable.h"
@@ -30,11 +31,7 @@ int WholeNumber(std::string_view text) {
   return error == std::errc() && end == text.data() + text.size() ? value : -1;
 }
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(platform::Trim(text)); }
 
 // Height per 1000 of width of a page file, from its header's bounds.
 int Aspect(const std::string& file) {
