@@ -26,12 +26,6 @@ constexpr int kArrowAction = 24;  // save, go on to the next record, keep the co
 constexpr int kUpdateForm = 1;
 constexpr int kReportProcedure = 2;  // the report by last name
 
-views::ValueRef LongRef(std::int32_t& value) { return views::ValueRef(VarType::kLong, &value, sizeof value); }
-template <std::size_t N>
-views::ValueRef StringRef(char (&text)[N]) {
-  return views::ValueRef(VarType::kString, text, N);
-}
-
 }  // namespace
 
 ui::WindowDef BrowsePeopleDef() {
@@ -92,7 +86,7 @@ void PeopleBrowse::reset_sort(bool force) {
 
 BrowsePeople::BrowsePeople()
     : queue_(&queue_record_, sizeof queue_record_, queue_position_), view_(PeopleView(), "PeopleView") {
-  queue_.add_field(LongRef(queue_record_.Id), "PEO:Id");
+  queue_.add_field(views::ValueRef::Of(queue_record_.Id), "PEO:Id");
   queue_.add_field(StringRef(queue_record_.FirstName), "PEO:FirstName");
   queue_.add_field(StringRef(queue_record_.LastName), "PEO:LastName");
   queue_.add_field(StringRef(queue_record_.Gender), "PEO:Gender");
@@ -138,10 +132,10 @@ int BrowsePeople::init() {
   last_name_locator_.FLOATRIGHT = 1;
   browse_.add_locator(last_name_locator_);
   browse_.add_sort_order(&id_thumb_, PeopleKeyId());
-  id_locator_.init(0, LongRef(PEO.Id), true, browse_);
+  id_locator_.init(0, views::ValueRef::Of(PEO.Id), true, browse_);
   browse_.add_locator(id_locator_);
 
-  browse_.add_field(LongRef(PEO.Id), LongRef(queue_record_.Id));
+  browse_.add_field(views::ValueRef::Of(PEO.Id), views::ValueRef::Of(queue_record_.Id));
   browse_.add_field(StringRef(PEO.FirstName), StringRef(queue_record_.FirstName));
   browse_.add_field(StringRef(PEO.LastName), StringRef(queue_record_.LastName));
   browse_.add_field(StringRef(PEO.Gender), StringRef(queue_record_.Gender));

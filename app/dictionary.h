@@ -3,10 +3,12 @@
 // the set-up and tear-down of the people file and relation managers through
 // which every procedure reaches it.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "drivers/declaration.h"
 #include "drivers/people_record.h"
+#include "expr/value_ref.h"
 #include "framework/error_manager.h"
 #include "framework/file_manager.h"
 #include "framework/relation_manager.h"
@@ -21,6 +23,12 @@ inline constexpr const char* kSettingsFileName = "norvane.INI";
 
 // The one record buffer of the people file (PEO:Id, PEO:FirstName, ...).
 extern PeopleRecord PEO;
+
+// A STRING field of a record buffer, for binding and for the managers' fields.
+template <std::size_t N>
+views::ValueRef StringRef(char (&text)[N]) {
+  return views::ValueRef(views::VarType::kString, text, N);
+}
 
 // The people file "PEOPLE", bound to the record store's driver, or to the
 // database server's when norvane.INI's [Data] section names it.

@@ -45,10 +45,10 @@ PeopleRecord& SavedPeopleRecord() {
 }  // namespace
 
 struct UpdatePeople::Bindings {
-  framework::FieldVariable id{views::ValueRef(views::VarType::kLong, &PEO.Id, sizeof PEO.Id)};
-  framework::FieldVariable first_name{views::ValueRef(views::VarType::kString, PEO.FirstName, sizeof PEO.FirstName)};
-  framework::FieldVariable last_name{views::ValueRef(views::VarType::kString, PEO.LastName, sizeof PEO.LastName)};
-  framework::FieldVariable gender{views::ValueRef(views::VarType::kString, PEO.Gender, sizeof PEO.Gender)};
+  framework::FieldVariable id{views::ValueRef::Of(PEO.Id)};
+  framework::FieldVariable first_name{StringRef(PEO.FirstName)};
+  framework::FieldVariable last_name{StringRef(PEO.LastName)};
+  framework::FieldVariable gender{StringRef(PEO.Gender)};
   PeopleHistory record{PEO};
   PeopleHistory saved{SavedPeopleRecord()};
 };

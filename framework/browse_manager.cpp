@@ -196,15 +196,10 @@ void BrowseManager::reset_to_position(const std::string& position) {
   RunStatement(*VIEW, FileStatement{Operation::kRESETfile, nullptr, {}, {position}});
 }
 
-int BrowseManager::next() {
-  int result = ViewManager::next();
-  if (result == level::kNotify) browse_order().RESETS.assign_right_to_left();
-  if (result == level::kFatal) ui::Post(ui::event::kCloseWindow);
-  return result;
-}
+int BrowseManager::next() { return after_read(ViewManager::next()); }
+int BrowseManager::previous() { return after_read(ViewManager::previous()); }
 
-int BrowseManager::previous() {
-  int result = ViewManager::previous();
+int BrowseManager::after_read(int result) {
   if (result == level::kNotify) browse_order().RESETS.assign_right_to_left();
   if (result == level::kFatal) ui::Post(ui::event::kCloseWindow);
   return result;
@@ -761,16 +756,8 @@ void BrowseManager::take_thumb_drag() {
 }
 
 void BrowseManager::take_vcr_scroll(int navigation) {
-  int event = 0;
-  switch (navigation) {
-    case toolbar::kBottom: event = ui::event::kScrollBottom; break;
-    case toolbar::kTop: event = ui::event::kScrollTop; break;
-    case toolbar::kPageDown: event = ui::event::kPageDown; break;
-    case toolbar::kPageUp: event = ui::event::kPageUp; break;
-    case toolbar::kDown: event = ui::event::kScrollDown; break;
-    case toolbar::kUp: event = ui::event::kScrollUp; break;
-    default: return;
-  }
+  const int event = ScrollEventOf(navigation);
+  if (event == 0) return;
   take_scroll(event);
   WINDOW->reset(false);
   WINDOW->update();

@@ -227,6 +227,9 @@ class BrowseManager : public ViewManager {
   class Component;
 
   bool has_rows() { return LISTQUEUE->records() > 0; }
+  // What next and previous add to the view's read: at the end of the data
+  // the reset fields take their values back; a fatal error closes the window.
+  int after_read(int result);
   // The row whose view position is `anchor`, 0 when none.
   int locate_row(const std::string& anchor);
   // Presses a button: EVENT:Accepted to it when it exists and is enabled.

@@ -85,6 +85,10 @@ void EditInPlaceManager::add_control(EntryEditor* editor, int column, bool free)
 
 int EditInPlaceManager::highest_column() { return EQ->empty() ? 0 : EQ->back().FIELD; }
 
+bool EditInPlaceManager::has_editor() const {
+  return std::any_of(EQ->begin(), EQ->end(), [](const EditListEntry& entry) { return entry.CONTROL != nullptr; });
+}
+
 bool EditInPlaceManager::column_editable() {
   const EditListEntry* entry = entry_for(COLUMN);
   return entry && entry->CONTROL;
@@ -93,8 +97,7 @@ bool EditInPlaceManager::column_editable() {
 bool EditInPlaceManager::find_editable_column() {
   // A list whose columns all lack an editor has nothing to edit: the search
   // would never end.
-  if (std::none_of(EQ->begin(), EQ->end(), [](const EditListEntry& entry) { return entry.CONTROL != nullptr; }))
-    return false;
+  if (!has_editor()) return false;
   const int highest = highest_column();
   while (!column_editable()) {
     if (SEEKFORWARD) {
@@ -171,8 +174,7 @@ int EditInPlaceManager::init() {
   COLUMN = std::max(COLUMN, 1);
   LASTCOLUMN = REPOST = REPOSTFIELD = 0;
   init_controls();
-  if (std::none_of(EQ->begin(), EQ->end(), [](const EditListEntry& entry) { return entry.CONTROL != nullptr; }))
-    return level::kFatal;
+  if (!has_editor()) return level::kFatal;
   AGAIN = 1;
   edit_column();
   return 0;

@@ -115,6 +115,8 @@ class EditInPlaceManager : public WindowController {
 
  private:
   EditListEntry* entry_for(int column);
+  // Some column of the list has an editor.
+  bool has_editor() const;
   // Moves COLUMN to an editable column; false when no column has an editor.
   bool find_editable_column();
   int highest_column();

@@ -2,6 +2,7 @@
 
 #include "framework/alert_keys.h"
 #include "framework/browse_manager.h"
+#include "framework/filter_terms.h"
 #include "platform/text_rules.h"
 #include "ui/runtime.h"
 #include "text/locale.h"
@@ -91,9 +92,9 @@ std::string FilterLocator::filter_text() {
   const std::string label = Cut(VIEWMANAGER->free_element_label(), kMaxFilterPart);
   std::string text = SHADOW;
   if (label.find("UPPER(") != std::string::npos) text = views::ToUpper(text);
-  const std::string literal = platform::Quoted(Cut(text, kMaxFilterPart));
-  if (FLOATRIGHT) return text.empty() ? std::string() : "INSTRING(" + literal + "," + label + ",1,1) <> 0";
-  return "SUB(" + label + ",1," + std::to_string(SHADOW.size()) + ") = " + literal;
+  text = Cut(text, kMaxFilterPart);
+  if (FLOATRIGHT) return text.empty() ? std::string() : ContainsTerm(label, text);
+  return BeginsTerm(label, text);
 }
 
 void FilterLocator::update_window() {

@@ -47,6 +47,14 @@ std::string TipText(const std::string& text) {
 // with no text is left out of the menu text altogether.
 bool Listed(const PopupItem& item) { return !item.TEXT.empty(); }
 
+// Posts a chosen item's event to the owner's thread: EVENT:Accepted to its
+// control for an item that mimics one; an item with no event posts nothing.
+void PostItemEvent(const PopupItem& item, int thread, bool clear_keycode) {
+  if (item.EVENT == 0 && !item.MIMICMODE) return;
+  if (clear_keycode) ui::SetKeycode(0);
+  ui::PostToThread(thread, item.MIMICMODE ? ui::event::kAccepted : item.EVENT, item.CONTROLID);
+}
+
 }  // namespace
 
 void PopupMenu::init() {
@@ -214,10 +222,7 @@ std::string PopupMenu::resolve(int n) const {
 
 void PopupMenu::act_on(const std::string& name) {
   LASTSELECTION = name;
-  PopupItem* item = find(name);
-  if (!item || (item->EVENT == 0 && !item->MIMICMODE)) return;
-  if (CLEARKEYCODE) ui::SetKeycode(0);
-  ui::PostToThread(MYTHREAD, item->MIMICMODE ? ui::event::kAccepted : item->EVENT, item->CONTROLID);
+  if (const PopupItem* item = find(name)) PostItemEvent(*item, MYTHREAD, CLEARKEYCODE != 0);
 }
 
 std::string PopupMenu::ask(int x, int y) {
@@ -312,10 +317,7 @@ void PopupMenu::run_toolbox(std::shared_ptr<PopupShared> shared, int parent_wind
       int k = ui::AcceptedControl();
       for (const PopupItem& item : shared->items) {
         if (!item.ONTOOLBOX || --k != 0) continue;
-        if (item.EVENT != 0 || item.MIMICMODE) {
-          if (clear_keycode) ui::SetKeycode(0);
-          ui::PostToThread(owner_thread, item.MIMICMODE ? ui::event::kAccepted : item.EVENT, item.CONTROLID);
-        }
+        PostItemEvent(item, owner_thread, clear_keycode);
         break;
       }
     }

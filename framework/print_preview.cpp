@@ -7,6 +7,7 @@
 
 #include "framework/error_manager.h"
 #include "framework/settings_file.h"
+#include "platform/text_rules.h"
 #include "report/page_file_player.h"
 #include "ui/runtime.h"
 #include "ui/variable.h"
@@ -30,11 +31,7 @@ int WholeNumber(std::string_view text) {
   return error == std::errc() && end == text.data() + text.size() ? value : -1;
 }
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
+std::string Trimmed(std::string_view text) { return std::string(platform::Trim(text)); }
 
 // Height per 1000 of width of a page file, from its header's bounds.
 int Aspect(const std::string& file) {
@@ -200,11 +197,10 @@ int PrintPreview::take_accepted() {
   switch (control) {
     case p::kPrint:
     case p::kMenuPrint:
-      if (CONFIRMPAGES && !select_pages()) break;
-      if (print_chosen_pages()) ui::Post(ui::event::kCloseWindow);
-      break;
     case p::kMenuPages:
-      if (select_pages() && print_chosen_pages()) ui::Post(ui::event::kCloseWindow);
+      if ((control == p::kMenuPages || CONFIRMPAGES) && !select_pages()) break;
+      print_chosen_pages();
+      ui::Post(ui::event::kCloseWindow);
       break;
     case p::kExit:
     case p::kMenuExit: ui::Post(ui::event::kCloseWindow); break;
@@ -267,14 +263,13 @@ bool PrintPreview::select_pages() {
   return chosen;
 }
 
-bool PrintPreview::print_chosen_pages() {
+void PrintPreview::print_chosen_pages() {
   if (!PAGESTOPRINT.empty()) {
     const std::vector<bool> chosen = PagesChosen(PAGESTOPRINT, page_count());
     for (int page = page_count(); page >= 1; --page)
       if (!chosen[page - 1]) delete_page(page);
   }
   PRINTOK = 1;
-  return true;
 }
 
 void PrintPreview::choose_zoom(std::size_t index) {
@@ -304,11 +299,6 @@ void PrintPreview::change_tile(int across, int down) {
     return;
   }
   const auto reaches_past = [&] { return FIRSTPAGE + across * down - 1 > page_count(); };
-  if (!reaches_past()) {
-    PAGESACROSS = across, PAGESDOWN = down;
-    lay_out();
-    return;
-  }
   // Lowered one step at a time while the tile still reaches past the last page.
   while (reaches_past() && (across > 2 || down > 2)) {
     if (across >= down && across > 2)

@@ -109,7 +109,8 @@ class PrintPreview : public WindowController {
   void lay_out();
   void show_status();
   void remove_images();
-  bool print_chosen_pages();
+  // Keeps only the pages PAGESTOPRINT chooses and lets the report print them.
+  void print_chosen_pages();
 
   std::vector<int> images_;  // the page image controls shown
   std::string current_text_, across_text_, down_text_, zoom_text_;

@@ -5,6 +5,7 @@
 #include "expr/eval.h"
 #include "expr/parser.h"
 #include "framework/error_manager.h"
+#include "framework/filter_terms.h"
 #include "framework/popup_menu.h"
 #include "framework/query_window.h"
 #include "framework/settings_file.h"
@@ -89,9 +90,8 @@ std::string FieldTerm(const QueryField& field) {
     if (!value.empty() && value[0] == '^') value.erase(0, 1);
     if (!Contains(expression, kUpper)) expression = "UPPER(" + expression + ")";
   }
-  if (op == "Contains") return "INSTRING(" + platform::Quoted(value) + "," + expression + ",1,1) <> 0";
-  if (op == "Begins")
-    return "SUB(" + expression + ",1," + std::to_string(value.size()) + ") = " + platform::Quoted(value);
+  if (op == "Contains") return ContainsTerm(expression, value);
+  if (op == "Begins") return BeginsTerm(expression, value);
   return "(" + expression + " " + op + " " + (string_field ? platform::Quoted(value) : value) + ")";
 }
 

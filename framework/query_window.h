@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/window_controller.h"
+#include "ui/events.h"
 #include "ui/list_source.h"
 #include "ui/variable.h"
 #include "ui/window_def.h"
@@ -35,7 +36,7 @@ inline constexpr int kName = 12;
 inline constexpr int kPromptBase = 1015;
 inline constexpr int kEntryBase = 1016;
 inline constexpr int kOperatorBase = 1017;
-inline constexpr int kF7 = 118;
+inline constexpr int kF7 = ui::key::kF1 + 6;
 }  // namespace query_window
 
 class QueryWindow : public WindowController {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/browse_manager.h"
+#include "framework/hand_over.h"
 #include "framework/window_controller.h"
 #include "ui/runtime.h"
 
@@ -35,18 +36,7 @@ const TipTable kBrowseTips = {
 };
 
 // The event a browse's list receives for a navigation button.
-int BrowseEvent(int control) {
-  switch (control) {
-    case toolbar::kBottom: return ui::event::kScrollBottom;
-    case toolbar::kTop: return ui::event::kScrollTop;
-    case toolbar::kPageDown: return ui::event::kPageDown;
-    case toolbar::kPageUp: return ui::event::kPageUp;
-    case toolbar::kDown: return ui::event::kScrollDown;
-    case toolbar::kUp: return ui::event::kScrollUp;
-    case toolbar::kLocate: return ui::event::kLocate;
-    default: return 0;
-  }
-}
+int BrowseEvent(int control) { return control == toolbar::kLocate ? ui::event::kLocate : ScrollEventOf(control); }
 
 void SetTips(const TipTable& tips) {
   for (const auto& [control, tip] : tips) ui::SetProperty(control, ui::prop::kTip, tip);
@@ -67,6 +57,18 @@ bool IsFormNavigation(int control) {
 }
 
 }  // namespace
+
+int ScrollEventOf(int navigation) {
+  switch (navigation) {
+    case toolbar::kBottom: return ui::event::kScrollBottom;
+    case toolbar::kTop: return ui::event::kScrollTop;
+    case toolbar::kPageDown: return ui::event::kPageDown;
+    case toolbar::kPageUp: return ui::event::kPageUp;
+    case toolbar::kDown: return ui::event::kScrollDown;
+    case toolbar::kUp: return ui::event::kScrollUp;
+    default: return 0;
+  }
+}
 
 int ToolbarTarget::take_common(int control) const {
   int button = 0;
@@ -150,7 +152,7 @@ int BrowseToolbarTarget::take_toolbar(std::int32_t&, WindowController& window) {
   int control = ui::AcceptedControl();
   if (control == toolbar::kSelect) {
     window.update();
-    window.RESPONSE = 1;
+    window.RESPONSE = response::kCompleted;
     ui::Post(ui::event::kCloseWindow);
     return 0;
   }

@@ -29,6 +29,10 @@ inline constexpr int kHelp = 3013;
 inline constexpr int kLast = 3019;
 }  // namespace toolbar
 
+// The scroll event a browse's list takes for a navigation button (kBottom to
+// kUp); 0 for any other control.
+int ScrollEventOf(int navigation);
+
 class ToolbarTarget {
  public:
   virtual ~ToolbarTarget() = default;

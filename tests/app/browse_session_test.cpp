@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/app/people_session.h"
 #include "tests/app/running_program.h"
 #include "tests/framework/test_support.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using framework::testing::TempDir;
+using testing::kCloseAll;
+using testing::kOpenBrowse;
 using testing::RunningProgram;
 
 // The generated people by identifier: 1 Jessica Nelson, 2 Shirley Miller,
@@ -28,17 +31,6 @@ void WritePeople(const fs::path& dir) {
   const std::string command = keel + " gen-people " + (dir / "PEOPLE.KBF").string() + " 30 > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
-
-const char* const kOpenBrowse =
-    "wait window \"Application\"\n"
-    "menu \"&Browse\" \"Browse the people file\"\n"
-    "wait window \"Browse the people File\"\n";
-
-const char* const kCloseAll =
-    "close\n"
-    "wait closed \"Browse the people File\"\n"
-    "menu \"&File\" \"E&xit\"\n"
-    "wait closed \"Application\"\n";
 
 RunningProgram Start(const fs::path& dir, const std::string& name, const std::string& body) {
   std::ofstream(dir / name) << kOpenBrowse << body;

@@ -15,6 +15,19 @@
 
 namespace norvane::app::testing {
 
+// The script lines that open the people browse from the frame's menu, and
+// the ones that close it and end the program.
+inline constexpr const char* kOpenBrowse =
+    "wait window \"Application\"\n"
+    "menu \"&Browse\" \"Browse the people file\"\n"
+    "wait window \"Browse the people File\"\n";
+
+inline constexpr const char* kCloseAll =
+    "close\n"
+    "wait closed \"Browse the people File\"\n"
+    "menu \"&File\" \"E&xit\"\n"
+    "wait closed \"Application\"\n";
+
 inline void WriteSixPeople(const fs::path& dir) {
   const std::string keel = std::string(NORVANE_TEST_BINARY_DIR) + "/tools/keel/keel";
   std::ofstream(dir / "more.csv") << "2,Bob,Adams,M\n3,Carl,Moore,M\n4,Ann,Young,F\n5,Dora,Clark,F\n6,Eve,Brown,F\n";

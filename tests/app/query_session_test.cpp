@@ -20,18 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 using framework::testing::ReadFile;
 using framework::testing::TempDir;
+using testing::kCloseAll;
+using testing::kOpenBrowse;
 using testing::Quoted;
-
-constexpr const char* kOpenBrowse =
-    "wait window \"Application\"\n"
-    "menu \"&Browse\" \"Browse the people file\"\n"
-    "wait window \"Browse the people File\"\n";
-
-constexpr const char* kCloseAll =
-    "close\n"
-    "wait closed \"Browse the people File\"\n"
-    "menu \"&File\" \"E&xit\"\n"
-    "wait closed \"Application\"\n";
 
 constexpr const char* kOpenQuery =
     "press \"&Query\"\n"
