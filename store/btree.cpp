@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "store/internal_errors.h"
+#include "store/prefetch.h"
 #include "store/stored_items.h"
 
 namespace norvane::store {
@@ -215,10 +216,6 @@ std::optional<ItemView> Tree::FindNextAbove(std::string_view key, Position* wher
 
 namespace {
 
-void PrefetchLines(const void* at, std::size_t lines) {
-  for (std::size_t i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(at) + 64 * i);
-}
-
 }  // namespace
 
 void Tree::Prefetch(const std::vector<std::string>& keys) {
@@ -239,6 +236,7 @@ void Tree::Prefetch(const std::vector<std::string>& keys) {
       }
       Page* child = index == kNone ? nullptr : pages_.NotedChild(*page, index);
       if (child) PrefetchLines(child, 3);
+      if (!child && index != kNone && page->level == 1) pages_.PrefetchLeafImage(*page, index);
       pages[i] = child;
       deeper = deeper || child != nullptr;
     }

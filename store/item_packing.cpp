@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "store/page.h"
+#include "store/run_length.h"
 
 namespace norvane::store {
 namespace {
@@ -41,7 +42,8 @@ bool KeyAscends(std::string_view before, std::string_view after, std::size_t sam
 // The flags and lengths of the item at `pos` (the `index`th; `previous` is the
 // length of the one before), moving `pos` past them; `total` and
 // `key_length` carry over from the item before when not given. False when
-// they do not read or do not fit a page.
+// they do not read or do not fit a page. Whether the item's own bytes follow
+// is for the caller to see.
 bool ReadItemHead(std::string_view packed, std::size_t& pos, std::size_t index, std::size_t previous,
                   std::size_t& total, std::size_t& key_length, std::size_t& shared) {
   if (pos >= packed.size()) return false;
@@ -51,8 +53,7 @@ bool ReadItemHead(std::string_view packed, std::size_t& pos, std::size_t index, 
   if ((flags & kTotalFollows) && !GetLength(packed, pos, total)) return false;
   if ((flags & kKeyFollows) && !GetLength(packed, pos, key_length)) return false;
   if (total > kMaxPackedLength || key_length > total || shared > total) return false;
-  if (index == 0 ? shared != 0 : shared > previous) return false;
-  return packed.size() - pos >= total - shared;
+  return index == 0 ? shared == 0 : shared <= previous;
 }
 
 }  // namespace
@@ -97,6 +98,7 @@ bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items) {
     const std::size_t previous = i == 0 ? 0 : items[i - 1].size();
     if (!ReadItemHead(packed, pos, i, previous, total, key_length, shared)) return false;
     const std::size_t rest = total - shared;
+    if (packed.size() - pos < rest) return false;
     char* bytes = items.AppendForOverwrite(total, key_length);  // every byte is copied in below
     if (shared != 0) std::memcpy(bytes, items[i - 1].data, shared);
     if (rest != 0) std::memcpy(bytes + shared, packed.data() + pos, rest);
@@ -109,8 +111,9 @@ bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items) {
 // Each item's first bytes are rebuilt in turn: its key, and at least the
 // bytes the item after may share with it. Two buffers kept from find to
 // find take turns holding the item before and the item read.
-PackedFind FindPackedItem(std::string_view packed, std::size_t count, std::string_view key,
-                          std::string& scratch, ItemView& found) {
+PackedFind FindPackedItem(RunDecoder& packed, std::size_t count, std::string_view key, std::string& scratch,
+                          ItemView& found) {
+  constexpr std::size_t kLongestHead = 5;  // flags and both lengths
   thread_local std::string heads[2];
   std::size_t pos = 0;
   std::size_t total = 0;
@@ -121,8 +124,12 @@ PackedFind FindPackedItem(std::string_view packed, std::size_t count, std::strin
   for (std::size_t i = 0; i < count; ++i) {
     const std::string& before = heads[(i + 1) % 2];
     std::string& head = heads[i % 2];
-    if (!ReadItemHead(packed, pos, i, previous_total, total, key_length, shared)) return PackedFind::kMalformed;
-    const std::string_view own = packed.substr(pos, total - shared);
+    if (!packed.DecodeTo(std::min(pos + kLongestHead, packed.plain_size())) ||
+        !ReadItemHead(packed.plain(), pos, i, previous_total, total, key_length, shared) ||
+        !packed.DecodeTo(pos + total - shared)) {
+      return PackedFind::kMalformed;
+    }
+    const std::string_view own = packed.plain().substr(pos, total - shared);
     const std::size_t kept = std::min(total, std::max(key_length, kMaxShared));
     head.assign(before, 0, shared);
     head.append(own.substr(0, kept - shared));
@@ -142,7 +149,7 @@ PackedFind FindPackedItem(std::string_view packed, std::size_t count, std::strin
     previous_total = total;
     previous_key = key_length;
   }
-  return pos == packed.size() ? PackedFind::kAbsent : PackedFind::kMalformed;
+  return pos == packed.plain_size() ? PackedFind::kAbsent : PackedFind::kMalformed;
 }
 
 }  // namespace norvane::store

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "store/page_items.h"
+#include "store/run_length.h"
 
 namespace norvane::store {
 
@@ -23,13 +24,14 @@ bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items);
 // What FindPackedItem finds.
 enum class PackedFind { kFound, kAbsent, kMalformed };
 
-// Looks for the item with `key` among the `count` packed items of `packed`
-// without unpacking them: walks them in key order, each key rebuilt from the
-// bytes it shares with the item before, until one reaches `key`. kFound
+// Looks for the item with `key` among the `count` packed items that `packed`
+// decodes, without unpacking them: walks them in key order, decoding as it
+// goes, each key rebuilt from the bytes it shares with the item before,
+// until one reaches `key`. kFound
 // copies the item into `scratch`, which `found` then shows. kMalformed when
 // the items walked do not read as UnpackItems would take them (the walk
 // stops at the first key above `key`, so damage after it goes unseen).
-PackedFind FindPackedItem(std::string_view packed, std::size_t count, std::string_view key,
-                          std::string& scratch, ItemView& found);
+PackedFind FindPackedItem(RunDecoder& packed, std::size_t count, std::string_view key, std::string& scratch,
+                          ItemView& found);
 
 }  // namespace norvane::store

@@ -26,6 +26,9 @@ class PageSource {
     std::string_view image;
   };
   virtual LeafToFind FetchLeafToFind(Page& parent, std::size_t index) { return {&FetchChild(parent, index), {}}; }
+  // Brings the start of the stored image of that child into the processor's
+  // cache when the source holds the child by its image alone.
+  virtual void PrefetchLeafImage(Page& /*parent*/, std::size_t /*index*/) {}
   // That child when it is cached, and its parent holds a pointer to it that
   // still holds; null otherwise. Never reads the file.
   virtual Page* NotedChild(Page& /*parent*/, std::size_t /*index*/) { return nullptr; }

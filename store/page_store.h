@@ -170,6 +170,7 @@ class PageStore final : private PageSource, private BlockMover {
   Page& FetchRoot(std::int32_t number) override;
   Page& FetchChild(Page& parent, std::size_t index) override;
   LeafToFind FetchLeafToFind(Page& parent, std::size_t index) override;
+  void PrefetchLeafImage(Page& parent, std::size_t index) override;
   std::optional<std::string_view> ReadLeafToShelf(std::int32_t number);
   Page* NotedChild(Page& parent, std::size_t index) override;
   bool ChildPagesCurrent(const Page& parent) const;

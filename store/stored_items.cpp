@@ -17,13 +17,8 @@ PackedFind FindStoredItem(std::string_view image, std::string_view key, std::str
   if (count == 0 || stored_size < kChildren || stored_size > plain_size || stored_size > image.size()) {
     return PackedFind::kMalformed;
   }
-  std::string_view packed = image.substr(kChildren, stored_size - kChildren);
-  thread_local std::string plain;
-  if (stored_size < plain_size) {
-    plain.clear();
-    if (!DecompressRuns(packed, plain_size - kChildren, plain)) return PackedFind::kMalformed;
-    packed = plain;
-  }
+  thread_local RunDecoder packed;
+  packed.Start(image.substr(kChildren, stored_size - kChildren), plain_size - kChildren, stored_size < plain_size);
   return FindPackedItem(packed, count, key, scratch, found);
 }
 
