@@ -13,7 +13,7 @@ namespace norvane::store {
 // and the slots the table and the clock keep for it.
 std::size_t ImageShelf::HeapBytesOf(std::size_t size) {
   const std::size_t allocation = std::max<std::size_t>(32, (sizeof(Shelved) + size + 8 + 15) / 16 * 16);
-  return allocation + 2 * sizeof(Shelved*) + sizeof(Shelved*);
+  return allocation + 2 * PageTable<Shelved>::kSlotBytes + sizeof(Shelved*);
 }
 
 std::optional<std::string_view> ImageShelf::Find(std::int32_t number) {

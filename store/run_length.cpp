@@ -113,10 +113,16 @@ void RunDecoder::Start(std::string_view stream, std::size_t plain_size, bool com
   if (compressed && buffer_.size() < plain_size + kSlack) buffer_.resize(plain_size + kSlack);
 }
 
+// The places are kept in locals while decoding: the bytes written could
+// otherwise stand for the decoder's own members.
 bool RunDecoder::DecodeTo(std::size_t end) {
   if (end > plain_size_) return false;
   if (!compressed_) return end <= stream_.size();
-  while (at_ < end && !failed_) failed_ = !DecodeGroup();
+  std::size_t pos = pos_;
+  std::size_t at = at_;
+  while (at < end && !failed_) failed_ = !DecodeGroup(pos, at);
+  pos_ = pos;
+  at_ = at;
   return !failed_;
 }
 
@@ -126,31 +132,33 @@ std::string_view RunDecoder::plain() const {
 }
 
 // One group: its literals, then, unless the output is complete, its run.
-bool RunDecoder::DecodeGroup() {
+bool RunDecoder::DecodeGroup(std::size_t& pos, std::size_t& at) {
   char* const data = buffer_.data();
+  const std::string_view stream = stream_;
+  const std::size_t plain_size = plain_size_;
   std::size_t literals = 0;
-  if (!GetCount(stream_, pos_, literals)) return false;
-  if (literals > stream_.size() - pos_ || literals > plain_size_ - at_) return false;
-  if (literals <= 16 && stream_.size() - pos_ >= 16) {
-    std::memcpy(data + at_, stream_.data() + pos_, 16);
+  if (!GetCount(stream, pos, literals)) return false;
+  if (literals > stream.size() - pos || literals > plain_size - at) return false;
+  if (literals <= 16 && stream.size() - pos >= 16) {
+    std::memcpy(data + at, stream.data() + pos, 16);
   } else {
-    std::memcpy(data + at_, stream_.data() + pos_, literals);
+    std::memcpy(data + at, stream.data() + pos, literals);
   }
-  at_ += literals;
-  pos_ += literals;
-  if (at_ == plain_size_) return true;
+  at += literals;
+  pos += literals;
+  if (at == plain_size) return true;
   std::size_t repeats = 0;
-  if (!GetCount(stream_, pos_, repeats)) return false;
-  if (repeats > plain_size_ - at_) return false;
+  if (!GetCount(stream, pos, repeats)) return false;
+  if (repeats > plain_size - at) return false;
   if (repeats == 0) return true;
-  if (at_ == 0) return false;  // nothing to repeat
-  const char byte = data[at_ - 1];
+  if (at == 0) return false;  // nothing to repeat
+  const char byte = data[at - 1];
   if (repeats <= kSlack) {
-    std::memset(data + at_, byte, kSlack);
+    std::memset(data + at, byte, kSlack);
   } else {
-    std::memset(data + at_, byte, repeats);
+    std::memset(data + at, byte, repeats);
   }
-  at_ += repeats;
+  at += repeats;
   return true;
 }
 

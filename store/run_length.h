@@ -35,7 +35,7 @@ class RunDecoder {
   std::size_t plain_size() const { return plain_size_; }
 
  private:
-  bool DecodeGroup();
+  bool DecodeGroup(std::size_t& pos, std::size_t& at);
 
   std::string_view stream_;
   std::size_t plain_size_ = 0;
