@@ -110,12 +110,14 @@ std::vector<std::string> PageFilesIn(const fs::path& dir) {
   return names;
 }
 
-std::string RunSession(const fs::path& dir, const std::string& script) {
+// Runs the program in `dir` with the script; its temporary directory is
+// `dir` too unless `temporary` names another.
+std::string RunSession(const fs::path& dir, const std::string& script, const fs::path& temporary = {}) {
   std::ofstream(dir / "session.txt") << script;
   RunningProgram program(dir, {{"NORVANE_HEADLESS_SCRIPT", (dir / "session.txt").string()},
                                {"NORVANE_PRINT_LOG", (dir / "print.log").string()},
                                {"XDG_CONFIG_HOME", (dir / "config").string()},
-                               {"TMPDIR", dir.string()}});
+                               {"TMPDIR", temporary.empty() ? dir.string() : temporary.string()}});
   EXPECT_EQ(program.Wait(), 0) << program.output();
   return program.output();
 }
@@ -227,6 +229,28 @@ wait closed "Application"
 )");
   EXPECT_EQ(PeopleIn(pdf), Printed(Chosen(PeopleOf(dir.path() / "PEOPLE.KBF"), "All", "By Last Name"), "Normal"));
   EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
+}
+
+// Without a temporary directory to record its pages in, the report tells
+// so at its first page and ends without a preview; nothing is printed and
+// the frame works on.
+TEST(ReportSession, AReportWhosePagesCannotBeRecordedIsToldAndPrintsNothing) {
+  TempDir dir;
+  WritePeople(dir.path());
+  RunSession(dir.path(), R"(wait window "Application"
+menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
+wait window "Progress..."
+answer "OK"
+wait closed "Progress..."
+expect dialog "Print"
+expect message "No page file can be made in the temporary directory."
+expect no window "Print Preview"
+wait window "Application"
+menu "&File" "E&xit"
+wait closed "Application"
+)",
+             dir.path() / "missing");
+  EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
 }
 
 // The browse's Print button: the report runs on the browse's thread, the
