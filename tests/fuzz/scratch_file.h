@@ -12,13 +12,15 @@
 
 namespace norvane::fuzz {
 
-// "/dev/shm/norvane_fuzz_<stem>_<pid><extension>" (or under /tmp).
+// "/dev/shm/norvane_fuzz_<stem>_<pid><extension>" (or in the temporary directory).
 inline std::string ScratchPath(std::string_view stem, std::string_view extension) {
-  const std::string dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+  const std::string dir =
+      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
   return dir + "/norvane_fuzz_" + std::string(stem) + "_" + std::to_string(getpid()) +
          std::string(extension);
 }
 
+// The scratch file of the process, removed when the process ends through exit().
 class ScratchFile {
  public:
   ScratchFile(std::string_view stem, std::string_view extension) : path_(ScratchPath(stem, extension)) {}
