@@ -10,7 +10,6 @@
 #include "drivers/error_codes.h"
 #include "store/internal_errors.h"
 #include "store/page_image.h"
-#include "store/prefetch.h"
 
 namespace norvane::store {
 namespace {
@@ -130,10 +129,7 @@ PageSource::LeafToFind PageStore::FetchLeafToFind(Page& parent, std::size_t inde
 }
 
 void PageStore::PrefetchLeafImage(Page& parent, std::size_t index) {
-  constexpr std::size_t kLines = 16;
-  if (std::optional<std::string_view> image = cache_.shelf().Find(parent.children[index])) {
-    PrefetchLines(image->data(), std::min(kLines, (image->size() + kCacheLine - 1) / kCacheLine));
-  }
+  cache_.shelf().Prefetch(parent.children[index]);
 }
 
 // The block's image goes onto the shelf when it is the page's by its own
