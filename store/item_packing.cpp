@@ -123,6 +123,7 @@ PackedFind FindPackedItem(RunDecoder& packed, std::size_t count, std::string_vie
   std::size_t shared = 0;
   std::size_t previous_total = 0;
   std::size_t previous_key = 0;
+  std::size_t same = 0;  // leading bytes the last key walked shares with `key`
   for (std::size_t i = 0; i < count; ++i) {
     const char* before = heads[(i + 1) % 2];
     char* head = heads[i % 2];
@@ -139,7 +140,22 @@ PackedFind FindPackedItem(RunDecoder& packed, std::size_t count, std::string_vie
     if (i != 0 && !KeyAscends(std::string_view(before, previous_key), item_key, shared)) {
       return PackedFind::kMalformed;
     }
-    const int order = CompareKeys(item_key, key);
+    // A key that parts from the one before within both keys (it shares
+    // fewer bytes with it than the most an item shares) sorts above `key`
+    // when it parts before the bytes the one before shares with `key`, and
+    // below it when after; only a key parting there is compared.
+    const bool parts = i != 0 && shared < kMaxShared && shared < previous_key && shared < key_length;
+    int order = 0;
+    if (parts && shared != same) {
+      order = shared < same ? 1 : -1;
+    } else {
+      same = parts ? same + SharedLength(item_key.substr(same), key.substr(same)) : SharedLength(item_key, key);
+      if (same < key_length && same < key.size()) {
+        order = static_cast<std::uint8_t>(item_key[same]) < static_cast<std::uint8_t>(key[same]) ? -1 : 1;
+      } else {
+        order = key_length < key.size() ? -1 : (key_length > key.size() ? 1 : 0);
+      }
+    }
     if (order > 0) return PackedFind::kAbsent;
     if (order == 0) {
       scratch.assign(head, kept);

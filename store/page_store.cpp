@@ -121,9 +121,12 @@ PageSource::LeafToFind PageStore::FetchLeafToFind(Page& parent, std::size_t inde
     return {child, {}};
   }
   const std::int32_t number = parent.children[index];
-  if (cache_.Crowded() && !cache_.Find(number)) {
+  if (cache_.Crowded()) {
+    // A page on the shelf is not in the cache.
     if (std::optional<std::string_view> image = cache_.shelf().Find(number)) return {nullptr, *image};
-    if (std::optional<std::string_view> image = ReadLeafToShelf(number)) return {nullptr, *image};
+    if (!cache_.Find(number)) {
+      if (std::optional<std::string_view> image = ReadLeafToShelf(number)) return {nullptr, *image};
+    }
   }
   return {&FetchChild(parent, index), {}};
 }
