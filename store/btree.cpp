@@ -140,6 +140,9 @@ bool Tree::Descend(std::string_view key, Bound bound, std::vector<Step>& path, s
 // hold the leaf by its stored image alone, which is then searched as it is.
 std::optional<ItemView> Tree::Find(std::string_view key, Position* where) {
   if (key.empty()) return std::nullopt;
+  if (where == nullptr) {
+    if (const PrefetchedFind* start = NextPrefetched(key)) return FindInChild(*start->parent, start->index, key);
+  }
   Descend(key, Bound::kAtOrBelow, path_, where ? 0 : 1);
   if (path_.empty()) return std::nullopt;
   const Step& last = path_.back();
@@ -152,6 +155,21 @@ std::optional<ItemView> Tree::Find(std::string_view key, Position* where) {
   if (item.key() != key) return std::nullopt;
   if (where) *where = {last.page, last.index};
   return item;
+}
+
+// Finds come in the order of the keys prefetched, but for keys a caller
+// passes over: the next few are looked at.
+const Tree::PrefetchedFind* Tree::NextPrefetched(std::string_view key) {
+  constexpr std::size_t kLookAhead = 3;
+  if (next_prefetched_ == prefetched_.size() || pages_.Departures() != prefetched_departures_) return nullptr;
+  const std::size_t end = std::min(prefetched_.size(), next_prefetched_ + kLookAhead);
+  for (std::size_t i = next_prefetched_; i < end; ++i) {
+    const PrefetchedFind& start = prefetched_[i];
+    if (start.key != key) continue;
+    next_prefetched_ = i + 1;
+    return start.parent->version == start.version ? &start : nullptr;
+  }
+  return nullptr;
 }
 
 // An image that does not read is decoded, which reports what is wrong.
@@ -219,8 +237,11 @@ namespace {
 }  // namespace
 
 void Tree::Prefetch(const std::vector<std::string>& keys) {
+  prefetched_.clear();
+  next_prefetched_ = 0;
   std::int32_t root = 0;
   if (keys.empty() || !pages_.Root(root)) return;
+  prefetched_departures_ = pages_.Departures();
   std::vector<Page*> pages(keys.size(), &pages_.FetchRoot(root));
   std::vector<std::size_t> found(keys.size(), kNone);
   for (bool deeper = true; deeper;) {
@@ -236,6 +257,7 @@ void Tree::Prefetch(const std::vector<std::string>& keys) {
       }
       Page* child = index == kNone ? nullptr : pages_.NotedChild(*page, index);
       if (child) PrefetchLines(child, 3);
+      if (index != kNone && page->level == 1) prefetched_.push_back({keys[i], page, index, page->version});
       if (!child && index != kNone && page->level == 1) pages_.PrefetchLeafImage(*page, index);
       pages[i] = child;
       deeper = deeper || child != nullptr;

@@ -41,7 +41,8 @@ class Tree {
   // item and its bytes) into the processor's caches ahead of the finds. The
   // descents go one level at a time for all keys together, so that their
   // waits for memory overlap; only pages already cached and noted by their
-  // parents are visited. Nothing changes.
+  // parents are visited. Nothing changes. The finds that follow for the
+  // same keys, in the same order, start from where the descents ended.
   void Prefetch(const std::vector<std::string>& keys);
 
   enum class Seek { kFind, kLastBelow, kNextAbove };
@@ -119,7 +120,21 @@ class Tree {
   static void InsertEntry(Page& parent, std::size_t at, ItemView smallest, std::int32_t child);
   static void RemoveEntry(Page& parent, std::size_t at);
 
+  // Where Prefetch's descents ended above the leaves, in the order of its
+  // keys: a find for the next of them starts there while the page holds
+  // the version it had and no page has left since.
+  struct PrefetchedFind {
+    std::string key;
+    Page* parent = nullptr;
+    std::size_t index = 0;
+    std::uint64_t version = 0;
+  };
+  const PrefetchedFind* NextPrefetched(std::string_view key);
+
   PageSource& pages_;
+  std::vector<PrefetchedFind> prefetched_;
+  std::size_t next_prefetched_ = 0;
+  std::uint64_t prefetched_departures_ = 0;
   std::vector<Step> path_;
   std::string found_;  // the item Find took from a leaf held by its stored image alone
   std::array<LeafHint, 4> hints_;

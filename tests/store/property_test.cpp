@@ -82,6 +82,9 @@ TEST_P(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
   const int steps = Steps();
   for (int step = 1; step <= steps; ++step) {
     const std::string key = Key(static_cast<int>(random() % 4000));
+    // Readied before it changes: the find after the change must not start
+    // from where this descent ended when the pages moved since.
+    store->Prefetch({key});
     auto it = current.find(key);
     if (it == current.end()) {
       const std::string value = RandomValue(random);
@@ -105,6 +108,7 @@ TEST_P(PropertyTest, MatchesAnOrderedMapAcrossCommitsAndReopenings) {
       ASSERT_TRUE(store->Delete(key));
       current.erase(it);
     }
+    ExpectSearchesAgree(*store, current, key, step);
     // Now and then a run of keys in ascending order, as key builds and
     // appended records bring them (they go in through leaf hints).
     if (random() % 64 == 0) {
