@@ -25,7 +25,7 @@ std::optional<std::string_view> ImageShelf::Find(std::int32_t number) {
 }
 
 void ImageShelf::Prefetch(std::int32_t number) const {
-  constexpr std::size_t kLines = 16;
+  constexpr std::size_t kLines = 8;  // the rest follows as the find reads on
   if (const Shelved* image = table_.Find(number)) PrefetchLines(image, kLines);
 }
 
