@@ -76,14 +76,31 @@ std::unique_ptr<Page> PageCache::Unlink(Page* page) {
 void PageCache::AddDirty(Page* page) {
   page->dirty_slot = dirty_.size();
   dirty_.push_back(page);
+  page->listed_bytes = static_cast<std::uint32_t>(page->HeapBytes());
+  dirty_bytes_ += page->listed_bytes;
+  remeasure_.push_back(page->dirty_slot);
 }
 
 // The last changed page takes the slot of the one leaving.
 void PageCache::RemoveDirty(Page* page) {
+  dirty_bytes_ -= page->listed_bytes;
   Page* last = dirty_.back();
   dirty_[page->dirty_slot] = last;
   last->dirty_slot = page->dirty_slot;
   dirty_.pop_back();
+  if (last != page) remeasure_.push_back(last->dirty_slot);
+}
+
+void PageCache::MeasureDirty() {
+  for (const std::size_t slot : remeasure_) {
+    if (slot >= dirty_.size()) continue;
+    Page* page = dirty_[slot];
+    dirty_bytes_ -= page->listed_bytes;
+    page->listed_bytes = static_cast<std::uint32_t>(page->HeapBytes());
+    dirty_bytes_ += page->listed_bytes;
+  }
+  remeasure_.clear();
+  ShareBudget();
 }
 
 void PageCache::Remove(Page* page) {
@@ -171,13 +188,18 @@ void PageCache::Renumber(Page* page, std::int32_t number) {
   table_.Insert(page);
 }
 
+// The page changes after it is marked: it is measured again at the next
+// MeasureDirty.
 void PageCache::MarkDirty(Page* page) {
   ++generation_;
-  if (page->dirty) return;
-  KeepSpareIndex(page->stored);  // it is about to change
-  clean_.Unlink(page);
-  page->dirty = true;
-  AddDirty(page);
+  if (!page->dirty) {
+    KeepSpareIndex(page->stored);  // it is about to change
+    clean_.Unlink(page);
+    page->dirty = true;
+    AddDirty(page);
+    return;
+  }
+  remeasure_.push_back(page->dirty_slot);
 }
 
 void PageCache::MarkClean(Page* page) {
@@ -197,6 +219,9 @@ void PageCache::Clear() {
   }
   for (Page* page : dirty_) delete page;
   dirty_.clear();
+  dirty_bytes_ = 0;
+  remeasure_.clear();
+  ShareBudget();
   stored_count_ = 0;
 }
 

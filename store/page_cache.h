@@ -4,8 +4,10 @@
 // they take more of the heap than a budget, the oldest unused first give up
 // their decoded items and are held by their stored image alone, then leave.
 // Dirty pages are on a list of their own and stay until a commit writes
-// them.
+// them (or a page spill hollows them). Clean and dirty pages share one
+// budget of heap bytes: the clean pages get what the dirty ones leave.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,7 +26,7 @@ inline constexpr std::size_t kDefaultCleanBudget = 256u << 20;
 
 class PageCache {
  public:
-  explicit PageCache(std::size_t clean_budget = kDefaultCleanBudget) : clean_budget_(clean_budget) {}
+  explicit PageCache(std::size_t budget = kDefaultCleanBudget) : budget_(budget), clean_budget_(budget) {}
   ~PageCache();
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
@@ -73,8 +75,24 @@ class PageCache {
   // then best held by their images alone, and decoded only to be walked or
   // changed.
   bool Crowded() const { return clean_.bytes >= clean_budget_ - clean_budget_ / 8; }
-  void set_clean_budget(std::size_t bytes) { clean_budget_ = bytes; }
+  // The heap bytes clean and dirty pages share. The clean pages may take
+  // what the dirty ones leave of it, and at least a quarter of it.
+  void set_budget(std::size_t bytes) {
+    budget_ = bytes;
+    ShareBudget();
+  }
+  std::size_t budget() const { return budget_; }
   std::size_t clean_budget() const { return clean_budget_; }
+  // Notes that a dirty page's heap bytes may have changed (it was spilled or
+  // refilled); MeasureDirty counts them again.
+  void Resized(const Page* page) {
+    if (page->dirty) remeasure_.push_back(page->dirty_slot);
+  }
+  // Counts again the heap bytes of the dirty pages marked or resized since
+  // it last ran, and gives the clean pages what the dirty ones leave.
+  void MeasureDirty();
+  // The heap bytes of the dirty pages as last measured.
+  std::size_t dirty_bytes() const { return dirty_bytes_; }
 
   std::vector<Page*> DirtyPages() const;
   std::size_t dirty_count() const { return dirty_.size(); }
@@ -113,6 +131,7 @@ class PageCache {
   void KeepSpare(std::unique_ptr<Page> page);
   void AddDirty(Page* page);
   void RemoveDirty(Page* page);
+  void ShareBudget() { clean_budget_ = std::max(budget_ / 4, budget_ - std::min(budget_, dirty_bytes_)); }
 
   PageTable table_;
   List clean_;
@@ -120,6 +139,11 @@ class PageCache {
   // several times, and reading an array's pointers does not wait for each
   // page's memory in turn.
   std::vector<Page*> dirty_;
+  std::size_t dirty_bytes_ = 0;  // the sum of the dirty pages' listed_bytes
+  // Slots of dirty_ whose pages are to be measured again (a page changes
+  // after it is marked; a slot is noted again whenever its page moves).
+  std::vector<std::size_t> remeasure_;
+  std::size_t budget_;
   std::size_t clean_budget_;
   std::uint64_t generation_ = 0;
   std::uint64_t departures_ = 0;
