@@ -78,7 +78,7 @@ void PageCache::AddDirty(Page* page) {
   dirty_.push_back(page);
   page->listed_bytes = static_cast<std::uint32_t>(page->HeapBytes());
   dirty_bytes_ += page->listed_bytes;
-  remeasure_.push_back(page->dirty_slot);
+  NoteToMeasure(page->dirty_slot);
 }
 
 // The last changed page takes the slot of the one leaving.
@@ -88,7 +88,7 @@ void PageCache::RemoveDirty(Page* page) {
   dirty_[page->dirty_slot] = last;
   last->dirty_slot = page->dirty_slot;
   dirty_.pop_back();
-  if (last != page) remeasure_.push_back(last->dirty_slot);
+  if (last != page) NoteToMeasure(last->dirty_slot);
 }
 
 void PageCache::MeasureDirty() {
@@ -199,7 +199,7 @@ void PageCache::MarkDirty(Page* page) {
     AddDirty(page);
     return;
   }
-  remeasure_.push_back(page->dirty_slot);
+  NoteToMeasure(page->dirty_slot);
 }
 
 void PageCache::MarkClean(Page* page) {

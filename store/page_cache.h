@@ -86,11 +86,17 @@ class PageCache {
   // Notes that a dirty page's heap bytes may have changed (it was spilled or
   // refilled); MeasureDirty counts them again.
   void Resized(const Page* page) {
-    if (page->dirty) remeasure_.push_back(page->dirty_slot);
+    if (page->dirty) NoteToMeasure(page->dirty_slot);
   }
   // Counts again the heap bytes of the dirty pages marked or resized since
   // it last ran, and gives the clean pages what the dirty ones leave.
   void MeasureDirty();
+  // The same once a few dozen pages are to be measured: measuring reads
+  // parts of a page a change need not touch, and the pages an operation
+  // changes are mostly the ones the operations before it changed.
+  void MeasureDirtyInBatches() {
+    if (remeasure_.size() >= kMeasureBatch) MeasureDirty();
+  }
   // The heap bytes of the dirty pages as last measured.
   std::size_t dirty_bytes() const { return dirty_bytes_; }
 
@@ -122,6 +128,7 @@ class PageCache {
   static constexpr std::size_t kSpares = 4;
   static constexpr std::size_t kSpareItems = 16;
   static constexpr std::size_t kSpareIndexes = 256;
+  static constexpr std::size_t kMeasureBatch = 64;
 
   void EvictDownTo(std::size_t bytes);
   std::unique_ptr<Page> Unlink(Page* page);
@@ -131,6 +138,10 @@ class PageCache {
   void KeepSpare(std::unique_ptr<Page> page);
   void AddDirty(Page* page);
   void RemoveDirty(Page* page);
+  // A page changed by one operation is mostly marked several times over.
+  void NoteToMeasure(std::size_t slot) {
+    if (remeasure_.empty() || remeasure_.back() != slot) remeasure_.push_back(slot);
+  }
   void ShareBudget() { clean_budget_ = std::max(budget_ / 4, budget_ - std::min(budget_, dirty_bytes_)); }
 
   PageTable table_;

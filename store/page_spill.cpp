@@ -54,15 +54,20 @@ void PageStore::SpillIfOverBudget() {
     }
   }
   std::sort(leaves.begin(), leaves.end(), [](const Page* a, const Page* b) { return a->version < b->version; });
-  // The oldest go, down to 7/8 of the count and of the bytes allowed.
+  // Down to 7/8 of the count and of the bytes allowed: the oldest first give
+  // up the room they hold beyond their items, then go.
   const std::size_t keep = dirty_budget_ - dirty_budget_ / 8;
   const std::size_t keep_bytes = bytes_allowed - bytes_allowed / 8;
-  std::size_t count = 0;
   std::size_t left_bytes = bytes;
+  for (std::size_t i = 0; i < leaves.size() && left_bytes > keep_bytes; ++i) {
+    left_bytes -= std::min(left_bytes, GiveUpRoom(*leaves[i]));
+  }
+  std::size_t count = 0;
   while (count < leaves.size() &&
          (in_memory - count > keep || (left_bytes > keep_bytes && in_memory - count > kKeepChanged))) {
     left_bytes -= std::min(left_bytes, SpillGain(*leaves[count++]));
   }
+  cache_.MeasureDirty();
   if (count == 0) return;
   leaves.resize(count);
 
@@ -94,6 +99,17 @@ void PageStore::SpillIfOverBudget() {
   spill_end_ = at;
   cache_.Hollowed();
   cache_.MeasureDirty();
+}
+
+// Gathers the page's items, and their search prefixes, into room just large
+// enough; returns the heap bytes this gave back. Pages grow their room ahead
+// of the items they take, and a page split keeps the room it had.
+std::size_t PageStore::GiveUpRoom(Page& page) {
+  const std::size_t before = page.HeapBytes();
+  page.items.shrink_to_fit();
+  page.key_prefixes.shrink_to_fit();
+  cache_.Resized(&page);
+  return before - std::min(before, page.HeapBytes());
 }
 
 // The spill area starts at the committed data end; a store without a header

@@ -78,7 +78,7 @@ PageStore::~PageStore() {
 // ---------------------------------------------------------------- pages
 
 void PageStore::AfterOperation() {
-  cache_.MeasureDirty();
+  cache_.MeasureDirtyInBatches();
   SpillIfOverBudget();
   cache_.Trim();
 }

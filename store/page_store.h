@@ -248,6 +248,7 @@ class PageStore final : private PageSource, private BlockMover {
   // until the next commit point; their items leave memory until fetched again.
   void SpillIfOverBudget();
   std::size_t ChangedBytesAllowed() const;
+  std::size_t GiveUpRoom(Page& page);
   int BeginSpillArea();
   void Refill(Page& page);
   int ClearSpillArea(std::uint64_t new_end);
