@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "store/internal_errors.h"
+#include "store/prefetch.h"
+#include "store/stored_items.h"
 
 namespace norvane::store {
 namespace {
@@ -113,41 +115,61 @@ std::size_t LastAtOrBelow(Page& page, std::string_view key, bool below) {
 
 }  // namespace
 
-Page& Tree::Child(Page& parent, std::size_t index, bool to_find) {
-  Page& child = to_find ? pages_.FetchChildToFind(parent, index) : pages_.FetchChild(parent, index);
+Page& Tree::Child(Page& parent, std::size_t index) {
+  Page& child = pages_.FetchChild(parent, index);
   if (child.level + 1 != parent.level) Fail(internal_error::kChildNotFound);
   return child;
 }
 
-bool Tree::Descend(std::string_view key, Bound bound, std::vector<Step>& path,
-                   std::uint8_t stop_level, bool to_find) {
+bool Tree::Descend(std::string_view key, Bound bound, std::vector<Step>& path, std::uint8_t stop_level) {
   path.clear();
   std::int32_t root = 0;
   if (!pages_.Root(root)) return false;
   Page* page = &pages_.FetchRoot(root);
   for (;;) {
-    if (!page->decoded) {
-      path.push_back({page, kNone});
-      break;
-    }
     const std::size_t index = LastAtOrBelow(*page, key, bound == Bound::kBelow);
     path.push_back({page, index});
     if (page->level <= stop_level) break;
     if (index == kNone) Fail(internal_error::kChildNotFound);
-    page = &Child(*page, index, to_find);
+    page = &Child(*page, index);
   }
   return page->level == stop_level;
 }
 
+// A find that needs no position stops above the leaves: the page store may
+// hold the leaf by its stored image alone, which is then searched as it is.
 std::optional<ItemView> Tree::Find(std::string_view key, Position* where) {
-  if (key.empty() || !Descend(key, Bound::kAtOrBelow, path_, 0, where == nullptr)) return std::nullopt;
-  const Step& leaf = path_.back();
-  if (!leaf.page->decoded) return leaf.page->stored->Find(leaf.page->image, key, found_);
-  if (leaf.index == kNone) return std::nullopt;
-  const ItemView item = leaf.page->items[leaf.index];
+  if (key.empty()) return std::nullopt;
+  Descend(key, Bound::kAtOrBelow, path_, where ? 0 : 1);
+  if (path_.empty()) return std::nullopt;
+  const Step& last = path_.back();
+  if (!last.page->is_leaf()) {
+    if (last.index == kNone) Fail(internal_error::kChildNotFound);
+    return FindInChild(*last.page, last.index, key);
+  }
+  if (last.index == kNone) return std::nullopt;
+  const ItemView item = last.page->items[last.index];
   if (item.key() != key) return std::nullopt;
-  if (where) *where = {leaf.page, leaf.index};
+  if (where) *where = {last.page, last.index};
   return item;
+}
+
+// An image that does not read is decoded, which reports what is wrong.
+std::optional<ItemView> Tree::FindInChild(Page& parent, std::size_t index, std::string_view key) {
+  const PageSource::LeafToFind leaf = pages_.FetchLeafToFind(parent, index);
+  Page* page = leaf.page;
+  if (page == nullptr) {
+    ItemView found;
+    switch (FindStoredItem(leaf.image, key, found_, found)) {
+      case PackedFind::kFound: return found;
+      case PackedFind::kAbsent: return std::nullopt;
+      case PackedFind::kMalformed: page = &Child(parent, index); break;
+    }
+  }
+  if (page->level + 1 != parent.level) Fail(internal_error::kChildNotFound);
+  std::size_t at = 0;
+  if (!FindInLeaf(*page, key, at)) return std::nullopt;
+  return page->items[at];
 }
 
 bool Tree::FindInLeaf(Page& leaf, std::string_view key, std::size_t& index) {
@@ -194,10 +216,6 @@ std::optional<ItemView> Tree::FindNextAbove(std::string_view key, Position* wher
 
 namespace {
 
-void PrefetchLines(const void* at, std::size_t lines) {
-  for (std::size_t i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(at) + 64 * i);
-}
-
 }  // namespace
 
 void Tree::Prefetch(const std::vector<std::string>& keys) {
@@ -218,6 +236,7 @@ void Tree::Prefetch(const std::vector<std::string>& keys) {
       }
       Page* child = index == kNone ? nullptr : pages_.NotedChild(*page, index);
       if (child) PrefetchLines(child, 3);
+      if (!child && index != kNone && page->level == 1) pages_.PrefetchLeafImage(*page, index);
       pages[i] = child;
       deeper = deeper || child != nullptr;
     }

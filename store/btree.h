@@ -87,11 +87,10 @@ class Tree {
 
   // Descends from the root to a leaf, taking at each branch the last entry at
   // or below (or strictly below) `key`; false when there is no tree.
-  // `to_find`: the leaf may be one held by its image alone, which ends the
-  // path without a search of its own.
-  bool Descend(std::string_view key, Bound bound, std::vector<Step>& path,
-               std::uint8_t stop_level = 0, bool to_find = false);
-  Page& Child(Page& parent, std::size_t index, bool to_find = false);
+  bool Descend(std::string_view key, Bound bound, std::vector<Step>& path, std::uint8_t stop_level = 0);
+  Page& Child(Page& parent, std::size_t index);
+  // The item with `key` in the leaf `index` of the level-1 page `parent`.
+  std::optional<ItemView> FindInChild(Page& parent, std::size_t index, std::string_view key);
   // Leaves where items went in lately, with the least key known to lie
   // beyond each: a run of inserts into one leaf (items arriving in order)
   // finds it without a descent. A hint holds while its leaf keeps the
@@ -122,7 +121,7 @@ class Tree {
 
   PageSource& pages_;
   std::vector<Step> path_;
-  std::string found_;  // the item Find took from a leaf held by its image alone
+  std::string found_;  // the item Find took from a leaf held by its stored image alone
   std::array<LeafHint, 4> hints_;
   std::size_t next_hint_ = 0;
   LeafHint* insert_hint_ = nullptr;  // the hint of the leaf LeafForInsert gave

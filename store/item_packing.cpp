@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "store/page.h"
+#include "store/run_length.h"
 
 namespace norvane::store {
 namespace {
@@ -36,6 +37,23 @@ bool KeyAscends(std::string_view before, std::string_view after, std::size_t sam
     return static_cast<std::uint8_t>(before[same]) < static_cast<std::uint8_t>(after[same]);
   }
   return CompareKeys(before.substr(same), after.substr(same)) < 0;
+}
+
+// The flags and lengths of the item at `pos` (the `index`th; `previous` is the
+// length of the one before), moving `pos` past them; `total` and
+// `key_length` carry over from the item before when not given. False when
+// they do not read or do not fit a page. Whether the item's own bytes follow
+// is for the caller to see.
+bool ReadItemHead(std::string_view packed, std::size_t& pos, std::size_t index, std::size_t previous,
+                  std::size_t& total, std::size_t& key_length, std::size_t& shared) {
+  if (pos >= packed.size()) return false;
+  const auto flags = static_cast<std::uint8_t>(packed[pos++]);
+  shared = flags & kMaxShared;
+  if (index == 0 && (flags & (kTotalFollows | kKeyFollows)) != (kTotalFollows | kKeyFollows)) return false;
+  if ((flags & kTotalFollows) && !GetLength(packed, pos, total)) return false;
+  if ((flags & kKeyFollows) && !GetLength(packed, pos, key_length)) return false;
+  if (total > kMaxPackedLength || key_length > total || shared > total) return false;
+  return index == 0 ? shared == 0 : shared <= previous;
 }
 
 }  // namespace
@@ -75,15 +93,10 @@ bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items) {
   std::size_t pos = 0;
   std::size_t total = 0;
   std::size_t key_length = 0;
+  std::size_t shared = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (pos >= packed.size()) return false;
-    const auto flags = static_cast<std::uint8_t>(packed[pos++]);
-    const std::size_t shared = flags & kMaxShared;
-    if (i == 0 && (flags & (kTotalFollows | kKeyFollows)) != (kTotalFollows | kKeyFollows)) return false;
-    if ((flags & kTotalFollows) && !GetLength(packed, pos, total)) return false;
-    if ((flags & kKeyFollows) && !GetLength(packed, pos, key_length)) return false;
-    if (total > kMaxPackedLength || key_length > total || shared > total) return false;
-    if (i == 0 ? shared != 0 : shared > items[i - 1].size()) return false;
+    const std::size_t previous = i == 0 ? 0 : items[i - 1].size();
+    if (!ReadItemHead(packed, pos, i, previous, total, key_length, shared)) return false;
     const std::size_t rest = total - shared;
     if (packed.size() - pos < rest) return false;
     char* bytes = items.AppendForOverwrite(total, key_length);  // every byte is copied in below
@@ -95,26 +108,48 @@ bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items) {
   return pos == packed.size();
 }
 
-bool ReadPackedItems(std::string_view packed, std::size_t count, std::vector<PackedItem>& items) {
-  items.clear();
+// Each item's first bytes are rebuilt in turn: its key, and at least the
+// bytes the item after may share with it. Two buffers kept from find to
+// find take turns holding the item before and the item read.
+PackedFind FindPackedItem(RunDecoder& packed, std::size_t count, std::string_view key, std::string& scratch,
+                          ItemView& found) {
+  constexpr std::size_t kLongestHead = 5;  // flags and both lengths
+  thread_local std::string heads[2];
   std::size_t pos = 0;
-  PackedItem item;
+  std::size_t total = 0;
+  std::size_t key_length = 0;
+  std::size_t shared = 0;
+  std::size_t previous_total = 0;
+  std::size_t previous_key = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (pos >= packed.size()) return false;
-    const auto flags = static_cast<std::uint8_t>(packed[pos++]);
-    const std::size_t previous_length = item.length;
-    item.shared = flags & kMaxShared;
-    if (i == 0 && (flags & (kTotalFollows | kKeyFollows)) != (kTotalFollows | kKeyFollows)) return false;
-    if ((flags & kTotalFollows) && !GetLength(packed, pos, item.length)) return false;
-    if ((flags & kKeyFollows) && !GetLength(packed, pos, item.key_length)) return false;
-    if (item.length > kMaxPackedLength || item.key_length > item.length || item.shared > item.length) return false;
-    if (i == 0 ? item.shared != 0 : item.shared > previous_length) return false;
-    item.at = pos;
-    if (packed.size() - pos < item.length - item.shared) return false;
-    pos += item.length - item.shared;
-    items.push_back(item);
+    const std::string& before = heads[(i + 1) % 2];
+    std::string& head = heads[i % 2];
+    if (!packed.DecodeTo(std::min(pos + kLongestHead, packed.plain_size())) ||
+        !ReadItemHead(packed.plain(), pos, i, previous_total, total, key_length, shared) ||
+        !packed.DecodeTo(pos + total - shared)) {
+      return PackedFind::kMalformed;
+    }
+    const std::string_view own = packed.plain().substr(pos, total - shared);
+    const std::size_t kept = std::min(total, std::max(key_length, kMaxShared));
+    head.assign(before, 0, shared);
+    head.append(own.substr(0, kept - shared));
+    const std::string_view item_key = std::string_view(head).substr(0, key_length);
+    if (i != 0 && !KeyAscends(std::string_view(before).substr(0, previous_key), item_key, shared)) {
+      return PackedFind::kMalformed;
+    }
+    const int order = CompareKeys(item_key, key);
+    if (order > 0) return PackedFind::kAbsent;
+    if (order == 0) {
+      scratch.assign(head);
+      scratch.append(own.substr(kept - shared));
+      found = ItemView{scratch.data(), static_cast<std::uint32_t>(total), static_cast<std::uint16_t>(key_length)};
+      return PackedFind::kFound;
+    }
+    pos += own.size();
+    previous_total = total;
+    previous_key = key_length;
   }
-  return pos == packed.size();
+  return pos == packed.plain_size() ? PackedFind::kAbsent : PackedFind::kMalformed;
 }
 
 }  // namespace norvane::store

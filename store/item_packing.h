@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "store/page_items.h"
+#include "store/run_length.h"
 
 namespace norvane::store {
 
@@ -21,18 +21,17 @@ void PackItems(const PageItems& items, std::string& out);
 // their keys strictly ascending. Returns false when the data is malformed.
 bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items);
 
-// One of packed items where it lies: how many leading bytes it shares with
-// the item before, its lengths, and where its own bytes (the rest) begin.
-struct PackedItem {
-  std::size_t shared = 0;
-  std::size_t length = 0;
-  std::size_t key_length = 0;
-  std::size_t at = 0;
-};
+// What FindPackedItem finds.
+enum class PackedFind { kFound, kAbsent, kMalformed };
 
-// Reads where the `count` items of `packed` lie, without copying them, with
-// the checks UnpackItems makes of their lengths and bounds (not of the order
-// of their keys). Returns false when the data is malformed.
-bool ReadPackedItems(std::string_view packed, std::size_t count, std::vector<PackedItem>& items);
+// Looks for the item with `key` among the `count` packed items that `packed`
+// decodes, without unpacking them: walks them in key order, decoding as it
+// goes, each key rebuilt from the bytes it shares with the item before,
+// until one reaches `key`. kFound
+// copies the item into `scratch`, which `found` then shows. kMalformed when
+// the items walked do not read as UnpackItems would take them (the walk
+// stops at the first key above `key`, so damage after it goes unseen).
+PackedFind FindPackedItem(RunDecoder& packed, std::size_t count, std::string_view key, std::string& scratch,
+                          ItemView& found);
 
 }  // namespace norvane::store

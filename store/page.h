@@ -4,13 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "store/item.h"
 #include "store/page_items.h"
-#include "store/stored_items.h"
 
 namespace norvane::store {
 
@@ -63,13 +61,6 @@ struct alignas(64) Page {
   bool dirty = false;
   bool image_current = false;
   std::string image;                 // the encoded image while `image_current`
-  // False while the cache holds the page by its image alone: the items and
-  // everything worked out from them (children, prefixes, child pointers)
-  // are then empty, and a fetch decodes them again from the image. A leaf
-  // may then be searched through `stored`, made when the page was last
-  // left with its image alone and good until it changes.
-  bool decoded = true;
-  std::unique_ptr<StoredItems> stored;
   // A changed leaf spilled past the data end (store/page_spill.cpp) keeps
   // only this and its place among the changed pages: its image's offset and
   // size there, and its smallest key, through which its parent is found.
@@ -89,11 +80,10 @@ struct alignas(64) Page {
 
   bool is_leaf() const { return level == 0; }
   // What the page takes of the heap, for the cache's budget: the page, its
-  // image, and while decoded its items with the prefixes and child pointers
-  // that searches add to them.
+  // image, its items with the prefixes and child pointers that searches add
+  // to them.
   std::size_t HeapBytes() const {
-    std::size_t bytes = sizeof(Page) + image.capacity() + (stored ? stored->heap_bytes() : 0);
-    if (!decoded) return bytes;
+    std::size_t bytes = sizeof(Page) + image.capacity();
     bytes += items.heap_bytes() + key_shared.size() + children.capacity() * sizeof(std::int32_t);
     bytes += std::max(key_prefixes.capacity(), items.size()) * sizeof(std::uint64_t);
     return bytes + std::max(child_pages.capacity(), children.size()) * sizeof(Page*);

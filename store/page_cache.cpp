@@ -39,11 +39,6 @@ void PageCache::List::Unlink(Page* page) {
 PageCache::~PageCache() { Clear(); }
 
 Page* PageCache::Find(std::int32_t number) {
-  Page* page = FindStored(number);
-  return page && page->decoded ? page : nullptr;
-}
-
-Page* PageCache::FindStored(std::int32_t number) {
   Page* page = table_.Find(number);
   if (page) page->used = true;
   return page;
@@ -56,7 +51,6 @@ Page* PageCache::Add(std::unique_ptr<Page> owned) {
     AddDirty(page);
   } else {
     clean_.PushBack(page);
-    if (!page->decoded) ++stored_count_;
   }
   return page;
 }
@@ -68,7 +62,6 @@ std::unique_ptr<Page> PageCache::Unlink(Page* page) {
     RemoveDirty(page);
   } else {
     clean_.Unlink(page);
-    if (!page->decoded) --stored_count_;
   }
   return std::unique_ptr<Page>(page);
 }
@@ -117,30 +110,15 @@ std::unique_ptr<Page> PageCache::TakeSpare() {
     *page = Page();
     page->image = std::move(image);  // its room serves the next block read
   }
-  LendItems(*page);
+  if (!spare_items_.empty()) {
+    page->items = std::move(spare_items_.back());
+    spare_items_.pop_back();
+  }
   return page;
 }
 
-void PageCache::LendItems(Page& page) {
-  if (spare_items_.empty()) return;
-  page.items = std::move(spare_items_.back());
-  spare_items_.pop_back();
-}
-
-std::unique_ptr<StoredItems> PageCache::IndexOf(std::string_view image) {
-  std::unique_ptr<StoredItems> index = TakeLast(spare_indexes_);
-  if (!index->Read(image)) KeepSpareIndex(index);
-  return index;
-}
-
-void PageCache::KeepSpareIndex(std::unique_ptr<StoredItems>& index) {
-  if (index && spare_indexes_.size() < kSpareIndexes) spare_indexes_.push_back(std::move(index));
-  index.reset();
-}
-
 void PageCache::KeepSpare(std::unique_ptr<Page> page) {
-  if (page->decoded) KeepSpareItems(page->items);
-  KeepSpareIndex(page->stored);
+  KeepSpareItems(page->items);
   const std::size_t bytes = page->HeapBytes();
   if (spares_.size() >= kSpares && spare_bytes_ + bytes > clean_budget_ / 16) return;
   spare_bytes_ += bytes;
@@ -152,39 +130,11 @@ void PageCache::KeepSpareItems(PageItems& items) {
   items = PageItems();
 }
 
-void PageCache::Decoded(Page* page) {
-  --stored_count_;
-  clean_.bytes -= page->listed_bytes;
-  page->listed_bytes = page->HeapBytes();
-  clean_.bytes += page->listed_bytes;
-}
-
-// The page keeps its image and its place in the table; what decoding gave it
-// goes, its items to serve the next page decoded. Pointers to it that were
-// noted for its items (child pointers, the root's) must not be followed any
-// more: it counts as a departure.
-void PageCache::KeepImageOnly(Page* page) {
-  ++departures_;
-  ++stored_count_;
-  if (!page->stored && page->is_leaf()) page->stored = IndexOf(page->image);
-  LeaveImageOnly(*page);
-}
-
-void PageCache::LeaveImageOnly(Page& page) {
-  KeepSpareItems(page.items);
-  std::vector<std::uint64_t>().swap(page.key_prefixes);
-  std::string().swap(page.key_shared);
-  std::vector<Page*>().swap(page.child_pages);
-  std::vector<std::int32_t>().swap(page.children);
-  page.prefix_exact_tail = kPrefixesInexact;
-  page.searches_by_keys = 0;
-  page.decoded = false;
-}
-
 void PageCache::Renumber(Page* page, std::int32_t number) {
   ++generation_;
   table_.Erase(page->number);
   page->number = number;
+  shelf_.Remove(number);  // a block taken anew holds no page the shelf could keep
   table_.Insert(page);
 }
 
@@ -193,7 +143,6 @@ void PageCache::Renumber(Page* page, std::int32_t number) {
 void PageCache::MarkDirty(Page* page) {
   ++generation_;
   if (!page->dirty) {
-    KeepSpareIndex(page->stored);  // it is about to change
     clean_.Unlink(page);
     page->dirty = true;
     AddDirty(page);
@@ -222,31 +171,38 @@ void PageCache::Clear() {
   dirty_bytes_ = 0;
   remeasure_.clear();
   ShareBudget();
-  stored_count_ = 0;
+  shelf_.Clear();
 }
 
-// While the clean pages together take more than `bytes`, the oldest is
-// looked at: when it was used since it was last looked at, it moves to the
-// recent end with its use forgotten (a page used again and again stays,
-// without the cost of reordering the list at every use); otherwise a decoded
-// page that holds its image keeps only that, at the recent end, and any
-// other page goes. A few always stay.
+// While the clean pages and the shelf together take more than `bytes`,
+// decoded pages leave while they take more than an eighth of the budget (or
+// the shelf is empty), else the shelf's images. A few pages always stay.
 void PageCache::EvictDownTo(std::size_t bytes) {
-  while (clean_.count > kKeepAtLeast && clean_.bytes > bytes) {
-    Page* oldest = clean_.head;
-    if (std::exchange(oldest->used, false)) {
-      clean_.Unlink(oldest);
-      clean_.PushBack(oldest);
-      continue;
+  const std::size_t decoded_floor = clean_budget_ / 8;
+  while (held_bytes() > bytes) {
+    const bool decoded_may_go = clean_.count > kKeepAtLeast;
+    if (decoded_may_go && (clean_.bytes > decoded_floor || shelf_.count() == 0)) {
+      EvictOldestDecoded();
+    } else if (!shelf_.EvictOne()) {
+      break;
     }
-    if (oldest->decoded && oldest->image_current) {
-      clean_.Unlink(oldest);
-      KeepImageOnly(oldest);
-      clean_.PushBack(oldest);
-      continue;
-    }
-    KeepSpare(Unlink(oldest));
   }
+}
+
+// The oldest page is looked at: when it was used since it was last looked
+// at, it moves to the recent end with its use forgotten (a page used again
+// and again stays, without the cost of reordering the list at every use);
+// otherwise it leaves, a leaf that holds its stored image going to the
+// shelf.
+void PageCache::EvictOldestDecoded() {
+  Page* oldest = clean_.head;
+  if (std::exchange(oldest->used, false)) {
+    clean_.Unlink(oldest);
+    clean_.PushBack(oldest);
+    return;
+  }
+  if (oldest->is_leaf() && oldest->image_current) shelf_.Put(oldest->number, oldest->image);
+  KeepSpare(Unlink(oldest));
 }
 
 std::vector<Page*> PageCache::DirtyPages() const { return dirty_; }

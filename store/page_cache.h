@@ -1,27 +1,27 @@
 #pragma once
 // The pages of one open file held in memory, found by page number.
 // Clean pages are on a list in the order they came in and, while together
-// they take more of the heap than a budget, the oldest unused first give up
-// their decoded items and are held by their stored image alone, then leave.
-// Dirty pages are on a list of their own and stay until a commit writes
-// them (or a page spill hollows them). Clean and dirty pages share one
-// budget of heap bytes: the clean pages get what the dirty ones leave.
+// with the leaves held by their images alone (the shelf) they take more of
+// the heap than a budget, the oldest unused decoded pages leave first, a
+// leaf with its stored image going to the shelf; once decoded pages are down
+// to an eighth of the budget, the shelf's oldest unused images go. Dirty
+// pages are on a list of their own and stay until a commit writes them.
+// Clean and dirty pages share one budget of heap bytes: the clean pages
+// and the shelf get what the dirty ones leave.
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "store/image_shelf.h"
 #include "store/page.h"
 #include "store/page_table.h"
 
 namespace norvane::store {
 
-// The heap bytes of clean pages a cache keeps by default. A page held by
-// its image alone takes about a third of the room it takes decoded. Scans
-// and filtered views of a file of a million records keep their speed only
-// while the pages they meet stay decoded, which takes about this much; a
-// smaller budget (NORVANE_STORE_CACHE) trades that speed for memory.
+// The heap bytes of clean pages a cache keeps by default. A leaf held by its
+// image alone takes about a quarter of the room it takes decoded.
 inline constexpr std::size_t kDefaultCleanBudget = 256u << 20;
 
 class PageCache {
@@ -31,28 +31,18 @@ class PageCache {
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
 
-  // The cached page `number` with its items decoded, marked as used;
-  // nullptr when not cached so.
+  // The cached page `number`, marked as used; nullptr when not cached
+  // (a leaf on the shelf is not).
   Page* Find(std::int32_t number);
-  // The same, also when the page is held by its image alone.
-  Page* FindStored(std::int32_t number);
   // Takes a page in (clean or dirty as its mark says) and stamps it.
   Page* Add(std::unique_ptr<Page> page);
   // An empty page to fill: one that eviction gave up, else a new one, with
   // items that a page gave up and that keep their room (decoding into them
   // allocates nothing).
   std::unique_ptr<Page> TakeSpare();
-  // Items for `page`, held by its image alone, to decode into: ones another
-  // page gave up, when there are any.
-  void LendItems(Page& page);
-  // The index of a leaf by its image (StoredItems::Of), made in the room of
-  // one that a page gave up when there is one.
-  std::unique_ptr<StoredItems> IndexOf(std::string_view image);
-  // Counts a page held by its image alone again once it has been decoded.
-  void Decoded(Page* page);
-  // Leaves a page not yet in the cache with its image alone (its items go
-  // to the spares), to be added so.
-  void LeaveImageOnly(Page& page);
+  // The leaves held by their images alone. A page number is either in the
+  // cache or on the shelf, never both.
+  ImageShelf& shelf() { return shelf_; }
   void Remove(Page* page);
   // Notes that a changed page has let its items go (it keeps its place
   // among the changed pages): pointers noted to pages lapse, as when a page
@@ -65,18 +55,20 @@ class PageCache {
   void Clear();
   // Applies the eviction rule to the clean pages.
   void Evict() { EvictDownTo(clean_budget_); }
-  // Once the clean pages take more than the budget, evicts them down to
-  // 15/16 of it: a page leaving makes every noted pointer to a page lapse,
-  // and evicting in batches lets those hold for many operations between.
+  // Once the clean pages and the shelf take more than the budget, evicts
+  // down to 15/16 of it: a page leaving makes every noted pointer to a page
+  // lapse, and evicting in batches lets those hold for many operations
+  // between.
   void Trim() {
-    if (clean_.bytes > clean_budget_) EvictDownTo(clean_budget_ - clean_budget_ / 16);
+    if (held_bytes() > clean_budget_) EvictDownTo(clean_budget_ - clean_budget_ / 16);
   }
-  // Whether the clean pages fill most of the budget (7/8 of it): pages are
-  // then best held by their images alone, and decoded only to be walked or
-  // changed.
-  bool Crowded() const { return clean_.bytes >= clean_budget_ - clean_budget_ / 8; }
-  // The heap bytes clean and dirty pages share. The clean pages may take
-  // what the dirty ones leave of it, and at least a quarter of it.
+  // Whether the clean pages and the shelf fill most of the budget (7/8 of
+  // it): leaves are then best held by their images alone, and decoded only
+  // to be walked or changed.
+  bool Crowded() const { return held_bytes() >= clean_budget_ - clean_budget_ / 8; }
+  // The heap bytes clean and dirty pages share. The clean pages and the
+  // shelf may take what the dirty ones leave of it, and at least a quarter
+  // of it.
   void set_budget(std::size_t bytes) {
     budget_ = bytes;
     ShareBudget();
@@ -110,8 +102,8 @@ class PageCache {
   std::uint64_t departures() const { return departures_; }
   std::size_t clean_count() const { return clean_.count; }
   std::size_t clean_bytes() const { return clean_.bytes; }
-  // How many clean pages are held by their image alone.
-  std::size_t stored_count() const { return stored_count_; }
+  // The heap bytes of the clean pages and the shelf.
+  std::size_t held_bytes() const { return clean_.bytes + shelf_.bytes(); }
 
  private:
   struct List {
@@ -127,14 +119,12 @@ class PageCache {
   // as the room Trim leaves below the budget holds.
   static constexpr std::size_t kSpares = 4;
   static constexpr std::size_t kSpareItems = 16;
-  static constexpr std::size_t kSpareIndexes = 256;
   static constexpr std::size_t kMeasureBatch = 64;
 
   void EvictDownTo(std::size_t bytes);
+  void EvictOldestDecoded();
   std::unique_ptr<Page> Unlink(Page* page);
-  void KeepImageOnly(Page* page);
   void KeepSpareItems(PageItems& items);
-  void KeepSpareIndex(std::unique_ptr<StoredItems>& index);
   void KeepSpare(std::unique_ptr<Page> page);
   void AddDirty(Page* page);
   void RemoveDirty(Page* page);
@@ -144,7 +134,8 @@ class PageCache {
   }
   void ShareBudget() { clean_budget_ = std::max(budget_ / 4, budget_ - std::min(budget_, dirty_bytes_)); }
 
-  PageTable table_;
+  PageTable<Page> table_;
+  ImageShelf shelf_;
   List clean_;
   // The changed pages in an array, not a list: a commit goes through them
   // several times, and reading an array's pointers does not wait for each
@@ -161,8 +152,6 @@ class PageCache {
   std::vector<std::unique_ptr<Page>> spares_;
   std::size_t spare_bytes_ = 0;
   std::vector<PageItems> spare_items_;
-  std::vector<std::unique_ptr<StoredItems>> spare_indexes_;
-  std::size_t stored_count_ = 0;
 };
 
 }  // namespace norvane::store

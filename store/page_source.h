@@ -3,6 +3,7 @@
 // marking changed and freeing, and the root number.
 
 #include <cstdint>
+#include <string_view>
 
 #include "store/page.h"
 
@@ -17,10 +18,18 @@ class PageSource {
   virtual Page& FetchRoot(std::int32_t number) { return Fetch(number); }
   // The child `index` of the branch page `parent`.
   virtual Page& FetchChild(Page& parent, std::size_t index) { return Fetch(parent.children[index]); }
-  // The same for a search that wants one item: a leaf may come held by its
-  // image alone (not decoded) when it can be searched so (Page::stored).
-  virtual Page& FetchChildToFind(Page& parent, std::size_t index) { return FetchChild(parent, index); }
-  // That child when it is cached and decoded, and its parent holds a pointer to it that
+  // For a search that wants one item: the child `index` of the level-1 page
+  // `parent`, decoded (`page`) or, when the source holds it by its stored
+  // image alone, that image (`page` null), good until the next fetch.
+  struct LeafToFind {
+    Page* page = nullptr;
+    std::string_view image;
+  };
+  virtual LeafToFind FetchLeafToFind(Page& parent, std::size_t index) { return {&FetchChild(parent, index), {}}; }
+  // Brings the start of the stored image of that child into the processor's
+  // cache when the source holds the child by its image alone.
+  virtual void PrefetchLeafImage(Page& /*parent*/, std::size_t /*index*/) {}
+  // That child when it is cached, and its parent holds a pointer to it that
   // still holds; null otherwise. Never reads the file.
   virtual Page* NotedChild(Page& /*parent*/, std::size_t /*index*/) { return nullptr; }
   // A new empty page of `level` with a temporary number, marked changed.

@@ -10,6 +10,7 @@
 #include "drivers/error_codes.h"
 #include "store/internal_errors.h"
 #include "store/page_image.h"
+#include "store/prefetch.h"
 
 namespace norvane::store {
 namespace {
@@ -110,23 +111,46 @@ Page& PageStore::FetchChild(Page& parent, std::size_t index) {
   return child;
 }
 
-// While the cache has room, leaves are decoded as for any fetch. Leaves held
-// by their images alone are not noted: a search for one item finds them in
-// the table.
-Page& PageStore::FetchChildToFind(Page& parent, std::size_t index) {
-  if (cache_.Crowded() && NotedChild(parent, index) == nullptr) {
-    const std::int32_t number = parent.children[index];
-    Page* child = cache_.FindStored(number);
-    if (child && !child->decoded && child->stored) return *child;
-    if (!child && parent.level == 1) return ReadLeafToFind(number);
+// While the cache has room, leaves are decoded as for any fetch. Once it is
+// crowded, a leaf not decoded already is searched in its stored image: the
+// one on the shelf, or its block read onto the shelf (most such leaves of a
+// large file are searched once or twice before they leave again).
+PageSource::LeafToFind PageStore::FetchLeafToFind(Page& parent, std::size_t index) {
+  if (Page* child = NotedChild(parent, index)) {
+    child->used = true;
+    return {child, {}};
   }
-  return FetchChild(parent, index);
+  const std::int32_t number = parent.children[index];
+  if (cache_.Crowded() && !cache_.Find(number)) {
+    if (std::optional<std::string_view> image = cache_.shelf().Find(number)) return {nullptr, *image};
+    if (std::optional<std::string_view> image = ReadLeafToShelf(number)) return {nullptr, *image};
+  }
+  return {&FetchChild(parent, index), {}};
+}
+
+void PageStore::PrefetchLeafImage(Page& parent, std::size_t index) {
+  constexpr std::size_t kLines = 16;
+  if (std::optional<std::string_view> image = cache_.shelf().Find(parent.children[index])) {
+    PrefetchLines(image->data(), std::min(kLines, (image->size() + kCacheLine - 1) / kCacheLine));
+  }
+}
+
+// The block's image goes onto the shelf when it is the page's by its own
+// offset and stored size; else it is left for decoding, which tells what
+// is wrong with it.
+std::optional<std::string_view> PageStore::ReadLeafToShelf(std::int32_t number) {
+  if (number < 0 || memory_only_) return std::nullopt;
+  const std::size_t length = static_cast<std::size_t>(header_.ClassOfPage(number)) * kUnit;
+  if (ReadBlock(PageOffset(number), length, leaf_block_) != 0) Fail(internal_error::kReadFailed);
+  const std::string_view image = leaf_block_;
+  if (ImageOffset(image) != PageOffset(number) || ImageBlockSize(image) != image.size()) return std::nullopt;
+  cache_.shelf().Put(number, image);
+  return cache_.shelf().Find(number);
 }
 
 Page* PageStore::NotedChild(Page& parent, std::size_t index) {
   if (!ChildPagesCurrent(parent) || index >= parent.child_pages.size()) return nullptr;
-  Page* child = parent.child_pages[index];
-  return child && child->decoded ? child : nullptr;
+  return parent.child_pages[index];
 }
 
 // Whether the parent's noted child pointers still hold.
@@ -136,67 +160,35 @@ bool PageStore::ChildPagesCurrent(const Page& parent) const {
 }
 
 // A page read from its block keeps the image the block holds, as does a
-// page a commit wrote: the cache can then hold it by that image alone, and a
-// page that only moves is written again as it stands.
+// page a commit wrote: a leaf leaving the cache can then wait on the shelf,
+// and a page that only moves is written again as it stands.
 Page& PageStore::Fetch(std::int32_t number) {
-  if (Page* cached = cache_.FindStored(number)) {
-    if (cached->spilled) {
-      Refill(*cached);
-      return *cached;
-    }
-    if (!cached->decoded) {
-      cache_.LendItems(*cached);
-      DecodeOwnImage(*cached);
-      cache_.Decoded(cached);
-    }
+  if (Page* cached = cache_.Find(number)) {
+    if (cached->spilled) Refill(*cached);
     return *cached;
   }
   std::unique_ptr<Page> page = ReadImage(number);
-  DecodeOwnImage(*page);
+  DecodePage(page->image, number, *page);
+  page->version = next_version_++;
   return *cache_.Add(std::move(page));
 }
 
-// A page to be, holding the image its block holds.
+// A page to be, holding the image its block holds: the shelf's, else the
+// block's.
 std::unique_ptr<Page> PageStore::ReadImage(std::int32_t number) {
   if (number < 0 || memory_only_) Fail(internal_error::kChildNotFound);
-  const int k = header_.ClassOfPage(number);
   std::unique_ptr<Page> page = cache_.TakeSpare();
-  if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, page->image) != 0) {
-    Fail(internal_error::kReadFailed);
+  if (!cache_.shelf().Take(number, page->image)) {
+    const int k = header_.ClassOfPage(number);
+    if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, page->image) != 0) {
+      Fail(internal_error::kReadFailed);
+    }
   }
   // The room of a far larger page read before would count against the budget.
   if (page->image.capacity() > 2 * page->image.size()) page->image.shrink_to_fit();
   page->number = number;
   page->image_current = true;
   return page;
-}
-
-// Decoding checks the image whole.
-void PageStore::DecodeOwnImage(Page& page) {
-  DecodePage(page.image, page.number, page);
-  page.decoded = true;
-  page.version = next_version_++;
-}
-
-// A leaf first read for a search of one item goes into the cache held by its
-// image alone when it can be searched so: most such leaves of a large file
-// are searched once or twice before they leave again. Its index is read
-// from the image, which the page's first decoding checks whole.
-Page& PageStore::ReadLeafToFind(std::int32_t number) {
-  std::unique_ptr<Page> page = ReadImage(number);
-  const std::string_view image = page->image;
-  if (ImageOffset(image) == PageOffset(number) && ImageBlockSize(image) == image.size()) {
-    page->stored = cache_.IndexOf(image);
-  }
-  if (page->stored) {
-    cache_.LeaveImageOnly(*page);
-    page->level = 0;
-    page->block_class = static_cast<int>(image.size() / kUnit);
-    page->version = next_version_++;
-  } else {
-    DecodeOwnImage(*page);
-  }
-  return *cache_.Add(std::move(page));
 }
 
 int PageStore::ReadBlock(std::uint64_t home, std::size_t length, std::string& out) {

@@ -172,12 +172,12 @@ class PageStore final : private PageSource, private BlockMover {
   Page& Fetch(std::int32_t number) override;
   Page& FetchRoot(std::int32_t number) override;
   Page& FetchChild(Page& parent, std::size_t index) override;
-  Page& FetchChildToFind(Page& parent, std::size_t index) override;
+  LeafToFind FetchLeafToFind(Page& parent, std::size_t index) override;
+  void PrefetchLeafImage(Page& parent, std::size_t index) override;
+  std::optional<std::string_view> ReadLeafToShelf(std::int32_t number);
   Page* NotedChild(Page& parent, std::size_t index) override;
   bool ChildPagesCurrent(const Page& parent) const;
   std::unique_ptr<Page> ReadImage(std::int32_t number);
-  void DecodeOwnImage(Page& page);
-  Page& ReadLeafToFind(std::int32_t number);
   Page& NewPage(std::uint8_t level) override;
   void Changed(Page& page) override;
   void MarkChanged(Page& page);
@@ -260,6 +260,7 @@ class PageStore final : private PageSource, private BlockMover {
   std::unique_ptr<AccessLocks> locks_;
   TransactionCheck transaction_check_;
   bool memory_only_ = false;
+  std::string leaf_block_;  // a leaf's block read onto the shelf
   bool read_only_ = false;
   bool shared_ = false;
   bool deny_write_owner_ = false;

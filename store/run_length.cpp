@@ -96,72 +96,70 @@ bool CompressRuns(std::string_view plain, std::string& out) {
 }
 
 bool DecompressRuns(std::string_view stream, std::size_t plain_size, std::string& out) {
-  const std::size_t first = out.size();
-  const std::size_t target = first + plain_size;
-  out.resize(target);  // filled in place: one allocation for the whole output
-  char* const data = out.data();
-  std::size_t at = first;
-  std::size_t pos = 0;
-  while (at < target) {
-    std::size_t literals = 0;
-    if (!GetCount(stream, pos, literals)) return false;
-    if (literals > stream.size() - pos || literals > target - at) return false;
-    std::memcpy(data + at, stream.data() + pos, literals);
-    at += literals;
-    pos += literals;
-    if (at == target) break;
-    std::size_t repeats = 0;
-    if (!GetCount(stream, pos, repeats)) return false;
-    if (repeats > target - at) return false;
-    if (repeats != 0) {
-      if (at == first) return false;  // nothing to repeat
-      std::memset(data + at, data[at - 1], repeats);
-      at += repeats;
-    }
-  }
+  thread_local RunDecoder decoder;
+  decoder.Start(stream, plain_size, true);
+  if (!decoder.DecodeTo(plain_size)) return false;
+  out.append(decoder.plain());
   return true;
 }
 
-void RunGroups(std::string_view stream, std::size_t plain_size, std::vector<RunGroup>& groups) {
-  groups.clear();
-  std::size_t at = 0;
-  std::size_t pos = 0;
-  while (at < plain_size) {
-    const RunGroup group{pos, at};
-    std::size_t literals = 0;
-    std::size_t repeats = 0;
-    if (!GetCount(stream, pos, literals)) break;
-    if (literals != 0) groups.push_back(group);
-    pos += literals;
-    at += literals;
-    if (at >= plain_size || !GetCount(stream, pos, repeats)) break;
-    at += repeats;
-  }
+void RunDecoder::Start(std::string_view stream, std::size_t plain_size, bool compressed) {
+  stream_ = stream;
+  plain_size_ = plain_size;
+  compressed_ = compressed;
+  failed_ = false;
+  pos_ = 0;
+  at_ = 0;
+  if (compressed && buffer_.size() < plain_size + kSlack) buffer_.resize(plain_size + kSlack);
 }
 
-void DecompressPart(std::string_view stream, RunGroup group, std::size_t from, std::size_t length,
-                    std::string& out) {
-  std::size_t pos = group.stream;
-  std::size_t at = group.plain;  // the plain position `pos` stands for
-  const std::size_t end = from + length;
-  char last = 0;
-  while (at < end) {
-    std::size_t literals = 0;
-    std::size_t repeats = 0;
-    if (!GetCount(stream, pos, literals) || literals > stream.size() - pos) return;
-    if (literals != 0) last = stream[pos + literals - 1];
-    // The part of these literals that lies within [from, end).
-    const std::size_t first = std::max(at, from);
-    const std::size_t stop = std::min(at + literals, end);
-    if (first < stop) out.append(stream.data() + pos + (first - at), stop - first);
-    pos += literals;
-    at += literals;
-    if (at >= end || !GetCount(stream, pos, repeats)) return;
-    const std::size_t run_first = std::max(at, from);
-    const std::size_t run_stop = std::min(at + repeats, end);
-    if (run_first < run_stop) out.append(run_stop - run_first, last);
-    at += repeats;
+// The places are kept in locals while decoding: the bytes written could
+// otherwise stand for the decoder's own members.
+bool RunDecoder::DecodeTo(std::size_t end) {
+  if (end > plain_size_) return false;
+  if (!compressed_) return end <= stream_.size();
+  std::size_t pos = pos_;
+  std::size_t at = at_;
+  while (at < end && !failed_) failed_ = !DecodeGroup(pos, at);
+  pos_ = pos;
+  at_ = at;
+  return !failed_;
+}
+
+std::string_view RunDecoder::plain() const {
+  if (!compressed_) return stream_.substr(0, plain_size_);
+  return std::string_view(buffer_.data(), at_);
+}
+
+// One group: its literals, then, unless the output is complete, its run.
+bool RunDecoder::DecodeGroup(std::size_t& pos, std::size_t& at) {
+  char* const data = buffer_.data();
+  const std::string_view stream = stream_;
+  const std::size_t plain_size = plain_size_;
+  std::size_t literals = 0;
+  if (!GetCount(stream, pos, literals)) return false;
+  if (literals > stream.size() - pos || literals > plain_size - at) return false;
+  if (literals <= 16 && stream.size() - pos >= 16) {
+    std::memcpy(data + at, stream.data() + pos, 16);
+  } else {
+    std::memcpy(data + at, stream.data() + pos, literals);
   }
+  at += literals;
+  pos += literals;
+  if (at == plain_size) return true;
+  std::size_t repeats = 0;
+  if (!GetCount(stream, pos, repeats)) return false;
+  if (repeats > plain_size - at) return false;
+  if (repeats == 0) return true;
+  if (at == 0) return false;  // nothing to repeat
+  const char byte = data[at - 1];
+  if (repeats <= kSlack) {
+    std::memset(data + at, byte, kSlack);
+  } else {
+    std::memset(data + at, byte, repeats);
+  }
+  at += repeats;
+  return true;
 }
 
 }  // namespace norvane::store

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace norvane::store {
 
@@ -15,22 +14,37 @@ namespace norvane::store {
 // `out` as it was) when `plain` holds no run of four or more equal bytes.
 bool CompressRuns(std::string_view plain, std::string& out);
 
-// Where a group of a stream begins: its literal count's place in the stream
-// and the first plain byte it gives.
-struct RunGroup {
-  std::size_t stream = 0;
-  std::size_t plain = 0;
+// Decodes a stream into its plain bytes as far as they are asked for, group
+// by group, into a buffer that keeps its room from stream to stream: a search
+// of packed items decodes only the items before the one it finds. Short
+// literals and runs are copied in fixed-size moves, which may write up to
+// kSlack bytes past the plain end (the buffer has that room).
+class RunDecoder {
+ public:
+  static constexpr std::size_t kSlack = 32;
+
+  // Starts on `stream`, which is to decode into `plain_size` bytes; with
+  // `compressed` false the stream is the plain bytes themselves.
+  void Start(std::string_view stream, std::size_t plain_size, bool compressed);
+  // Decodes at least the plain bytes [0, end) (end <= plain_size), false
+  // when the stream does not give them: it ends early, or would give more
+  // than plain_size, or repeats before any literal.
+  bool DecodeTo(std::size_t end);
+  // The plain bytes decoded so far.
+  std::string_view plain() const;
+  std::size_t plain_size() const { return plain_size_; }
+
+ private:
+  bool DecodeGroup(std::size_t& pos, std::size_t& at);
+
+  std::string_view stream_;
+  std::size_t plain_size_ = 0;
+  bool compressed_ = false;
+  bool failed_ = false;
+  std::size_t pos_ = 0;  // in the stream
+  std::size_t at_ = 0;   // plain bytes decoded
+  std::string buffer_;
 };
-
-// The groups of a stream that decodes into `plain_size` bytes, in order, but
-// for those without literals (they go on repeating the group before): the
-// places from which a part of the plain bytes can be decoded.
-void RunGroups(std::string_view stream, std::size_t plain_size, std::vector<RunGroup>& groups);
-
-// Appends the plain bytes [from, from + length) to `out`, decoding from
-// `group` (one of RunGroups, at or before `from`) of a stream that decodes.
-void DecompressPart(std::string_view stream, RunGroup group, std::size_t from, std::size_t length,
-                    std::string& out);
 
 // Decodes `stream` into exactly `plain_size` bytes appended to `out`. Returns
 // false when the stream ends early or would produce more than `plain_size`

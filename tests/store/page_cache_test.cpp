@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "store/page_cache.h"
+#include "store/page_image.h"
 
 namespace norvane::store {
 namespace {
@@ -99,50 +100,55 @@ TEST(PageCache, CleanBytesFollowPagesThroughChanges) {
   EXPECT_EQ(cache.clean_bytes(), kPageBytes);
 }
 
-// A clean page read from its block: a thousand bytes of items, its image.
-Page* AddRead(PageCache& cache, std::int32_t number) {
+// A clean leaf read from its block: a thousand bytes of items, its image.
+Page* AddRead(PageCache& cache, std::int32_t number, std::uint8_t level = 0) {
   auto page = std::make_unique<Page>();
   page->number = number;
+  page->level = level;
   page->items.insert(0, Item::Make(std::string(1000, 'k')));
-  page->image.assign(kUnit, 'i');
+  if (level != 0) page->children.push_back(1);
+  page->RecomputeFullSize();
+  EncodePage(*page, page->image);
+  SetImageNumber(page->image, number);
   page->image_current = true;
   return cache.Add(std::move(page));
 }
 
-// Beyond the budget a page that holds its image first keeps only that,
-// which takes a fraction of the room, and leaves only when that is still
-// too much; its items serve the next page decoded.
-TEST(PageCache, PagesGiveUpTheirItemsBeforeTheyLeave) {
+// Beyond the budget decoded pages leave first, a leaf with its image going
+// to the shelf (which holds its stored bytes alone) and a branch page or a
+// page without an image going altogether, until decoded pages are down to
+// an eighth of the budget; then the shelf's oldest images go. A page
+// leaving makes noted pointers lapse; its items serve the next page decoded.
+TEST(PageCache, LeavesGoToTheShelfBeforeTheyLeave) {
   PageCache cache;
-  for (std::int32_t n = 0; n < 30; ++n) AddRead(cache, n);
-  const std::size_t decoded = cache.Find(0)->HeapBytes();
-  const std::size_t stored = sizeof(Page) + cache.Find(0)->image.capacity();
-  for (std::int32_t n = 0; n < 30; ++n) cache.Find(n)->used = false;
-  cache.set_budget(20 * decoded + 10 * stored);
+  for (std::int32_t n = 0; n < 40; ++n) AddRead(cache, n, n == 0 ? 1 : 0);
+  cache.Find(1)->image_current = false;
+  const std::size_t decoded = cache.Find(2)->HeapBytes();
+  const std::string image = cache.Find(2)->image;
+  for (std::int32_t n = 0; n < 40; ++n) cache.Find(n)->used = false;
+  cache.set_budget(30 * decoded);
   const std::uint64_t departures = cache.departures();
   cache.Evict();
-  EXPECT_GT(cache.departures(), departures) << "pointers noted for their items must not be followed";
-  EXPECT_EQ(cache.clean_count(), 30u);
-  EXPECT_EQ(cache.stored_count(), 10u);
-  EXPECT_EQ(cache.clean_bytes(), 20 * decoded + 10 * stored);
-  for (std::int32_t n = 0; n < 10; ++n) {
-    Page* page = cache.FindStored(n);
-    ASSERT_NE(page, nullptr) << n;
-    EXPECT_EQ(cache.Find(n), nullptr) << "a fetch must decode it first";
-    EXPECT_TRUE(page->items.empty() && !page->decoded);
-    page->used = false;
+  EXPECT_GT(cache.departures(), departures) << "pointers noted to pages that left must not be followed";
+  EXPECT_LE(cache.held_bytes(), 30 * decoded);
+  const std::size_t left = 40 - cache.clean_count();
+  ASSERT_GE(left, 3u);
+  EXPECT_EQ(cache.shelf().count(), left - 2) << "the branch page and the leaf without an image are gone";
+  for (std::int32_t n = 0; n < 40; ++n) {
+    EXPECT_EQ(cache.Find(n) == nullptr, n < static_cast<std::int32_t>(left)) << "oldest first: " << n;
+    EXPECT_EQ(cache.shelf().Find(n).has_value(), n >= 2 && n < static_cast<std::int32_t>(left)) << n;
   }
-  Page* still_decoded = cache.Find(10);
-  ASSERT_NE(still_decoded, nullptr);
-  still_decoded->used = false;
+  std::string block;
+  ASSERT_TRUE(cache.shelf().Take(2, block));
+  EXPECT_EQ(block, image) << "the block comes back whole, filler and all";
+  EXPECT_LT(cache.shelf().bytes(), (left - 3) * (image.size() + 64));
+  std::unique_ptr<Page> spare = cache.TakeSpare();
+  EXPECT_GE(spare->items.heap_bytes(), 1000u);
 
   cache.set_budget(0);
   cache.Evict();
   EXPECT_EQ(cache.clean_count(), 20u);
-  EXPECT_EQ(cache.stored_count(), 20u);
-  for (std::int32_t n = 0; n < 10; ++n) EXPECT_EQ(cache.FindStored(n), nullptr) << "held by image alone the longest";
-  std::unique_ptr<Page> spare = cache.TakeSpare();
-  EXPECT_GE(spare->items.heap_bytes(), 1000u);
+  EXPECT_EQ(cache.shelf().count(), 0u);
 }
 
 TEST(PageCache, DirtyPagesAreNeverEvicted) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <random>
 
+#include "store/page.h"
+
 namespace norvane::store {
 namespace {
 
@@ -14,7 +16,7 @@ namespace {
 // pages a plain map holds.
 TEST(PageTable, FindsWhatAMapHoldsThroughInsertsAndErases) {
   std::mt19937 random(7);
-  PageTable table;
+  PageTable<Page> table;
   std::map<std::int32_t, std::unique_ptr<Page>> model;
   auto some_number = [&] {
     switch (random() % 3) {

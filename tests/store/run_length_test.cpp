@@ -134,10 +134,11 @@ TEST(RunLength, RejectsBrokenStreams) {
   }
 }
 
-// Every part of the plain bytes decodes from the last group at or before it,
-// including parts that begin inside a run, across groups without literals
-// (which repeat the byte before), and to the very end.
-TEST(RunLength, PartsDecodeFromTheGroupTheyBeginIn) {
+// Decoding piece by piece gives the plain bytes as far as asked, whatever
+// the steps (ends inside runs, groups without literals, the very end), and
+// the same piece twice or a shorter one after it changes nothing; asking past
+// the plain end is refused.
+TEST(RunLength, DecodesPieceByPiece) {
   const std::string plain = "ab" + std::string(9, 'c') + "def" + std::string(200, ' ') + "g" + std::string(5, 'h');
   std::string stream;
   ASSERT_TRUE(CompressRuns(plain, stream));
@@ -146,21 +147,20 @@ TEST(RunLength, PartsDecodeFromTheGroupTheyBeginIn) {
   struct Case {
     std::string_view stream;
     std::string expected;
+    bool compressed;
   };
-  for (const Case& c : {Case{stream, plain}, Case{handmade, "xxxxxyz"}}) {
-    std::vector<RunGroup> groups;
-    RunGroups(c.stream, c.expected.size(), groups);
-    ASSERT_FALSE(groups.empty());
-    EXPECT_EQ(groups.front().plain, 0u);
-    for (std::size_t from = 0; from < c.expected.size(); ++from) {
-      std::size_t g = 0;
-      while (g + 1 < groups.size() && groups[g + 1].plain <= from) ++g;
-      for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{7}, c.expected.size() - from}) {
-        length = std::min(length, c.expected.size() - from);
-        std::string part = "<";
-        DecompressPart(c.stream, groups[g], from, length, part);
-        ASSERT_EQ(part, "<" + c.expected.substr(from, length)) << "from " << from << " length " << length;
+  RunDecoder decoder;
+  for (const Case& c : {Case{stream, plain, true}, Case{handmade, "xxxxxyz", true}, Case{plain, plain, false}}) {
+    for (std::size_t step : {1, 3, 40, 1000}) {
+      decoder.Start(c.stream, c.expected.size(), c.compressed);
+      for (std::size_t end = 0;; end = std::min(end + step, c.expected.size())) {
+        ASSERT_TRUE(decoder.DecodeTo(end));
+        ASSERT_TRUE(decoder.DecodeTo(end / 2));
+        ASSERT_GE(decoder.plain().size(), end);
+        ASSERT_EQ(decoder.plain(), std::string_view(c.expected).substr(0, decoder.plain().size())) << end;
+        if (end == c.expected.size()) break;
       }
+      EXPECT_FALSE(decoder.DecodeTo(c.expected.size() + 1));
     }
   }
 }

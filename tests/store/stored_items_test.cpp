@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,21 @@ struct Leaf {
   std::string image;
 };
 
-// Every item of the leaf is found through its index, whole.
-void ExpectFindsEach(const Leaf& leaf, const std::vector<Item>& items) {
-  const std::unique_ptr<StoredItems> stored = StoredItems::Of(leaf.image);
-  ASSERT_NE(stored, nullptr);
+// Looks `key` up in `image`.
+PackedFind FindIn(std::string_view image, std::string_view key, std::optional<Item>* item = nullptr) {
   std::string scratch;
+  ItemView found;
+  const PackedFind outcome = FindStoredItem(image, key, scratch, found);
+  if (item && outcome == PackedFind::kFound) *item = Item::Of(found);
+  return outcome;
+}
+
+// Every item of the leaf is found in its image, whole.
+void ExpectFindsEach(const Leaf& leaf, const std::vector<Item>& items) {
   for (const Item& item : items) {
-    const std::optional<ItemView> found = stored->Find(leaf.image, item.key(), scratch);
-    ASSERT_TRUE(found) << item.key();
-    EXPECT_EQ(Item::Of(*found), item);
+    std::optional<Item> found;
+    ASSERT_EQ(FindIn(leaf.image, item.key(), &found), PackedFind::kFound) << item.key();
+    EXPECT_EQ(*found, item);
   }
 }
 
@@ -40,8 +47,15 @@ Item Record(int number, std::string value) {
   return Item::Make(key, value);
 }
 
+std::vector<Item> Records(int count) {
+  std::vector<Item> records = {Item::Make("")};
+  for (int n = 1; n < count; ++n) records.push_back(Record(n, std::to_string(n * 7919) + "-abcdefghijklmnopqrstuvwxyz"));
+  return records;
+}
+
 // Records whose values are padded (the image compresses them), and ones
-// without runs (it does not): each is found, decoding only its value.
+// without runs (it does not): each is found, and keys between them, before
+// and after them are not.
 TEST(StoredItems, FindsEveryItemAndNothingElse) {
   std::vector<Item> padded = {Item::Make("")};
   std::vector<Item> plain = {Item::Make("")};
@@ -56,48 +70,45 @@ TEST(StoredItems, FindsEveryItemAndNothingElse) {
                             little_endian::Get16(leaf.image, image_field::kPlainSize);
     EXPECT_EQ(compressed, case_items == &padded);
     ExpectFindsEach(leaf, items);
-    const std::unique_ptr<StoredItems> stored = StoredItems::Of(leaf.image);
-    ASSERT_NE(stored, nullptr);
-    std::string scratch;
-    for (int n = 0; n <= 40; n += 2) EXPECT_FALSE(stored->Find(leaf.image, Record(n, "").key(), scratch)) << n;
-    EXPECT_FALSE(stored->Find(leaf.image, "T", scratch));
-    EXPECT_FALSE(stored->Find(leaf.image, "U", scratch));
+    for (int n = 0; n <= 40; n += 2) EXPECT_EQ(FindIn(leaf.image, Record(n, "").key()), PackedFind::kAbsent) << n;
+    EXPECT_EQ(FindIn(leaf.image, "T"), PackedFind::kAbsent);
+    EXPECT_EQ(FindIn(leaf.image, "U"), PackedFind::kAbsent);
   }
 }
 
-// A key may share bytes of the value of the item before; found all the same.
-TEST(StoredItems, KeysTakeSharedBytesFromTheValueBefore) {
-  const std::vector<Item> items = {Item::Make(""), Item::Make("A", "BCDxyz" + std::string(300, '-')),
-                                   Item::Make("ABCD", "wv" + std::string(300, '-'))};
-  ExpectFindsEach(Leaf(items), items);
-}
-
-// No index where it would take more room than the image (keys that share
-// long prefixes pack into little), where a value begins with bytes shared
-// with the item before (the image does not hold them with it), or where the
-// image does not decode: the page is then decoded, which reports the damage.
-TEST(StoredItems, LeavesAlonePagesItCannotServe) {
+// A key may share bytes of the value of the item before, and a value may
+// begin with bytes shared with the item before; keys long and sharing long
+// prefixes are rebuilt past the bytes an item can share.
+TEST(StoredItems, RebuildsItemsFromWhatTheyShare) {
   std::vector<Item> long_keys = {Item::Make("")};
-  for (int n = 0; n < 100; ++n) long_keys.push_back(Item::Make(std::string(40, 'k') + std::to_string(1000 + n), "1"));
-  const std::vector<Item> shared_value = {Item::Make(""), Item::Make("A", "BCDxyz" + std::string(300, '-')),
-                                          Item::Make("AB", "CDEFG")};
-  for (const auto& items : {long_keys, shared_value}) {
-    const Leaf leaf(items);
-    EXPECT_EQ(StoredItems::Of(leaf.image), nullptr);
-  }
-  std::vector<Item> records = {Item::Make("")};
-  for (int n = 1; n < 30; ++n) records.push_back(Record(n, std::to_string(n * 7919) + "-abcdefghijklmnopqrstuvwxyz"));
+  for (int n = 0; n < 100; ++n) long_keys.push_back(Item::Make(std::string(70, 'k') + std::to_string(1000 + n), "1"));
+  const std::vector<std::vector<Item>> cases = {
+      {Item::Make(""), Item::Make("A", "BCDxyz" + std::string(300, '-')), Item::Make("ABCD", "wv" + std::string(300, '-'))},
+      {Item::Make(""), Item::Make("A", "BCDxyz" + std::string(300, '-')), Item::Make("AB", "CDEFG")},
+      long_keys,
+  };
+  for (const std::vector<Item>& items : cases) ExpectFindsEach(Leaf(items), items);
+}
+
+// An image that is not a leaf's or does not read as far as the walk goes (a
+// key past every item walks them all) is told apart, so that the page is
+// decoded, which reports the damage; a block's stored part alone serves as
+// the block does.
+TEST(StoredItems, ToldWhenAnImageDoesNotRead) {
+  const std::vector<Item> records = Records(30);
   const Leaf leaf(records);
-  ASSERT_NE(StoredItems::Of(leaf.image), nullptr);
+  const std::string last_key(records.back().key());
+  const std::size_t stored = little_endian::Get16(leaf.image, image_field::kStoredSize);
+  EXPECT_EQ(FindIn(std::string_view(leaf.image).substr(0, stored), last_key), PackedFind::kFound);
   const auto damaged = [&](std::size_t at, char byte) {
     std::string image = leaf.image;
     image[at] = byte;
     return image;
   };
-  for (const std::string& image : {damaged(image_field::kItemCount, 31), damaged(image_field::kItemCount, 2),
+  for (const std::string& image : {damaged(image_field::kItemCount, 31), damaged(image_field::kItemCount, 0),
                                    damaged(image_field::kLevel, 1), damaged(image_field::kStoredSize + 1, 0x7F),
-                                   damaged(kPageHeaderBytes, 0)}) {
-    EXPECT_EQ(StoredItems::Of(image), nullptr);
+                                   damaged(kPageHeaderBytes, 0), std::string(leaf.image, 0, 12)}) {
+    EXPECT_EQ(FindIn(image, "zzz"), PackedFind::kMalformed);
   }
 }
 
