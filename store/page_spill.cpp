@@ -102,10 +102,14 @@ void PageStore::SpillIfOverBudget() {
 }
 
 // Gathers the page's items, and their search prefixes, into room just large
-// enough; returns the heap bytes this gave back. Pages grow their room ahead
-// of the items they take, and a page split keeps the room it had.
+// enough when they have an eighth of the page's bytes or more to spare;
+// returns the heap bytes this gave back. Pages grow their room ahead of the
+// items they take, and a page split keeps the room it had.
 std::size_t PageStore::GiveUpRoom(Page& page) {
   const std::size_t before = page.HeapBytes();
+  const std::size_t spare =
+      page.items.spare_bytes() + (page.key_prefixes.capacity() - page.key_prefixes.size()) * sizeof(std::uint64_t);
+  if (spare < before / 8) return 0;
   page.items.shrink_to_fit();
   page.key_prefixes.shrink_to_fit();
   cache_.Resized(&page);
