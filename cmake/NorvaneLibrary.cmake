@@ -38,5 +38,12 @@ function(norvane_test name)
   target_compile_definitions(${target} PRIVATE
       NORVANE_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
       NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Qt keeps its runtime files in XDG_RUNTIME_DIR, and without one in a
+  # directory it makes under the temporary directory; the tests give it one
+  # in the build tree, which Qt wants private to the user.
+  set(runtime_dir "${CMAKE_BINARY_DIR}/test-runtime")
+  file(MAKE_DIRECTORY "${runtime_dir}")
+  file(CHMOD "${runtime_dir}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300 ENVIRONMENT "XDG_RUNTIME_DIR=${runtime_dir}")
 endfunction()

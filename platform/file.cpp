@@ -17,6 +17,7 @@
 #include "platform/os_error.h"
 #include "platform/posix_io.h"
 #include "platform/share_modes.h"
+#include "platform/temporary_files.h"
 
 namespace norvane::platform {
 namespace {
@@ -291,6 +292,7 @@ int DeleteFile(const std::string& name) {
   share_modes::UnusedFile unused(path);
   if (unused.result() != kOsOk) return Report(unused.result());
   if (unlink(path.c_str()) != 0) return Report(posix_io::MissingOrOtherError(path, errno));
+  temporary_files::Gone(path);
   return kOsOk;
 }
 
@@ -309,6 +311,7 @@ int RenameFile(const std::string& from, const std::string& to) {
   if (rename(from_path.c_str(), to_path.c_str()) != 0) {
     return Report(posix_io::MissingOrOtherError(to_path, errno));
   }
+  temporary_files::Gone(from_path);
   posix_io::SyncDirectoryOf(to_path);
   posix_io::SyncDirectoryOf(from_path);
   return kOsOk;
@@ -363,6 +366,7 @@ int CreateTempFile(const std::string& prefix, const std::string& extension, std:
   if (fd < 0) return Report(posix_io::MissingOrOtherError(name, errno));
   close(fd);
   path = name;
+  temporary_files::Made(FullPathName(path));
   return kOsOk;
 }
 

@@ -142,7 +142,8 @@ std::string ShortPathName(const std::string& name);
 // Creates an empty file with a unique name starting with `prefix` in
 // `directory` (empty: the temporary directory, $TMPDIR or /tmp) and returns
 // its path in `path`. `extension` ends the name (".WMF"; the dot is added
-// when missing; empty for none).
+// when missing; empty for none). The process keeps track of the file until
+// it is deleted or renamed (platform/temporary_files.h).
 int CreateTempFile(const std::string& prefix, const std::string& extension, std::string& path,
                    const std::string& directory = {});
 

@@ -452,13 +452,14 @@ void Report::EndPageIfOpen() {
   if (def_.footer && page_footer_) DrawAt(*page_footer_, ToX(def_.footer->x), ToY(def_.footer->y));
   std::vector<std::uint8_t> page = PageBytes();
   page_open_ = false;
-  bool recording = preview_queue_ || def_.preview;
-  if (recording) {
-    WritePageFile(page);
-  } else if (!job_started_) {
-    if (StartJob()) PlayOnDevice(page, {});
-  } else if (!failed_) {
-    PlayOnDevice(page, {});
+  // A failed report records and prints nothing more.
+  if (!failed_) {
+    const bool recording = preview_queue_ || def_.preview;
+    if (recording) {
+      WritePageFile(page);
+    } else if (job_started_ || StartJob()) {
+      PlayOnDevice(page, {});
+    }
   }
   ++page_;
 }
@@ -480,13 +481,23 @@ bool Report::WritePageFile(const std::vector<std::uint8_t>& bytes) {
     own_files_.push_back(name);
   } else {
     PostReportError(kMetafileRecordTooLarge, "the page file cannot be created");
-    return false;
+    const std::string where = page_path_.empty() ? "the temporary directory" : page_path_;
+    return PageFileFailed("No page file can be made in " + where + ".");
   }
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) return false;
+  out.close();  // a full disk shows when the data is flushed
+  if (!out) return PageFileFailed("The page file " + name + " cannot be written.");
   (preview_queue_ ? *preview_queue_ : own_queue_).push_back(name);
   return true;
+}
+
+// A page that cannot be recorded would be missing from the preview and the
+// print: the user is told, and the report records and prints nothing more.
+bool Report::PageFileFailed(const std::string& reason) {
+  host_.TellFailure(reason);
+  failed_ = true;
+  return false;
 }
 
 // ---- The print job ---------------------------------------------------------------

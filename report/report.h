@@ -128,6 +128,7 @@ class Report {
   bool SwitchToPdf(std::string reason);
   bool EndJob(const std::vector<std::string>* pages);
   bool WritePageFile(const std::vector<std::uint8_t>& bytes);
+  bool PageFileFailed(const std::string& reason);
   bool PlayOnDevice(std::span<const std::uint8_t> page, const PlayOptions& options);
   std::vector<std::uint8_t> PageBytes();
 

@@ -6,6 +6,7 @@
 
 #include "store/little_endian.h"
 #include "store/page_image.h"
+#include "store/prefetch.h"
 
 namespace norvane::store {
 
@@ -21,6 +22,11 @@ std::optional<std::string_view> ImageShelf::Find(std::int32_t number) {
   if (image == nullptr) return std::nullopt;
   image->used = true;
   return std::string_view(image->data(), image->size);
+}
+
+void ImageShelf::Prefetch(std::int32_t number) const {
+  constexpr std::size_t kLines = 16;
+  if (const Shelved* image = table_.Find(number)) PrefetchLines(image, kLines);
 }
 
 void ImageShelf::Put(std::int32_t number, std::string_view image) {

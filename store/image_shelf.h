@@ -27,6 +27,9 @@ class ImageShelf {
   // The stored image of leaf `number`, marked used; nothing when not shelved.
   // The view holds until the shelf next changes.
   std::optional<std::string_view> Find(std::int32_t number);
+  // Brings the start of leaf `number`'s image, when shelved, into the
+  // processor's cache, reading nothing of it.
+  void Prefetch(std::int32_t number) const;
   // Shelves the image of leaf `number` (its block, or its stored part),
   // which is not shelved yet.
   void Put(std::int32_t number, std::string_view image);

@@ -110,42 +110,60 @@ bool UnpackItems(std::string_view packed, std::size_t count, PageItems& items) {
 
 // Each item's first bytes are rebuilt in turn: its key, and at least the
 // bytes the item after may share with it. Two buffers kept from find to
-// find take turns holding the item before and the item read.
+// find, each room for the longest item, take turns holding the item before
+// and the item read.
 PackedFind FindPackedItem(RunDecoder& packed, std::size_t count, std::string_view key, std::string& scratch,
                           ItemView& found) {
   constexpr std::size_t kLongestHead = 5;  // flags and both lengths
-  thread_local std::string heads[2];
+  thread_local std::string buffers[2] = {std::string(kMaxPackedLength, '\0'), std::string(kMaxPackedLength, '\0')};
+  char* heads[2] = {buffers[0].data(), buffers[1].data()};
   std::size_t pos = 0;
   std::size_t total = 0;
   std::size_t key_length = 0;
   std::size_t shared = 0;
   std::size_t previous_total = 0;
   std::size_t previous_key = 0;
+  std::size_t same = 0;  // leading bytes the last key walked shares with `key`
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string& before = heads[(i + 1) % 2];
-    std::string& head = heads[i % 2];
+    const char* before = heads[(i + 1) % 2];
+    char* head = heads[i % 2];
     if (!packed.DecodeTo(std::min(pos + kLongestHead, packed.plain_size())) ||
         !ReadItemHead(packed.plain(), pos, i, previous_total, total, key_length, shared) ||
         !packed.DecodeTo(pos + total - shared)) {
       return PackedFind::kMalformed;
     }
-    const std::string_view own = packed.plain().substr(pos, total - shared);
+    const char* own = packed.plain().data() + pos;
     const std::size_t kept = std::min(total, std::max(key_length, kMaxShared));
-    head.assign(before, 0, shared);
-    head.append(own.substr(0, kept - shared));
-    const std::string_view item_key = std::string_view(head).substr(0, key_length);
-    if (i != 0 && !KeyAscends(std::string_view(before).substr(0, previous_key), item_key, shared)) {
+    std::memcpy(head, before, shared);
+    std::memcpy(head + shared, own, kept - shared);
+    const std::string_view item_key(head, key_length);
+    if (i != 0 && !KeyAscends(std::string_view(before, previous_key), item_key, shared)) {
       return PackedFind::kMalformed;
     }
-    const int order = CompareKeys(item_key, key);
+    // A key that parts from the one before within both keys (it shares
+    // fewer bytes with it than the most an item shares) sorts above `key`
+    // when it parts before the bytes the one before shares with `key`, and
+    // below it when after; only a key parting there is compared.
+    const bool parts = i != 0 && shared < kMaxShared && shared < previous_key && shared < key_length;
+    int order = 0;
+    if (parts && shared != same) {
+      order = shared < same ? 1 : -1;
+    } else {
+      same = parts ? same + SharedLength(item_key.substr(same), key.substr(same)) : SharedLength(item_key, key);
+      if (same < key_length && same < key.size()) {
+        order = static_cast<std::uint8_t>(item_key[same]) < static_cast<std::uint8_t>(key[same]) ? -1 : 1;
+      } else {
+        order = key_length < key.size() ? -1 : (key_length > key.size() ? 1 : 0);
+      }
+    }
     if (order > 0) return PackedFind::kAbsent;
     if (order == 0) {
-      scratch.assign(head);
-      scratch.append(own.substr(kept - shared));
+      scratch.assign(head, kept);
+      scratch.append(own + (kept - shared), total - kept);
       found = ItemView{scratch.data(), static_cast<std::uint32_t>(total), static_cast<std::uint16_t>(key_length)};
       return PackedFind::kFound;
     }
-    pos += own.size();
+    pos += total - shared;
     previous_total = total;
     previous_key = key_length;
   }

@@ -10,7 +10,6 @@
 #include "drivers/error_codes.h"
 #include "store/internal_errors.h"
 #include "store/page_image.h"
-#include "store/prefetch.h"
 
 namespace norvane::store {
 namespace {
@@ -121,18 +120,18 @@ PageSource::LeafToFind PageStore::FetchLeafToFind(Page& parent, std::size_t inde
     return {child, {}};
   }
   const std::int32_t number = parent.children[index];
-  if (cache_.Crowded() && !cache_.Find(number)) {
+  if (cache_.Crowded()) {
+    // A page on the shelf is not in the cache.
     if (std::optional<std::string_view> image = cache_.shelf().Find(number)) return {nullptr, *image};
-    if (std::optional<std::string_view> image = ReadLeafToShelf(number)) return {nullptr, *image};
+    if (!cache_.Find(number)) {
+      if (std::optional<std::string_view> image = ReadLeafToShelf(number)) return {nullptr, *image};
+    }
   }
   return {&FetchChild(parent, index), {}};
 }
 
 void PageStore::PrefetchLeafImage(Page& parent, std::size_t index) {
-  constexpr std::size_t kLines = 16;
-  if (std::optional<std::string_view> image = cache_.shelf().Find(parent.children[index])) {
-    PrefetchLines(image->data(), std::min(kLines, (image->size() + kCacheLine - 1) / kCacheLine));
-  }
+  cache_.shelf().Prefetch(parent.children[index]);
 }
 
 // The block's image goes onto the shelf when it is the page's by its own

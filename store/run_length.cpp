@@ -109,26 +109,27 @@ void RunDecoder::Start(std::string_view stream, std::size_t plain_size, bool com
   compressed_ = compressed;
   failed_ = false;
   pos_ = 0;
+  if (!compressed) {
+    // The stream is the plain bytes: as many of them as it holds are there.
+    at_ = std::min(plain_size, stream.size());
+    plain_data_ = stream.data();
+    return;
+  }
   at_ = 0;
-  if (compressed && buffer_.size() < plain_size + kSlack) buffer_.resize(plain_size + kSlack);
+  if (buffer_.size() < plain_size + kSlack) buffer_.resize(plain_size + kSlack);
+  plain_data_ = buffer_.data();
 }
 
 // The places are kept in locals while decoding: the bytes written could
 // otherwise stand for the decoder's own members.
-bool RunDecoder::DecodeTo(std::size_t end) {
-  if (end > plain_size_) return false;
-  if (!compressed_) return end <= stream_.size();
+bool RunDecoder::DecodeMore(std::size_t end) {
+  if (end > plain_size_ || !compressed_) return false;
   std::size_t pos = pos_;
   std::size_t at = at_;
   while (at < end && !failed_) failed_ = !DecodeGroup(pos, at);
   pos_ = pos;
   at_ = at;
   return !failed_;
-}
-
-std::string_view RunDecoder::plain() const {
-  if (!compressed_) return stream_.substr(0, plain_size_);
-  return std::string_view(buffer_.data(), at_);
 }
 
 // One group: its literals, then, unless the output is complete, its run.

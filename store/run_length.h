@@ -29,12 +29,13 @@ class RunDecoder {
   // Decodes at least the plain bytes [0, end) (end <= plain_size), false
   // when the stream does not give them: it ends early, or would give more
   // than plain_size, or repeats before any literal.
-  bool DecodeTo(std::size_t end);
+  bool DecodeTo(std::size_t end) { return end <= at_ || DecodeMore(end); }
   // The plain bytes decoded so far.
-  std::string_view plain() const;
+  std::string_view plain() const { return {plain_data_, at_}; }
   std::size_t plain_size() const { return plain_size_; }
 
  private:
+  bool DecodeMore(std::size_t end);
   bool DecodeGroup(std::size_t& pos, std::size_t& at);
 
   std::string_view stream_;
@@ -43,6 +44,7 @@ class RunDecoder {
   bool failed_ = false;
   std::size_t pos_ = 0;  // in the stream
   std::size_t at_ = 0;   // plain bytes decoded
+  const char* plain_data_ = nullptr;
   std::string buffer_;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/temporary_files.h"
 #include "ui/backend.h"
 #include "ui/input.h"
 #include "ui/program_state.h"
@@ -432,6 +433,9 @@ int MessageBox(std::string_view text, std::string_view caption, BoxIcon icon, in
 void Halt(int code, std::string_view text) {
   MessageBox(text, "Halt", BoxIcon::kExclamation, button::kOk, button::kOk);
   code = TheBackend().Halting(code);
+  // No procedure closes what it opened: the temporary files (report pages,
+  // sort spills) go here.
+  platform::DeleteTemporaryFiles();
   std::fflush(nullptr);
   std::_Exit(code);
 }

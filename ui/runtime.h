@@ -141,7 +141,8 @@ void Unregister(int event, const void* owner, Window* window = nullptr);
 
 int MessageBox(std::string_view text, std::string_view caption = {}, BoxIcon icon = BoxIcon::kNone,
                int buttons = button::kOk, int default_button = button::kOk, int style = 0);
-// Shows the text in a box captioned "Halt" and ends the process with `code`.
+// Shows the text in a box captioned "Halt" and ends the process with
+// `code`, its temporary files deleted.
 [[noreturn]] void Halt(int code, std::string_view text);
 std::optional<std::string> SaveFileDialog(std::string_view title, std::string_view filter,
                                           std::string_view start_name);

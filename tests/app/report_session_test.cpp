@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/app/running_program.h"
@@ -110,14 +115,22 @@ std::vector<std::string> PageFilesIn(const fs::path& dir) {
   return names;
 }
 
-std::string RunSession(const fs::path& dir, const std::string& script) {
+// The program started in `dir` with the script; its temporary directory is
+// `dir` too unless `temporary` names another.
+std::unique_ptr<RunningProgram> StartSession(const fs::path& dir, const std::string& script,
+                                             const fs::path& temporary = {}) {
   std::ofstream(dir / "session.txt") << script;
-  RunningProgram program(dir, {{"NORVANE_HEADLESS_SCRIPT", (dir / "session.txt").string()},
-                               {"NORVANE_PRINT_LOG", (dir / "print.log").string()},
-                               {"XDG_CONFIG_HOME", (dir / "config").string()},
-                               {"TMPDIR", dir.string()}});
-  EXPECT_EQ(program.Wait(), 0) << program.output();
-  return program.output();
+  return std::make_unique<RunningProgram>(
+      dir, std::map<std::string, std::string>{{"NORVANE_HEADLESS_SCRIPT", (dir / "session.txt").string()},
+                                              {"NORVANE_PRINT_LOG", (dir / "print.log").string()},
+                                              {"XDG_CONFIG_HOME", (dir / "config").string()},
+                                              {"TMPDIR", temporary.empty() ? dir.string() : temporary.string()}});
+}
+
+std::string RunSession(const fs::path& dir, const std::string& script, const fs::path& temporary = {}) {
+  std::unique_ptr<RunningProgram> program = StartSession(dir, script, temporary);
+  EXPECT_EQ(program->Wait(), 0) << program->output();
+  return program->output();
 }
 
 struct Person {
@@ -227,6 +240,64 @@ wait closed "Application"
 )");
   EXPECT_EQ(PeopleIn(pdf), Printed(Chosen(PeopleOf(dir.path() / "PEOPLE.KBF"), "All", "By Last Name"), "Normal"));
   EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
+}
+
+// Without a temporary directory to record its pages in, the report tells
+// so at its first page and ends without a preview; nothing is printed and
+// the frame works on.
+TEST(ReportSession, AReportWhosePagesCannotBeRecordedIsToldAndPrintsNothing) {
+  TempDir dir;
+  WritePeople(dir.path());
+  RunSession(dir.path(), R"(wait window "Application"
+menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
+wait window "Progress..."
+answer "OK"
+wait closed "Progress..."
+expect dialog "Print"
+expect message "No page file can be made in the temporary directory."
+expect no window "Print Preview"
+wait window "Application"
+menu "&File" "E&xit"
+wait closed "Application"
+)",
+             dir.path() / "missing");
+  EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
+}
+
+// A termination signal (the desktop logging out) while a report is open,
+// its preview showing or its run between two time slices: the program ends
+// through its own shutdown, and the report's page files go with it.
+TEST(ReportSession, ATerminationSignalWhileAReportIsOpenLeavesNoPageFiles) {
+  const struct {
+    const char* what;
+    int people;
+    const char* until_open;  // the script lines that open the report
+  } cases[] = {
+      {"preview", 30, R"(menu "&Reports" "Report the people file" "Print by PEO:KeyLastName key"
+wait window "Print Preview"
+)"},
+      {"mid-run", testing::kPeopleForSeveralSlices, R"(menu "&Reports" "Report the people file" "New Style Report"
+wait window "Progress..."
+press "Go"
+wait progress 3
+)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ASSERT_TRUE(testing::GeneratePeople(dir.path() / "PEOPLE.KBF", c.people));
+    std::unique_ptr<RunningProgram> program = StartSession(
+        dir.path(), std::string("wait window \"Application\"\n") + c.until_open +
+                        "signal \"open\"\ntimeout 50\nwait closed \"Application\"\n");
+    const auto deadline = std::chrono::steady_clock::now() + testing::kPatience;
+    while (!fs::exists(dir.path() / "open") && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(PageFilesIn(dir.path()).empty()) << "the report recorded no page\n" << program->output();
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(), 0) << program->output();
+    EXPECT_EQ(PageFilesIn(dir.path()), std::vector<std::string>{});
+    EXPECT_TRUE(PrintedPages(dir.path() / "print.log").empty());
+  }
 }
 
 // The browse's Print button: the report runs on the browse's thread, the

@@ -1,6 +1,9 @@
 #pragma once
 // The built program in a process of its own, as a person starts it: in a
 // directory of its choosing, with the environment changed as a test needs.
+// Its temporary directory is that directory unless the test sets TMPDIR, so
+// that the temporary files of a program the test has to kill go with the
+// test's directory.
 
 #include <chrono>
 #include <csignal>
@@ -47,6 +50,7 @@ class RunningProgram {
                  std::vector<std::string> arguments = {})
       : output_(dir / "output.txt") {
     std::map<std::string, std::string> settings = WithLeakSuppressions(dir, changes);
+    settings.try_emplace("TMPDIR", dir.string());
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry) {
       std::string text = *entry;

@@ -23,8 +23,8 @@ using norvane::drivers::FileDeclaration;
 using norvane::drivers::Operation;
 
 const std::string& ScratchPath() {
-  static const std::string path = norvane::fuzz::ScratchPath("basic", ".csv");
-  return path;
+  static const norvane::fuzz::ScratchFile file("basic", ".csv");
+  return file.path();
 }
 
 using norvane::fuzz::Field;

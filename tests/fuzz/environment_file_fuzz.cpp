@@ -9,8 +9,8 @@
 namespace {
 
 const std::string& ScratchPath() {
-  static const std::string path = norvane::fuzz::ScratchPath("env", ".ENV");
-  return path;
+  static const norvane::fuzz::ScratchFile file("env", ".ENV");
+  return file.path();
 }
 
 }  // namespace

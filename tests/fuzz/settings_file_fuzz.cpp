@@ -13,8 +13,8 @@
 namespace {
 
 const std::string& ScratchPath() {
-  static const std::string path = norvane::fuzz::ScratchPath("settings", ".INI");
-  return path;
+  static const norvane::fuzz::ScratchFile file("settings", ".INI");
+  return file.path();
 }
 
 // Letters, digits and inner blanks: a name every settings file can hold.

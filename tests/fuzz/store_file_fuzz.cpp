@@ -13,8 +13,8 @@
 namespace {
 
 const std::string& ScratchPath() {
-  static const std::string path = norvane::fuzz::ScratchPath("store", ".KBF");
-  return path;
+  static const norvane::fuzz::ScratchFile file("store", ".KBF");
+  return file.path();
 }
 
 // Every item found walking is also looked for by its key, and a key just

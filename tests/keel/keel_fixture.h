@@ -13,9 +13,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/platform/temp_dir.h"
 
 namespace norvane::keel::testing {
 
@@ -153,8 +156,19 @@ class KeelTest : public ::testing::Test {
     directory_ = std::filesystem::temp_directory_path() /
                  ("keel_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
     std::filesystem::create_directories(directory_);
+    // keel's temporary files, and those that a run stopped on its way (a
+    // power cut, a killed keel) leaves, go with the test; every user keel
+    // runs as may write there.
+    temporary_ = directory_.string() + "_tmp";
+    std::filesystem::create_directory(temporary_);
+    std::filesystem::permissions(temporary_, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    temporary_override_.emplace(temporary_.string());
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
+  void TearDown() override {
+    temporary_override_.reset();
+    std::filesystem::remove_all(temporary_);
+    std::filesystem::remove_all(directory_);
+  }
 
   Started Start(const std::vector<std::string>& arguments, const RunConditions& conditions = {}) {
     return StartKeel(directory_, arguments, conditions);
@@ -181,6 +195,9 @@ class KeelTest : public ::testing::Test {
   std::filesystem::path Path(const std::string& name) const { return directory_ / name; }
 
   std::filesystem::path directory_;
+  // The temporary directory while the test runs, beside its directory.
+  std::filesystem::path temporary_;
+  std::optional<platform::testing::TemporaryDirectoryOverride> temporary_override_;
 };
 
 }  // namespace norvane::keel::testing

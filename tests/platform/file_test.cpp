@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/os_error.h"
+#include "platform/temporary_files.h"
 #include "tests/platform/temp_dir.h"
 
 namespace norvane::platform {
@@ -179,6 +181,25 @@ TEST_F(FileTest, TemporaryFilesAreUniqueAndEmpty) {
     EXPECT_EQ(Contents(path), "");
   }
   EXPECT_EQ(std::filesystem::path(bare).extension(), "");
+}
+
+// What a program that ends at once leaves: none of its temporary files,
+// not even one still open; a temporary file renamed to a name of its own
+// and a file it named itself stay.
+TEST_F(FileTest, DeletingTheTemporaryFilesLeavesTheRenamedAndTheNamed) {
+  std::string open, closed, deleted, renamed;
+  for (std::string* path : {&open, &closed, &deleted, &renamed})
+    ASSERT_EQ(CreateTempFile("nvw", "", *path, dir_.path()), kOsOk);
+  auto held = OpenOrFail(open, kAccessReadWrite | kShareDenyAll);
+  EXPECT_EQ(DeleteFile(deleted), kOsOk);
+  EXPECT_EQ(RenameFile(renamed, dir_ / "kept.bin"), kOsOk);
+  WriteText(dir_ / "named.bin", "named");
+  DeleteTemporaryFiles();
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"kept.bin", "named.bin"}));
 }
 
 TEST_F(FileTest, NamesAndExistence) {

@@ -92,6 +92,42 @@ TEST_F(PageFiles, TemporaryNamesGoWithTheReportNamedOnesStay) {
   EXPECT_TRUE(host.printed.pages.empty()) << "a recorded report prints nothing";
 }
 
+// A page that cannot be recorded, because no file can be made for it or
+// a full disk takes none of its data, is told once; the report records
+// and prints nothing more, and its own files still go when it closes.
+TEST_F(PageFiles, APageThatCannotBeRecordedIsToldAndEndsTheReport) {
+  const fs::path missing = dir_ / "missing";
+  const struct {
+    const char* what;
+    fs::path directory;  // where the report makes its page files
+    std::string named;   // the naming hook's name for every page, when not empty
+    std::string told;
+  } cases[] = {
+      {"no directory", missing, "", "No page file can be made in " + missing.string() + "."},
+      {"a full disk", dir_, "/dev/full", "The page file /dev/full cannot be written."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestHost host;
+    PeopleList list;
+    std::vector<std::string> queue;
+    Report report(list.def(), host);
+    report.SetPreviewQueue(&queue);
+    report.SetPagePath(c.directory.string());
+    if (!c.named.empty()) report.SetPageNamer([&](int) { return c.named; });
+    ASSERT_TRUE(report.Open());
+    list.PrintAll(report, testing::SomePeople(70));  // three pages
+    EXPECT_TRUE(report.EndPage());
+    EXPECT_TRUE(report.failed());
+    EXPECT_EQ(host.failures, std::vector<std::string>{c.told});
+    EXPECT_EQ(queue, std::vector<std::string>{});
+    report.SetFlushPreview(true);
+    report.Close();
+    EXPECT_TRUE(host.printed.pages.empty());
+    EXPECT_EQ(fs::directory_iterator(dir_), fs::directory_iterator()) << "no page file is left";
+  }
+}
+
 TEST_F(PageFiles, PlayerReadsBackWhatTheReportPrinted) {
   TestHost printing_host;
   PeopleList printed_list;

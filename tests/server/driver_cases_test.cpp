@@ -94,8 +94,8 @@ constexpr int kKeyNameIdDown = 2;
 class DriverCases : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/driver-cases-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "driver-cases-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     if (GetParam() == Backend::kServer) {
       std::string failure;

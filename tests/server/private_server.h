@@ -27,6 +27,8 @@ class PrivateServer {
   // false (with `failure` set) when it could not.
   bool Start(std::string& failure, const std::string& settings = "") {
     bin_ = BinaryDirectory();
+    // In /tmp whatever the temporary directory: the server's socket path
+    // must stay short, and the user nobody that runs the server must reach it.
     char pattern[] = "/tmp/server-test-XXXXXX";
     if (bin_.empty() || !mkdtemp(pattern)) {
       failure = "no database server binaries under /usr/lib/postgresql";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,33 @@ TEST(StoredItems, RebuildsItemsFromWhatTheyShare) {
       long_keys,
   };
   for (const std::vector<Item>& items : cases) ExpectFindsEach(Leaf(items), items);
+}
+
+// Keys that are prefixes of one another, share long runs of bytes (past the
+// most an item shares), differ early or late, with values of every length:
+// each key of the leaf is found with its value, and each key between, before
+// or after them is not, just as a sorted map says.
+TEST(StoredItems, FindsWhatASortedMapHolds) {
+  std::mt19937 random(11);
+  const std::string alphabet = "ab\x01\xFF";
+  for (int round = 0; round < 40; ++round) {
+    std::map<std::string, std::string> model;
+    const std::string stem(random() % 80, 'k');
+    while (model.size() < 2 + random() % 40) {
+      std::string key = stem.substr(0, random() % (stem.size() + 1));
+      for (std::size_t n = random() % 4; n > 0; --n) key.push_back(alphabet[random() % alphabet.size()]);
+      model[key] = std::string(random() % 90, alphabet[random() % 2]);
+    }
+    std::vector<Item> items;
+    for (const auto& [key, value] : model) items.push_back(Item::Make(key, value));
+    const Leaf leaf(items);
+    ExpectFindsEach(leaf, items);
+    for (int probe = 0; probe < 60; ++probe) {
+      std::string key = stem.substr(0, random() % (stem.size() + 1));
+      for (std::size_t n = random() % 5; n > 0; --n) key.push_back(alphabet[random() % alphabet.size()]);
+      if (model.count(key) == 0) ASSERT_EQ(FindIn(leaf.image, key), PackedFind::kAbsent) << round << " " << probe;
+    }
+  }
 }
 
 // An image that is not a leaf's or does not read as far as the walk goes (a

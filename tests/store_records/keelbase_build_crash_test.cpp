@@ -14,6 +14,7 @@
 
 #include "platform/fault.h"
 #include "store/record_items.h"
+#include "tests/platform/temp_dir.h"
 #include "tests/store_records/keelbase_fixture.h"
 
 namespace norvane::store {
@@ -141,6 +142,8 @@ class BuildCrashTest : public KeelbaseTest {
   FileDeclaration named_;
   NamedRecord named_record_{};
   std::filesystem::path before_;
+  // A cut leaves the build's sort spill files, as a real crash would.
+  platform::testing::PrivateTemporaryDirectory spill_directory_;
 };
 
 TEST_F(BuildCrashTest, CutAtAnyWriteOfAFullBuildLeavesAKeyThatABuildCompletes) {

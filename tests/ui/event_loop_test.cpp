@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "report/report.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/report/people_list.h"
 #include "ui/headless/headless_backend.h"
+#include "ui/printing.h"
 #include "ui/runtime.h"
 
 namespace norvane::ui {
@@ -146,6 +152,36 @@ TEST(HaltDeathTest, EndsTheProcessWithItsCode) {
         });
       },
       ::testing::ExitedWithCode(3), "");
+}
+
+// A halt while a report's pages wait for the preview (a fatal error in
+// another procedure) takes the report's page files with it.
+TEST(HaltDeathTest, DeletesThePageFilesOfAReportStillOpen) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child runs the test from its start again, so its temporary
+  // directory is one inside this one.
+  platform::testing::PrivateTemporaryDirectory temporary;
+  EXPECT_EXIT(
+      {
+        HeadlessBackend backend;
+        RunProgram(backend, [] {
+          report::testing::PeopleList list;
+          report::Report report(list.def(), ReportPrintHost());
+          std::vector<std::string> pages;
+          report.SetPreviewQueue(&pages);
+          report.Open();
+          list.PrintAll(report, report::testing::SomePeople(80));
+          report.EndPage();
+          std::fprintf(stderr, "%zu page files\n", pages.size());
+          Halt(3, "Fatal error");
+          return 0;
+        });
+      },
+      ::testing::ExitedWithCode(3), "[1-9][0-9]* page files");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary.path()))
+    if (entry.is_regular_file()) left.push_back(entry.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -50,25 +50,7 @@ inline std::size_t EntriesIn(const ScratchDirectory& directory) {
                     std::filesystem::directory_iterator()));
 }
 
-// Points the temporary directory ($TMPDIR) at `directory` while it lives.
-class TemporaryDirectoryOverride {
- public:
-  explicit TemporaryDirectoryOverride(const ScratchDirectory& directory) {
-    if (const char* old = getenv("TMPDIR")) saved_ = old;
-    setenv("TMPDIR", directory.path().c_str(), 1);
-  }
-  ~TemporaryDirectoryOverride() {
-    if (saved_)
-      setenv("TMPDIR", saved_->c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-  TemporaryDirectoryOverride(const TemporaryDirectoryOverride&) = delete;
-  TemporaryDirectoryOverride& operator=(const TemporaryDirectoryOverride&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
+using platform::testing::TemporaryDirectoryOverride;
 
 // Calls of each operation on each file that reached the store through CountingEntry.
 inline std::map<const drivers::FileDeclaration*, std::map<Operation, int>>& AllOperationCounts() {
