@@ -70,7 +70,7 @@ struct alignas(64) Page {
   std::string spill_smallest;
 
   // Page cache bookkeeping.
-  std::uint32_t listed_bytes = 0;    // the heap bytes counted for its list (clean or dirty)
+  std::uint32_t listed_bytes = 0;    // clean pages: the heap bytes counted for their list
   Page* list_prev = nullptr;
   Page* list_next = nullptr;
   std::size_t dirty_slot = 0;        // changed pages: where the cache's array of them holds it

@@ -69,28 +69,30 @@ std::unique_ptr<Page> PageCache::Unlink(Page* page) {
 void PageCache::AddDirty(Page* page) {
   page->dirty_slot = dirty_.size();
   dirty_.push_back(page);
-  page->listed_bytes = static_cast<std::uint32_t>(page->HeapBytes());
-  dirty_bytes_ += page->listed_bytes;
+  dirty_measured_.push_back(page->HeapBytes());
+  dirty_bytes_ += dirty_measured_.back();
   NoteToMeasure(page->dirty_slot);
 }
 
 // The last changed page takes the slot of the one leaving.
 void PageCache::RemoveDirty(Page* page) {
-  dirty_bytes_ -= page->listed_bytes;
+  const std::size_t slot = page->dirty_slot;
+  dirty_bytes_ -= dirty_measured_[slot];
   Page* last = dirty_.back();
-  dirty_[page->dirty_slot] = last;
-  last->dirty_slot = page->dirty_slot;
+  dirty_[slot] = last;
+  dirty_measured_[slot] = dirty_measured_.back();
+  last->dirty_slot = slot;
   dirty_.pop_back();
-  if (last != page) NoteToMeasure(last->dirty_slot);
+  dirty_measured_.pop_back();
+  if (last != page) NoteToMeasure(slot);
 }
 
 void PageCache::MeasureDirty() {
   for (const std::size_t slot : remeasure_) {
     if (slot >= dirty_.size()) continue;
-    Page* page = dirty_[slot];
-    dirty_bytes_ -= page->listed_bytes;
-    page->listed_bytes = static_cast<std::uint32_t>(page->HeapBytes());
-    dirty_bytes_ += page->listed_bytes;
+    const std::size_t bytes = dirty_[slot]->HeapBytes();
+    dirty_bytes_ += bytes - dirty_measured_[slot];
+    dirty_measured_[slot] = bytes;
   }
   remeasure_.clear();
   ShareBudget();
@@ -168,6 +170,7 @@ void PageCache::Clear() {
   }
   for (Page* page : dirty_) delete page;
   dirty_.clear();
+  dirty_measured_.clear();
   dirty_bytes_ = 0;
   remeasure_.clear();
   ShareBudget();

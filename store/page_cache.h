@@ -91,6 +91,7 @@ class PageCache {
   }
   // The heap bytes of the dirty pages as last measured.
   std::size_t dirty_bytes() const { return dirty_bytes_; }
+  std::size_t dirty_bytes(const Page& page) const { return dirty_measured_[page.dirty_slot]; }
 
   std::vector<Page*> DirtyPages() const;
   std::size_t dirty_count() const { return dirty_.size(); }
@@ -141,7 +142,11 @@ class PageCache {
   // several times, and reading an array's pointers does not wait for each
   // page's memory in turn.
   std::vector<Page*> dirty_;
-  std::size_t dirty_bytes_ = 0;  // the sum of the dirty pages' listed_bytes
+  // The heap bytes of each dirty page as last measured, by slot, and their
+  // sum: apart from the pages, which a measure would otherwise read a line
+  // more of.
+  std::vector<std::size_t> dirty_measured_;
+  std::size_t dirty_bytes_ = 0;
   // Slots of dirty_ whose pages are to be measured again (a page changes
   // after it is marked; a slot is noted again whenever its page moves).
   std::vector<std::size_t> remeasure_;

@@ -23,10 +23,6 @@ constexpr std::size_t kKeepChanged = 16;
 // What a spilled page still takes of the heap: its Page, emptied.
 constexpr std::size_t kShellBytes = sizeof(Page);
 
-// What spilling `page` gives back.
-std::size_t SpillGain(const Page& page) {
-  return page.listed_bytes - std::min<std::size_t>(page.listed_bytes, kShellBytes);
-}
 
 }  // namespace
 
@@ -62,12 +58,13 @@ void PageStore::SpillIfOverBudget() {
   for (std::size_t i = 0; i < leaves.size() && left_bytes > keep_bytes; ++i) {
     left_bytes -= std::min(left_bytes, GiveUpRoom(*leaves[i]));
   }
+  cache_.MeasureDirty();
   std::size_t count = 0;
   while (count < leaves.size() &&
          (in_memory - count > keep || (left_bytes > keep_bytes && in_memory - count > kKeepChanged))) {
-    left_bytes -= std::min(left_bytes, SpillGain(*leaves[count++]));
+    const std::size_t bytes_now = cache_.dirty_bytes(*leaves[count++]);
+    left_bytes -= std::min(left_bytes, bytes_now - std::min(bytes_now, kShellBytes));
   }
-  cache_.MeasureDirty();
   if (count == 0) return;
   leaves.resize(count);
 
