@@ -20,8 +20,9 @@
 
 namespace norvane::store {
 
-// The heap bytes of clean pages a cache keeps by default. A leaf held by its
-// image alone takes about a quarter of the room it takes decoded.
+// The heap bytes of pages, clean and changed together, a cache keeps by
+// default. A leaf held by its image alone takes about a quarter of the room
+// it takes decoded.
 inline constexpr std::size_t kDefaultCleanBudget = 256u << 20;
 
 class PageCache {
