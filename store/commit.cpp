@@ -263,14 +263,14 @@ int PageStore::CommitPhase2() {
     pending_spilled_home_.clear();
     spill_end_ = 0;
     spilled_count_ = 0;
+    // Every page written keeps the image its block now holds, so the cache
+    // may hold it by that image alone; a spilled page is read from its home
+    // when it is needed again.
     for (Page* page : cache_.DirtyPages()) {
-      // A spilled page is read from its home when it is needed again.
       if (page->spilled) {
         cache_.Remove(page);
         continue;
       }
-      std::string().swap(page->image);  // clean pages keep no image
-      page->image_current = false;
       cache_.MarkClean(page);
     }
     dirty_ = false;

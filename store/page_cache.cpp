@@ -69,14 +69,33 @@ std::unique_ptr<Page> PageCache::Unlink(Page* page) {
 void PageCache::AddDirty(Page* page) {
   page->dirty_slot = dirty_.size();
   dirty_.push_back(page);
+  dirty_measured_.push_back(page->HeapBytes());
+  dirty_bytes_ += dirty_measured_.back();
+  NoteToMeasure(page->dirty_slot);
 }
 
 // The last changed page takes the slot of the one leaving.
 void PageCache::RemoveDirty(Page* page) {
+  const std::size_t slot = page->dirty_slot;
+  dirty_bytes_ -= dirty_measured_[slot];
   Page* last = dirty_.back();
-  dirty_[page->dirty_slot] = last;
-  last->dirty_slot = page->dirty_slot;
+  dirty_[slot] = last;
+  dirty_measured_[slot] = dirty_measured_.back();
+  last->dirty_slot = slot;
   dirty_.pop_back();
+  dirty_measured_.pop_back();
+  if (last != page) NoteToMeasure(slot);
+}
+
+void PageCache::MeasureDirty() {
+  for (const std::size_t slot : remeasure_) {
+    if (slot >= dirty_.size()) continue;
+    const std::size_t bytes = dirty_[slot]->HeapBytes();
+    dirty_bytes_ += bytes - dirty_measured_[slot];
+    dirty_measured_[slot] = bytes;
+  }
+  remeasure_.clear();
+  ShareBudget();
 }
 
 void PageCache::Remove(Page* page) {
@@ -121,12 +140,17 @@ void PageCache::Renumber(Page* page, std::int32_t number) {
   table_.Insert(page);
 }
 
+// The page changes after it is marked: it is measured again at the next
+// MeasureDirty.
 void PageCache::MarkDirty(Page* page) {
   ++generation_;
-  if (page->dirty) return;
-  clean_.Unlink(page);
-  page->dirty = true;
-  AddDirty(page);
+  if (!page->dirty) {
+    clean_.Unlink(page);
+    page->dirty = true;
+    AddDirty(page);
+    return;
+  }
+  NoteToMeasure(page->dirty_slot);
 }
 
 void PageCache::MarkClean(Page* page) {
@@ -146,6 +170,10 @@ void PageCache::Clear() {
   }
   for (Page* page : dirty_) delete page;
   dirty_.clear();
+  dirty_measured_.clear();
+  dirty_bytes_ = 0;
+  remeasure_.clear();
+  ShareBudget();
   shelf_.Clear();
 }
 

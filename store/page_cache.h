@@ -6,7 +6,10 @@
 // leaf with its stored image going to the shelf; once decoded pages are down
 // to an eighth of the budget, the shelf's oldest unused images go. Dirty
 // pages are on a list of their own and stay until a commit writes them.
+// Clean and dirty pages share one budget of heap bytes: the clean pages
+// and the shelf get what the dirty ones leave.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,13 +20,14 @@
 
 namespace norvane::store {
 
-// The heap bytes of clean pages a cache keeps by default. A leaf held by its
-// image alone takes about a quarter of the room it takes decoded.
+// The heap bytes of pages, clean and changed together, a cache keeps by
+// default. A leaf held by its image alone takes about a quarter of the room
+// it takes decoded.
 inline constexpr std::size_t kDefaultCleanBudget = 256u << 20;
 
 class PageCache {
  public:
-  explicit PageCache(std::size_t clean_budget = kDefaultCleanBudget) : clean_budget_(clean_budget) {}
+  explicit PageCache(std::size_t budget = kDefaultCleanBudget) : budget_(budget), clean_budget_(budget) {}
   ~PageCache();
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
@@ -63,8 +67,32 @@ class PageCache {
   // it): leaves are then best held by their images alone, and decoded only
   // to be walked or changed.
   bool Crowded() const { return held_bytes() >= clean_budget_ - clean_budget_ / 8; }
-  void set_clean_budget(std::size_t bytes) { clean_budget_ = bytes; }
+  // The heap bytes clean and dirty pages share. The clean pages and the
+  // shelf may take what the dirty ones leave of it, and at least a quarter
+  // of it.
+  void set_budget(std::size_t bytes) {
+    budget_ = bytes;
+    ShareBudget();
+  }
+  std::size_t budget() const { return budget_; }
   std::size_t clean_budget() const { return clean_budget_; }
+  // Notes that a dirty page's heap bytes may have changed (it was spilled or
+  // refilled); MeasureDirty counts them again.
+  void Resized(const Page* page) {
+    if (page->dirty) NoteToMeasure(page->dirty_slot);
+  }
+  // Counts again the heap bytes of the dirty pages marked or resized since
+  // it last ran, and gives the clean pages what the dirty ones leave.
+  void MeasureDirty();
+  // The same once a few dozen pages are to be measured: measuring reads
+  // parts of a page a change need not touch, and the pages an operation
+  // changes are mostly the ones the operations before it changed.
+  void MeasureDirtyInBatches() {
+    if (remeasure_.size() >= kMeasureBatch) MeasureDirty();
+  }
+  // The heap bytes of the dirty pages as last measured.
+  std::size_t dirty_bytes() const { return dirty_bytes_; }
+  std::size_t dirty_bytes(const Page& page) const { return dirty_measured_[page.dirty_slot]; }
 
   std::vector<Page*> DirtyPages() const;
   std::size_t dirty_count() const { return dirty_.size(); }
@@ -93,6 +121,7 @@ class PageCache {
   // as the room Trim leaves below the budget holds.
   static constexpr std::size_t kSpares = 4;
   static constexpr std::size_t kSpareItems = 16;
+  static constexpr std::size_t kMeasureBatch = 64;
 
   void EvictDownTo(std::size_t bytes);
   void EvictOldestDecoded();
@@ -101,6 +130,11 @@ class PageCache {
   void KeepSpare(std::unique_ptr<Page> page);
   void AddDirty(Page* page);
   void RemoveDirty(Page* page);
+  // A page changed by one operation is mostly marked several times over.
+  void NoteToMeasure(std::size_t slot) {
+    if (remeasure_.empty() || remeasure_.back() != slot) remeasure_.push_back(slot);
+  }
+  void ShareBudget() { clean_budget_ = std::max(budget_ / 4, budget_ - std::min(budget_, dirty_bytes_)); }
 
   PageTable<Page> table_;
   ImageShelf shelf_;
@@ -109,6 +143,15 @@ class PageCache {
   // several times, and reading an array's pointers does not wait for each
   // page's memory in turn.
   std::vector<Page*> dirty_;
+  // The heap bytes of each dirty page as last measured, by slot, and their
+  // sum: apart from the pages, which a measure would otherwise read a line
+  // more of.
+  std::vector<std::size_t> dirty_measured_;
+  std::size_t dirty_bytes_ = 0;
+  // Slots of dirty_ whose pages are to be measured again (a page changes
+  // after it is marked; a slot is noted again whenever its page moves).
+  std::vector<std::size_t> remeasure_;
+  std::size_t budget_;
   std::size_t clean_budget_;
   std::uint64_t generation_ = 0;
   std::uint64_t departures_ = 0;

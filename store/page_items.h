@@ -78,6 +78,8 @@ class PageItems {
   std::size_t live_bytes() const { return used_ - holes_; }
   // What the items take of the heap: both buffers, room included.
   std::size_t heap_bytes() const { return slots_.capacity() * sizeof(Slot) + capacity_; }
+  // What shrink_to_fit would give back.
+  std::size_t spare_bytes() const { return heap_bytes() - slots_.size() * sizeof(Slot) - live_bytes(); }
 
   // Appends an item of `length` bytes, the first `key_length` of them key,
   // and returns where its bytes go: the caller writes every one of them

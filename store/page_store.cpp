@@ -46,7 +46,7 @@ int PageStore::Open(const std::string& name, const OpenOptions& options,
   store->locks_ = std::make_unique<AccessLocks>(*file);
   store->file_ = std::make_unique<StoreFile>(std::move(file), options.owner);
   store->transaction_check_ = options.transaction_check;
-  store->cache_.set_clean_budget(options.cache_budget);
+  store->cache_.set_budget(options.cache_budget);
   store->dirty_budget_ = options.dirty_budget;
   const unsigned sharing = mode & platform::kShareMask;
   store->read_only_ = (mode & platform::kAccessMask) == platform::kAccessRead;
@@ -77,9 +77,8 @@ PageStore::~PageStore() {
 
 // ---------------------------------------------------------------- pages
 
-Page& PageStore::Fetch(std::int32_t number) { return Fetch(number, false); }
-
 void PageStore::AfterOperation() {
+  cache_.MeasureDirtyInBatches();
   SpillIfOverBudget();
   cache_.Trim();
 }
@@ -159,21 +158,12 @@ bool PageStore::ChildPagesCurrent(const Page& parent) const {
          parent.child_pages.size() == parent.children.size();
 }
 
-// A page read from its block keeps the image the block holds: the cache
-// can then hold it by that image alone, and a page that only moves is
-// written again as it stands. `keep_image` asks the same of a cached page
-// that a commit wrote, which holds no image (a page unchanged since the last
-// commit is what its block holds, so it takes that image rather than being
-// encoded again).
-Page& PageStore::Fetch(std::int32_t number, bool keep_image) {
+// A page read from its block keeps the image the block holds, as does a
+// page a commit wrote: a leaf leaving the cache can then wait on the shelf,
+// and a page that only moves is written again as it stands.
+Page& PageStore::Fetch(std::int32_t number) {
   if (Page* cached = cache_.Find(number)) {
-    if (cached->spilled) {
-      Refill(*cached, keep_image);
-    } else if (keep_image && !cached->dirty && !cached->image_current && !memory_only_) {
-      const std::size_t length = static_cast<std::size_t>(cached->block_class) * kUnit;
-      if (ReadBlock(PageOffset(number), length, cached->image) != 0) Fail(internal_error::kReadFailed);
-      cached->image_current = true;
-    }
+    if (cached->spilled) Refill(*cached);
     return *cached;
   }
   std::unique_ptr<Page> page = ReadImage(number);
@@ -223,21 +213,34 @@ Page& PageStore::NewPage(std::uint8_t level) {
   return *cache_.Add(std::move(page));
 }
 
+// A changed page is encoded again when it is written: its old image goes,
+// so that it takes no room among the changed pages.
 void PageStore::Changed(Page& page) {
+  MarkChanged(page);
+  DropImage(page);
+}
+
+// Marks the page changed; its image stays, for the caller to keep current.
+void PageStore::MarkChanged(Page& page) {
   cache_.MarkDirty(&page);
   page.version = next_version_++;
-  page.image_current = false;
   dirty_ = true;
+}
+
+void PageStore::DropImage(Page& page) {
+  std::string().swap(page.image);
+  page.image_current = false;
 }
 
 // The child numbers lie outside the compressed part of an image: a current
 // image takes the new number in place instead of being encoded again.
 void PageStore::ChildChanged(Page& page, std::size_t index) {
-  const bool image_current = page.image_current;
-  Changed(page);
-  if (!image_current) return;
+  if (!page.image_current) {
+    Changed(page);
+    return;
+  }
+  MarkChanged(page);
   SetImageChild(page.image, index, page.children[index]);
-  page.image_current = true;
 }
 
 void PageStore::FreePage(Page& page) {
@@ -266,11 +269,13 @@ void PageStore::MoveBlock(std::int32_t from, std::int32_t to) {
     RenumberPage(*cached, to);
     return;
   }
-  Page& page = Fetch(from, true);
+  Page& page = Fetch(from);
   RenumberPage(page, to);
-  const bool image_current = page.image_current;
-  Changed(page);
-  page.image_current = image_current;
+  if (page.image_current) {
+    MarkChanged(page);
+  } else {
+    Changed(page);
+  }
 }
 
 void PageStore::RenumberPage(Page& page, std::int32_t number) {
@@ -479,7 +484,7 @@ bool PageStore::UpdateValue(std::string_view key, const ValueChange& change) {
       for (const Tree::Position& copy : copies) {
         copy.page->items.OverwriteValue(copy.index, value);
         cache_.MarkDirty(copy.page);
-        copy.page->image_current = false;
+        DropImage(*copy.page);
         place.copies.push_back({copy.page->number, copy.index});
       }
       dirty_ = true;

@@ -53,11 +53,14 @@ struct OpenOptions {
   bool create_if_missing = false;  // create the file when it does not exist
   std::string owner;               // owner text: enciphers the file when not empty
   TransactionCheck transaction_check;
-  // Heap bytes of clean pages kept: by default what the environment's
-  // NORVANE_STORE_CACHE gives in MiB, else kDefaultCleanBudget.
+  // Heap bytes of the pages kept, clean and changed together: by default
+  // what the environment's NORVANE_STORE_CACHE gives in MiB, else
+  // kDefaultCleanBudget. Changed pages past half of it (less what spilled
+  // ones still take) are written past the data end until the next commit
+  // (page spill); the clean pages get the rest, and at least a quarter.
   std::size_t cache_budget = ConfiguredCacheBudget();
-  // Changed pages kept in memory; past this many, the oldest changed leaves
-  // are written past the data end until the next commit (page spill).
+  // Changed pages kept in memory however many bytes they take; past this
+  // many, the oldest changed leaves are spilled as well.
   std::size_t dirty_budget = kDefaultDirtyBudget;
 };
 
@@ -174,10 +177,11 @@ class PageStore final : private PageSource, private BlockMover {
   std::optional<std::string_view> ReadLeafToShelf(std::int32_t number);
   Page* NotedChild(Page& parent, std::size_t index) override;
   bool ChildPagesCurrent(const Page& parent) const;
-  Page& Fetch(std::int32_t number, bool keep_image);
   std::unique_ptr<Page> ReadImage(std::int32_t number);
   Page& NewPage(std::uint8_t level) override;
   void Changed(Page& page) override;
+  void MarkChanged(Page& page);
+  static void DropImage(Page& page);
   void ChildChanged(Page& page, std::size_t index) override;
   void FreePage(Page& page) override;
   std::uint64_t Departures() const override { return cache_.departures(); }
@@ -243,8 +247,10 @@ class PageStore final : private PageSource, private BlockMover {
   // from the data end the file had at its last commit, where nothing points
   // until the next commit point; their items leave memory until fetched again.
   void SpillIfOverBudget();
+  std::size_t ChangedBytesAllowed() const;
+  std::size_t GiveUpRoom(Page& page);
   int BeginSpillArea();
-  void Refill(Page& page, bool keep_image);
+  void Refill(Page& page);
   int ClearSpillArea(std::uint64_t new_end);
 
   void ReleaseAccessLock();

@@ -126,7 +126,7 @@ TEST(PageCache, LeavesGoToTheShelfBeforeTheyLeave) {
   const std::size_t decoded = cache.Find(2)->HeapBytes();
   const std::string image = cache.Find(2)->image;
   for (std::int32_t n = 0; n < 40; ++n) cache.Find(n)->used = false;
-  cache.set_clean_budget(30 * decoded);
+  cache.set_budget(30 * decoded);
   const std::uint64_t departures = cache.departures();
   cache.Evict();
   EXPECT_GT(cache.departures(), departures) << "pointers noted to pages that left must not be followed";
@@ -145,7 +145,7 @@ TEST(PageCache, LeavesGoToTheShelfBeforeTheyLeave) {
   std::unique_ptr<Page> spare = cache.TakeSpare();
   EXPECT_GE(spare->items.heap_bytes(), 1000u);
 
-  cache.set_clean_budget(0);
+  cache.set_budget(0);
   cache.Evict();
   EXPECT_EQ(cache.clean_count(), 20u);
   EXPECT_EQ(cache.shelf().count(), 0u);
@@ -159,6 +159,45 @@ TEST(PageCache, DirtyPagesAreNeverEvicted) {
   EXPECT_EQ(cache.DirtyPages().size(), 200u);
   cache.MarkClean(cache.Find(5));
   EXPECT_EQ(cache.clean_count(), 1u);
+}
+
+// Dirty pages are measured when the cache is told to: after they changed,
+// moved in the array of dirty pages or left it. The clean pages get what
+// they leave of the budget, and at least a quarter of it.
+TEST(PageCache, DirtyPagesTakeTheirBytesFromTheCleanPages) {
+  PageCache cache(100 * kPageBytes);
+  std::vector<Page*> dirty;
+  for (std::int32_t n = 0; n < 40; ++n) {
+    dirty.push_back(AddClean(cache, n));
+    cache.MarkDirty(dirty.back());
+  }
+  cache.MeasureDirty();
+  EXPECT_EQ(cache.dirty_bytes(), 40 * kPageBytes);
+  EXPECT_EQ(cache.clean_budget(), 60 * kPageBytes);
+
+  // Pages grow after they are marked; the last one moves into the slot of
+  // one leaving, grown too.
+  for (Page* page : {dirty[3], dirty.back()}) {
+    cache.MarkDirty(page);
+    page->items.insert(0, Item::Make(std::string(10 * kPageBytes, 'k')));
+  }
+  const std::size_t grown = dirty[3]->HeapBytes();
+  cache.MarkClean(dirty[0]);
+  cache.MeasureDirty();
+  EXPECT_EQ(cache.dirty_bytes(), 37 * kPageBytes + 2 * grown);
+  EXPECT_EQ(cache.clean_budget(), 100 * kPageBytes - cache.dirty_bytes());
+
+  for (Page* page : dirty) {
+    page->items.insert(0, Item::Make(std::string(kPageBytes, 'k')));
+    cache.Resized(page);
+  }
+  cache.MeasureDirty();
+  EXPECT_GT(cache.dirty_bytes(), 100 * kPageBytes);
+  EXPECT_EQ(cache.clean_budget(), 25 * kPageBytes);
+  cache.Remove(dirty[5]);
+  cache.Clear();
+  EXPECT_EQ(cache.dirty_bytes(), 0u);
+  EXPECT_EQ(cache.clean_budget(), 100 * kPageBytes);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Changed pages past the dirty budget are written past the data end and
-// leave memory until the commit. The transaction must read back what it
+// Changed pages past the dirty budget (a count of pages, or their share of
+// the cache's heap bytes) are written past the data end and leave memory
+// until the commit. The transaction must read back what it
 // wrote, and every committed file must be byte for byte the one a store
 // holding all its changes in memory writes.
 
@@ -70,18 +71,30 @@ State Items(PageStore& store) {
   return seen;
 }
 
+// What a transaction may keep in memory: changed pages, heap bytes of
+// pages clean and changed together.
+struct Budgets {
+  std::size_t dirty_pages = kDefaultDirtyBudget;
+  std::size_t cache_bytes = kDefaultCleanBudget;
+};
+
+std::string Describe(const Budgets& budgets) {
+  return "budget " + std::to_string(budgets.dirty_pages) + " pages " + std::to_string(budgets.cache_bytes) + " bytes";
+}
+
 class PageSpillTest : public testing::StoreTest {
  protected:
-  // Runs every step as one commit with `dirty_budget`; returns the file as
+  // Runs every step as one commit within `budgets`; returns the file as
   // each commit left it (truncated to its data end).
-  std::vector<std::string> CommittedFiles(std::size_t dirty_budget, bool expect_spill, const std::string& owner) {
-    dirty_budget_ = dirty_budget;
+  std::vector<std::string> CommittedFiles(const Budgets& budgets, bool expect_spill, const std::string& owner) {
+    dirty_budget_ = budgets.dirty_pages;
+    cache_budget_ = budgets.cache_bytes;
     std::filesystem::remove(path_);
     auto store = OpenStore(platform::kReadWriteDenyNone, owner);
     std::vector<std::string> files;
     State model;
     for (const Step& step : Steps()) {
-      const std::string label = "budget " + std::to_string(dirty_budget) + " step " + std::to_string(files.size());
+      const std::string label = Describe(budgets) + " step " + std::to_string(files.size());
       const std::uint64_t committed_size = testing::ReadBytes(path_).size();
       EXPECT_EQ(store->EnterWriteAccess(), 0);
       step(*store, model);
@@ -98,16 +111,18 @@ class PageSpillTest : public testing::StoreTest {
   }
 };
 
+// Pages spill past a count of changed pages, or past their share of a
+// budget of heap bytes.
 TEST_F(PageSpillTest, SpilledTransactionsCommitTheSameFiles) {
   for (const std::string owner : {"", "owner text"}) {
-  const std::vector<std::string> in_memory = CommittedFiles(kDefaultDirtyBudget, false, owner);
-  for (const std::size_t budget : {2, 16}) {
-    const std::vector<std::string> spilled = CommittedFiles(budget, true, owner);
-    ASSERT_EQ(spilled.size(), in_memory.size());
-    for (std::size_t i = 0; i < spilled.size(); ++i) {
-      EXPECT_TRUE(spilled[i] == in_memory[i]) << owner << " budget " << budget << " step " << i;
+    const std::vector<std::string> in_memory = CommittedFiles(Budgets{}, false, owner);
+    for (const Budgets budgets : {Budgets{2}, Budgets{16}, Budgets{kDefaultDirtyBudget, 64u << 10}}) {
+      const std::vector<std::string> spilled = CommittedFiles(budgets, true, owner);
+      ASSERT_EQ(spilled.size(), in_memory.size());
+      for (std::size_t i = 0; i < spilled.size(); ++i) {
+        EXPECT_TRUE(spilled[i] == in_memory[i]) << owner << " " << Describe(budgets) << " step " << i;
+      }
     }
-  }
   }
 }
 

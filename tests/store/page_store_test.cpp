@@ -300,6 +300,38 @@ TEST_F(PageStoreTest, DamagedPagesFailTheStoreWithoutWriting) {
   }
 }
 
+// A page a commit wrote keeps the image it wrote: once the cache cannot
+// keep it decoded, a leaf waits on the shelf as that image, and finding its
+// items again reads no leaf from the file (whose leaves are zeros by then).
+// Values of one letter make images a small part of what the items take
+// decoded; commits of a few items keep every transaction in memory.
+TEST_F(PageStoreTest, CommittedLeavesWaitOnTheShelfWithoutBeingReadAgain) {
+  constexpr int kItems = 300;
+  constexpr std::size_t kValueSize = 2000;
+  cache_budget_ = 512u << 10;  // most of what the items take decoded, and all their images
+  auto store = OpenStore();
+  for (int i = 0; i < kItems; i += 10) Fill(*store, i, i + 10, kValueSize);
+  const FileHeader h = HeaderOnDisk();
+  std::string bytes = ReadBytes(path_);
+  std::size_t leaves = 0;
+  for (int k = 1; k <= kMaxClass; ++k) {
+    for (std::int32_t n = h.start[k]; n < h.end[k]; n += k) {
+      const std::size_t at = PageOffset(n);
+      if (bytes[at + image_field::kLevel] != 0) continue;
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), k * kUnit, '\0');
+      ++leaves;
+    }
+  }
+  ASSERT_GT(leaves, 30u);
+  WriteBytes(path_, bytes);
+  for (int i = 0; i < kItems; ++i) {
+    std::optional<Item> found;
+    ASSERT_EQ(FailureOf([&] { found = store->Find(Key(i)); }), 0) << i;
+    ASSERT_TRUE(found) << i;
+    EXPECT_EQ(found->value(), std::string(kValueSize, static_cast<char>('a' + i % 26))) << i;
+  }
+}
+
 TEST_F(PageStoreTest, OwnerTextEnciphersEverything) {
   auto store = OpenStore(0x42, "s3cret");
   ASSERT_EQ(store->EnterWriteAccess(), 0);
