@@ -22,11 +22,11 @@ std::size_t ConfiguredCacheBudget() {
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   constexpr std::size_t kMostMiB = std::size_t{1} << 20;  // a terabyte: far beyond any file
   const char* setting = std::getenv("NORVANE_STORE_CACHE");
-  if (setting == nullptr || *setting == '\0') return kDefaultCleanBudget;
+  if (setting == nullptr || *setting == '\0') return kDefaultCacheBudget;
   std::size_t mib = 0;
   const char* end = setting + std::strlen(setting);
   const auto [stop, error] = std::from_chars(setting, end, mib);
-  if (error != std::errc() || stop != end || mib > kMostMiB) return kDefaultCleanBudget;
+  if (error != std::errc() || stop != end || mib > kMostMiB) return kDefaultCacheBudget;
   return mib * kMiB;
 }
 

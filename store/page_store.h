@@ -45,7 +45,7 @@ inline constexpr std::size_t kDefaultDirtyBudget = 8192;
 using TransactionCheck = std::function<bool(PageStore& pending)>;
 
 // The page cache budget the environment sets (NORVANE_STORE_CACHE, a
-// whole number of MiB), else kDefaultCleanBudget.
+// whole number of MiB), else kDefaultCacheBudget.
 std::size_t ConfiguredCacheBudget();
 
 struct OpenOptions {
@@ -55,7 +55,7 @@ struct OpenOptions {
   TransactionCheck transaction_check;
   // Heap bytes of the pages kept, clean and changed together: by default
   // what the environment's NORVANE_STORE_CACHE gives in MiB, else
-  // kDefaultCleanBudget. Changed pages past half of it (less what spilled
+  // kDefaultCacheBudget. Changed pages past half of it (less what spilled
   // ones still take) are written past the data end until the next commit
   // (page spill); the clean pages get the rest, and at least a quarter.
   std::size_t cache_budget = ConfiguredCacheBudget();

@@ -75,7 +75,7 @@ State Items(PageStore& store) {
 // pages clean and changed together.
 struct Budgets {
   std::size_t dirty_pages = kDefaultDirtyBudget;
-  std::size_t cache_bytes = kDefaultCleanBudget;
+  std::size_t cache_bytes = kDefaultCacheBudget;
 };
 
 std::string Describe(const Budgets& budgets) {

@@ -501,9 +501,9 @@ TEST(CacheBudgetSetting, ComesFromTheEnvironmentInMiB) {
     const char* setting;  // null: not set
     std::size_t budget;
   };
-  for (const Case& c : {Case{nullptr, kDefaultCleanBudget}, Case{"", kDefaultCleanBudget}, Case{"64", 64u << 20},
-                        Case{"0", 0}, Case{"12x", kDefaultCleanBudget}, Case{"-5", kDefaultCleanBudget},
-                        Case{"99999999999999999999", kDefaultCleanBudget}}) {
+  for (const Case& c : {Case{nullptr, kDefaultCacheBudget}, Case{"", kDefaultCacheBudget}, Case{"64", 64u << 20},
+                        Case{"0", 0}, Case{"12x", kDefaultCacheBudget}, Case{"-5", kDefaultCacheBudget},
+                        Case{"99999999999999999999", kDefaultCacheBudget}}) {
     if (c.setting) {
       setenv("NORVANE_STORE_CACHE", c.setting, 1);
     } else {

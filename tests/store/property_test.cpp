@@ -220,7 +220,7 @@ TEST_F(LongTransactionTest, MatchesAnOrderedMap) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CacheBudgets, PropertyTest, ::testing::Values(kDefaultCleanBudget, 0),
+INSTANTIATE_TEST_SUITE_P(CacheBudgets, PropertyTest, ::testing::Values(kDefaultCacheBudget, 0),
                          [](const auto& info) { return info.param == 0 ? "EveryPageLeaves" : "Usual"; });
 
 }  // namespace

@@ -94,7 +94,7 @@ class StoreTest : public ::testing::Test {
 
   std::string dir_;
   std::string path_;
-  std::size_t cache_budget_ = kDefaultCleanBudget;  // for the stores OpenStore opens
+  std::size_t cache_budget_ = kDefaultCacheBudget;  // for the stores OpenStore opens
   std::size_t dirty_budget_ = kDefaultDirtyBudget;
 };
 
