@@ -220,8 +220,15 @@ TEST_F(LongTransactionTest, MatchesAnOrderedMap) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CacheBudgets, PropertyTest, ::testing::Values(kDefaultCacheBudget, 0),
-                         [](const auto& info) { return info.param == 0 ? "EveryPageLeaves" : "Usual"; });
+// The usual budget holds the whole tree decoded; a budget of none sends
+// every leaf to the shelf and out after every operation; a small one keeps
+// the cache crowded, so that finds search images that stay on the shelf
+// (and through noted places) while the pages around them change.
+constexpr std::size_t kCrowdedBudget = 256 << 10;
+INSTANTIATE_TEST_SUITE_P(CacheBudgets, PropertyTest, ::testing::Values(kDefaultCacheBudget, 0, kCrowdedBudget),
+                         [](const auto& info) {
+                           return info.param == 0 ? "EveryPageLeaves" : info.param == kCrowdedBudget ? "Crowded" : "Usual";
+                         });
 
 }  // namespace
 }  // namespace norvane::store
