@@ -232,10 +232,6 @@ std::optional<ItemView> Tree::FindNextAbove(std::string_view key, Position* wher
   return page->items[next];
 }
 
-namespace {
-
-}  // namespace
-
 void Tree::Prefetch(const std::vector<std::string>& keys) {
   prefetched_.clear();
   next_prefetched_ = 0;
@@ -257,8 +253,10 @@ void Tree::Prefetch(const std::vector<std::string>& keys) {
       }
       Page* child = index == kNone ? nullptr : pages_.NotedChild(*page, index);
       if (child) PrefetchLines(child, 3);
-      if (index != kNone && page->level == 1) prefetched_.push_back({keys[i], page, index, page->version});
-      if (!child && index != kNone && page->level == 1) pages_.PrefetchLeafImage(*page, index);
+      if (index != kNone && page->level == 1) {
+        prefetched_.push_back({keys[i], page, index, page->version});
+        if (!child) pages_.PrefetchLeafImage(*page, index);
+      }
       pages[i] = child;
       deeper = deeper || child != nullptr;
     }

@@ -7,15 +7,6 @@ namespace {
 
 constexpr std::size_t kKeepAtLeast = 20;
 
-// The last of `pool`, taken out of it; a new one when it is empty.
-template <typename T>
-std::unique_ptr<T> TakeLast(std::vector<std::unique_ptr<T>>& pool) {
-  if (pool.empty()) return std::make_unique<T>();
-  std::unique_ptr<T> last = std::move(pool.back());
-  pool.pop_back();
-  return last;
-}
-
 }  // namespace
 
 void PageCache::List::PushBack(Page* page) {
@@ -104,9 +95,12 @@ void PageCache::Remove(Page* page) {
 }
 
 std::unique_ptr<Page> PageCache::TakeSpare() {
-  const bool recycled = !spares_.empty();
-  std::unique_ptr<Page> page = TakeLast(spares_);
-  if (recycled) {
+  std::unique_ptr<Page> page;
+  if (spares_.empty()) {
+    page = std::make_unique<Page>();
+  } else {
+    page = std::move(spares_.back());
+    spares_.pop_back();
     spare_bytes_ -= page->HeapBytes();
     std::string image = std::move(page->image);
     *page = Page();

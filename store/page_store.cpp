@@ -139,8 +139,7 @@ void PageStore::PrefetchLeafImage(Page& parent, std::size_t index) {
 // is wrong with it.
 std::optional<std::string_view> PageStore::ReadLeafToShelf(std::int32_t number) {
   if (number < 0 || memory_only_) return std::nullopt;
-  const std::size_t length = static_cast<std::size_t>(header_.ClassOfPage(number)) * kUnit;
-  if (ReadBlock(PageOffset(number), length, leaf_block_) != 0) Fail(internal_error::kReadFailed);
+  ReadPageBlock(number, leaf_block_);
   const std::string_view image = leaf_block_;
   if (ImageOffset(image) != PageOffset(number) || ImageBlockSize(image) != image.size()) return std::nullopt;
   cache_.shelf().Put(number, image);
@@ -177,17 +176,18 @@ Page& PageStore::Fetch(std::int32_t number) {
 std::unique_ptr<Page> PageStore::ReadImage(std::int32_t number) {
   if (number < 0 || memory_only_) Fail(internal_error::kChildNotFound);
   std::unique_ptr<Page> page = cache_.TakeSpare();
-  if (!cache_.shelf().Take(number, page->image)) {
-    const int k = header_.ClassOfPage(number);
-    if (ReadBlock(PageOffset(number), static_cast<std::size_t>(k) * kUnit, page->image) != 0) {
-      Fail(internal_error::kReadFailed);
-    }
-  }
+  if (!cache_.shelf().Take(number, page->image)) ReadPageBlock(number, page->image);
   // The room of a far larger page read before would count against the budget.
   if (page->image.capacity() > 2 * page->image.size()) page->image.shrink_to_fit();
   page->number = number;
   page->image_current = true;
   return page;
+}
+
+// The whole block of page `number`, of the size its class gives.
+void PageStore::ReadPageBlock(std::int32_t number, std::string& out) {
+  const std::size_t length = static_cast<std::size_t>(header_.ClassOfPage(number)) * kUnit;
+  if (ReadBlock(PageOffset(number), length, out) != 0) Fail(internal_error::kReadFailed);
 }
 
 int PageStore::ReadBlock(std::uint64_t home, std::size_t length, std::string& out) {

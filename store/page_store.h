@@ -178,6 +178,7 @@ class PageStore final : private PageSource, private BlockMover {
   Page* NotedChild(Page& parent, std::size_t index) override;
   bool ChildPagesCurrent(const Page& parent) const;
   std::unique_ptr<Page> ReadImage(std::int32_t number);
+  void ReadPageBlock(std::int32_t number, std::string& out);
   Page& NewPage(std::uint8_t level) override;
   void Changed(Page& page) override;
   void MarkChanged(Page& page);

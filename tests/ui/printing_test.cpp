@@ -134,6 +134,20 @@ bool PrintPeopleOnQt(HeadlessBackend& backend, const std::string& printer = "") 
   return printed;
 }
 
+// Runs PrintPeople on a program thread with the print settings sending the
+// job to `file` (to the printer when empty), and puts the settings back.
+bool PrintPeopleTo(HeadlessBackend& backend, const std::string& file) {
+  bool printed = false;
+  RunProgram(backend, [&] {
+    Printer().print_to_file = !file.empty();
+    Printer().output_file = file;
+    printed = PrintPeople();
+    Printer() = PrinterSettings{};
+    return 0;
+  });
+  return printed;
+}
+
 // The people list's three pages and their texts, as poppler reads them.
 void ExpectPeopleListPdf(const std::string& pdf) {
   std::optional<std::string> info = Output("pdfinfo '" + pdf + "'");
@@ -162,14 +176,7 @@ TEST(HeadlessPrinting, PrintingToAFileWritesThePagesAsPdf) {
     for (const std::string& answer : c.answers) backend.QueueAnswer(answer.empty() ? pdf : answer);
     if (!c.printer) setenv("NORVANE_PRINTER", "none", 1);
     SetPrinterSystem(std::make_unique<HeadlessPrinterSystem>());
-    bool printed = false;
-    RunProgram(backend, [&] {
-      Printer().print_to_file = c.printer;
-      Printer().output_file = c.printer ? pdf : "";
-      printed = PrintPeople();
-      Printer() = PrinterSettings{};
-      return 0;
-    });
+    const bool printed = PrintPeopleTo(backend, c.printer ? pdf : "");
     SetPrinterSystem(nullptr);
     unsetenv("NORVANE_PRINTER");
     EXPECT_TRUE(printed);
@@ -226,14 +233,7 @@ TEST(Printing, APdfFileThatCannotBeFinishedIsTold) {
     if (!c.to_file) backend.QueueAnswer("Yes"), backend.QueueAnswer(kFull), setenv("NORVANE_PRINTER", "none", 1);
     if (c.qt) SetPrinterSystem(std::make_unique<qt::QtPrinterSystem>());
     else SetPrinterSystem(std::make_unique<HeadlessPrinterSystem>());
-    bool printed = true;
-    RunProgram(backend, [&] {
-      Printer().print_to_file = c.to_file;
-      Printer().output_file = c.to_file ? kFull : "";
-      printed = PrintPeople();
-      Printer() = PrinterSettings{};
-      return 0;
-    });
+    const bool printed = PrintPeopleTo(backend, c.to_file ? kFull : "");
     SetPrinterSystem(nullptr);
     unsetenv("NORVANE_PRINTER");
     EXPECT_FALSE(printed);
